@@ -1,0 +1,329 @@
+#include "app/ConsoleWindow.h"
+
+#include "app/AppState.h"
+#include "app/ConsoleNavigation.h"
+#include "components/AlphaPicture.h"
+#include "components/PictureButton.h"
+#include "media/AdvertisingList.h"
+#include "media/AdvertisingPage.h"
+#include "media/VoicePage.h"
+#include "platform/IniFile.h"
+#include "platform/Memory.h"
+#include "platform/TimeScale.h"
+#include "platform/UserRegistry.h"
+#include "records/RedemptionPage.h"
+#include "records/WinnersDatabase.h"
+#include "records/WinnersList.h"
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTimer>
+#include <QWindow>
+
+namespace {
+
+constexpr int kHeaderHeight = 44;
+constexpr int kOutOfSight = 800;
+
+QPixmap picture(const QString &key)
+{
+    return QPixmap(QStringLiteral(":/pictures/%1.png").arg(key));
+}
+
+} // namespace
+
+ConsoleWindow::ConsoleWindow(AppState &state, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_state(state)
+{
+    setObjectName(QStringLiteral("ConsoleWindow"));
+    setWindowTitle(QStringLiteral("抽奖控制台"));
+    setFixedSize(800, 400);
+    m_background = picture(QStringLiteral("console/background"));
+    m_highlight = picture(QStringLiteral("console/head_highlight"));
+    m_winners = new WinnersList(this);
+
+    // The version is written at every start; the file is created by this first write.
+    IniFile::write(m_state.settingsFile(), QStringLiteral("软件版本"), QStringLiteral("当前版"), m_state.versionText());
+    // The console's window handle goes to the per-user value "temp"; nothing reads it back.
+    UserRegistry::writeValue(QStringLiteral("temp"), static_cast<std::uint32_t>(winId()));
+
+    QPainterPath rounded;
+    rounded.addRoundedRect(QRectF(0, 0, 800, 400), 10, 10);
+    setMask(QRegion(rounded.toFillPolygon().toPolygon()));
+
+    m_state.setUiLanguage(1);
+    buildHeader();
+    buildPages();
+    buildModePage();
+
+    m_state.setDrawScreenLeft(0);
+    m_state.setVoiceDirectory(IniFile::read(m_state.settingsFile(), QStringLiteral("语音目录"), QStringLiteral("目录")));
+
+    m_clockTimer = new QTimer(this);
+    m_clockTimer->setObjectName(QStringLiteral("时钟1"));
+    connect(m_clockTimer, &QTimer::timeout, this, &ConsoleWindow::onClockTick);
+    m_clockTimer->start(TimeScale::scaledPeriod(100));
+
+    m_adsPage->setEntries(AdvertisingList::load(m_state.dataPath(AdvertisingList::fileName())));
+
+    showModePage();
+
+    m_flagPicture = new AlphaPicture(this);
+    m_flagPicture->attachWindow(m_flagBox);
+    QFile flag(QStringLiteral(":/pictures/flags/china.png"));
+    m_flagPicture->setImageBytes(flag.open(QIODevice::ReadOnly) ? flag.readAll() : QByteArray());
+}
+
+ConsoleWindow::~ConsoleWindow() = default;
+
+PictureButton *ConsoleWindow::makeHead(const QString &name, const QString &pictureKey, int x)
+{
+    auto *head = new PictureButton(this);
+    head->setObjectName(name);
+    head->setGeometry(x, 5, 77, 30);
+    head->setNormalPicture(picture(QStringLiteral("console/%1_zh").arg(pictureKey)));
+    // The highlight oval sits behind the head's own label, so the label stays readable on the active head.
+    QPixmap lit = picture(QStringLiteral("console/%1_zh_active").arg(pictureKey));
+    if (lit.isNull())
+        lit = m_highlight;
+    head->setHotPicture(lit);
+    return head;
+}
+
+void ConsoleWindow::buildHeader()
+{
+    m_heads[0] = makeHead(QStringLiteral("导航头1"), QStringLiteral("head_draw"), 54);
+    m_heads[1] = makeHead(QStringLiteral("导航头2"), QStringLiteral("head_redeem"), 198);
+    m_heads[2] = makeHead(QStringLiteral("导航头3"), QStringLiteral("head_voice"), 343);
+    m_heads[3] = makeHead(QStringLiteral("导航头4"), QStringLiteral("head_ads"), 484);
+    connect(m_heads[0], &QAbstractButton::clicked, this, &ConsoleWindow::showModePage);
+    connect(m_heads[1], &QAbstractButton::clicked, this, &ConsoleWindow::showRedemptionPage);
+    connect(m_heads[2], &QAbstractButton::clicked, this, &ConsoleWindow::showVoicePage);
+    connect(m_heads[3], &QAbstractButton::clicked, this, &ConsoleWindow::showAdvertisingPage);
+
+    m_minimise = new PictureButton(this);
+    m_minimise->setObjectName(QStringLiteral("导航头帮助"));
+    m_minimise->setGeometry(725, 4, 35, 34);
+    m_minimise->setNormalPicture(picture(QStringLiteral("console/minimise")));
+    m_minimise->setHotPicture(picture(QStringLiteral("console/minimise_hot")));
+    connect(m_minimise, &QAbstractButton::clicked, this, &QWidget::showMinimized);
+
+    m_close = new PictureButton(this);
+    m_close->setObjectName(QStringLiteral("导航头关闭"));
+    m_close->setGeometry(761, 1, 38, 37);
+    m_close->setNormalPicture(picture(QStringLiteral("console/close")));
+    m_close->setHotPicture(picture(QStringLiteral("console/close_hot")));
+    connect(m_close, &QAbstractButton::clicked, this, &QWidget::close);
+}
+
+QWidget *ConsoleWindow::makeContainer(const QString &name, int left, int width, int height)
+{
+    auto *frame = new QFrame(this);
+    frame->setObjectName(name);
+    frame->setGeometry(left, kOutOfSight, width, height);
+    frame->hide();
+    return frame;
+}
+
+void ConsoleWindow::buildPages()
+{
+    m_redemptionPage = new RedemptionPage(m_winners, this);
+    m_redemptionPage->setGeometry(0, kOutOfSight, 800, 363);
+    m_redemptionPage->hide();
+
+    m_voicePage = new VoicePage(this);
+    m_voicePage->setGeometry(0, kOutOfSight, 800, 304);
+    m_voicePage->hide();
+
+    m_adsPage = new AdvertisingPage(this);
+    m_adsPage->setGeometry(0, kOutOfSight, 800, 304);
+    m_adsPage->hide();
+
+    for (const QString &panel : ConsoleNavigation::settingsPanels())
+        makeContainer(panel, 228, 563, 296);
+    makeContainer(QStringLiteral("时间外形设定框"), 224, 342, 27);
+    makeContainer(QStringLiteral("显示设置外形框"), 2, 796, 304);
+}
+
+void ConsoleWindow::buildModePage()
+{
+    const QStringList tiles = ConsoleNavigation::tiles();
+    const int lefts[] = {10, 120, 10, 120, 10, 120};
+    for (int i = 0; i < tiles.size(); ++i) {
+        auto *tile = new QWidget(this);
+        tile->setObjectName(tiles[i]);
+        tile->setGeometry(lefts[i], kOutOfSight, 100, 100);
+        tile->hide();
+    }
+
+    m_flagBox = new QWidget(this);
+    m_flagBox->setObjectName(QStringLiteral("国旗图片框"));
+    m_flagBox->setGeometry(410, kOutOfSight, 200, 200);
+    m_flagBox->hide();
+
+    m_startActivity = new PictureButton(this);
+    m_startActivity->setObjectName(QStringLiteral("启动活动"));
+    m_startActivity->setGeometry(262, kOutOfSight, 152, 40);
+    m_startActivity->setNormalPicture(picture(QStringLiteral("console/start_activity_zh")));
+    m_startActivity->setHotPicture(picture(QStringLiteral("console/start_activity_zh_hot")));
+    m_startActivity->hide();
+
+    m_stopActivity = new PictureButton(this);
+    m_stopActivity->setObjectName(QStringLiteral("停止活动"));
+    m_stopActivity->setGeometry(444, kOutOfSight, 152, 40);
+    m_stopActivity->setNormalPicture(picture(QStringLiteral("console/stop_activity_zh")));
+    m_stopActivity->setHotPicture(picture(QStringLiteral("console/stop_activity_zh_hot")));
+    m_stopActivity->hide();
+}
+
+void ConsoleWindow::activateHead(int number)
+{
+    for (int i = 0; i < 4; ++i) {
+        PictureButton *head = m_heads[i];
+        if (i + 1 == number) {
+            head->setDisabledPicture(head->hotPicture());
+            head->setEnabled(false);
+        } else {
+            head->setEnabled(true);
+        }
+    }
+    m_activeHead = number;
+    applyPlacement(number);
+}
+
+void ConsoleWindow::applyPlacement(int number)
+{
+    const NavigationHead &head = ConsoleNavigation::head(number);
+    for (const QString &name : head.hides) {
+        if (QWidget *w = findChild<QWidget *>(name, Qt::FindDirectChildrenOnly))
+            w->hide();
+    }
+    for (const NavigationPlacement &place : head.shows) {
+        if (QWidget *w = findChild<QWidget *>(place.control, Qt::FindDirectChildrenOnly)) {
+            w->move(w->x(), place.top);
+            w->show();
+            w->raise();
+        }
+    }
+}
+
+void ConsoleWindow::showModePage()
+{
+    activateHead(1);
+    static const char *const tips[] = {
+        "用数字号码抽奖,适用于电话号码.*双击运行*", "用转盘方式抽奖,内置四种转盘及奖项.*双击运行*",
+        "用照片方式抽奖,适用于婚庆,集会或签到场合.*双击运行*", "用丢色子抽奖,中奖难度最高,适合保守型商家.*双击运行*",
+        "用砸蛋方式抽奖,效果最佳,适合商超送奖.*双击运行*", "用扑克比大小方式,适合需要吸引关注的场合.*双击运行*"};
+    const QStringList tiles = ConsoleNavigation::tiles();
+    for (int i = 0; i < tiles.size(); ++i) {
+        if (QWidget *tile = findChild<QWidget *>(tiles[i], Qt::FindDirectChildrenOnly))
+            tile->setToolTip(QString::fromUtf8(tips[i]));
+    }
+    m_startActivity->setToolTip(QStringLiteral("运行设定好的抽奖程序"));
+    m_stopActivity->setToolTip(QStringLiteral("停止抽奖活动"));
+    m_adsPage->setDropEnabled(false);
+}
+
+void ConsoleWindow::showRedemptionPage()
+{
+    activateHead(2);
+    m_redemptionPage->lookupEdit()->setFocus();
+    m_redemptionPage->pastWinnersButton()->setToolTip(QStringLiteral("点击显示过去的中奖记录."));
+    m_adsPage->setDropEnabled(false);
+}
+
+void ConsoleWindow::showVoicePage()
+{
+    activateHead(3);
+    m_voicePage->playButton()->setToolTip(QStringLiteral("点击后将开始按播放清单列表来播放语音"));
+    m_voicePage->stopButton()->setToolTip(QStringLiteral("停止播放语音"));
+    m_adsPage->setDropEnabled(false);
+}
+
+void ConsoleWindow::showAdvertisingPage()
+{
+    activateHead(4);
+    m_adsPage->refreshSettings();
+    static const std::pair<const char *, const char *> tips[] = {
+        {"广告播放", "点击后将播放设定的广告图片,适合回报赞助商及宣传"},
+        {"广告停止", "即时停止正在播放的广告图片"},
+        {"广告添加", "点击后选择指定图片文件并加入播放表单"},
+        {"广告删除", "先点击表单要删除的文件,再点击删除键"},
+        {"广告清空", "点击后将清空播放表单中的文件"}};
+    for (const auto &[name, tip] : tips) {
+        if (QWidget *w = m_adsPage->findChild<QWidget *>(QString::fromUtf8(name)))
+            w->setToolTip(QString::fromUtf8(tip));
+    }
+    m_adsPage->setDropEnabled(true);
+}
+
+void ConsoleWindow::onClockTick()
+{
+    Memory::trim();
+}
+
+bool ConsoleWindow::shutdown()
+{
+    // A failed write or delete of the advertising list is ignored; the shutdown goes on.
+    AdvertisingList::save(m_state.dataPath(AdvertisingList::fileName()), m_adsPage->entries());
+    if (!WinnersDatabase::saveWinnersAtExit(this, *m_winners, m_state.runDirectory()))
+        return false;
+    m_shutDown = true;
+    emit shutdownCompleted();
+    return true;
+}
+
+void ConsoleWindow::closeEvent(QCloseEvent *event)
+{
+    // Every close request (the close head, Alt+F4, the window manager, a logout) runs the orderly shutdown.
+    if (!m_shutDown && !shutdown()) {
+        event->ignore();
+        return;
+    }
+    m_clockTimer->stop();
+    event->accept();
+}
+
+void ConsoleWindow::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    if (!m_background.isNull()) {
+        painter.drawPixmap(rect(), m_background);
+        return;
+    }
+    QLinearGradient g(0, 0, 0, height());
+    g.setColorAt(0, QColor(120, 10, 20));
+    g.setColorAt(1, QColor(30, 10, 50));
+    painter.fillRect(rect(), g);
+}
+
+void ConsoleWindow::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && event->position().y() < kHeaderHeight) {
+        // Let the window manager move the window where it can; drag by hand where it cannot.
+        if (windowHandle() && windowHandle()->startSystemMove())
+            return;
+        m_dragging = true;
+        m_dragOffset = event->globalPosition().toPoint() - frameGeometry().topLeft();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void ConsoleWindow::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_dragging) {
+        move(event->globalPosition().toPoint() - m_dragOffset);
+        return;
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void ConsoleWindow::mouseReleaseEvent(QMouseEvent *event)
+{
+    m_dragging = false;
+    QWidget::mouseReleaseEvent(event);
+}

@@ -1,0 +1,92 @@
+#pragma once
+// The settings console: the first and main window, 800×400 with rounded corners and no system title bar.
+//
+// How the pieces fit: main() creates the AppState and this window. The window builds its header strip
+// (four navigation heads, minimise, close) and every page and settings panel as a child container that
+// starts out of sight below the window; ConsoleNavigation's table says which head shows, hides and moves
+// which of them. The pages are classes of their own (RedemptionPage around the WinnersList,
+// AdvertisingPage, VoicePage, the mode settings panels), so a draw mode is added as a folder and a panel
+// here. Draw screens are separate top-level windows; they get the narrow things they use (their panel,
+// the winners list, the AppState), never this window. Every close request runs the same orderly
+// shutdown: the advertising list is saved, then the winners of the run; if they cannot be saved the
+// console stays open.
+#include <QPixmap>
+#include <QPoint>
+#include <QWidget>
+
+class AdvertisingPage;
+class AlphaPicture;
+class AppState;
+class PictureButton;
+class QTimer;
+class RedemptionPage;
+class VoicePage;
+class WinnersList;
+
+class ConsoleWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ConsoleWindow(AppState &state, QWidget *parent = nullptr);
+    ~ConsoleWindow() override;
+
+    AppState &state() { return m_state; }
+    WinnersList *winnersList() const { return m_winners; }
+    AdvertisingPage *advertisingPage() const { return m_adsPage; }
+    RedemptionPage *redemptionPage() const { return m_redemptionPage; }
+    AlphaPicture *flagPicture() const { return m_flagPicture; }
+
+    // The head whose page is on view (1 to 4).
+    int activeHead() const { return m_activeHead; }
+
+    // The orderly shutdown of the close head. True when the process may end; false when the winners
+    // could not be saved and the console stays open.
+    bool shutdown();
+
+public slots:
+    void showModePage();
+    void showRedemptionPage();
+    void showVoicePage();
+    void showAdvertisingPage();
+
+signals:
+    // The shutdown succeeded; the process should end with exit code 0.
+    void shutdownCompleted();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    void buildHeader();
+    void buildPages();
+    void buildModePage();
+    PictureButton *makeHead(const QString &name, const QString &pictureKey, int x);
+    QWidget *makeContainer(const QString &name, int left, int width, int height);
+    void activateHead(int number);
+    void applyPlacement(int number);
+    void onClockTick();
+
+    AppState &m_state;
+    WinnersList *m_winners = nullptr;
+    PictureButton *m_heads[4] = {};
+    PictureButton *m_minimise = nullptr;
+    PictureButton *m_close = nullptr;
+    PictureButton *m_startActivity = nullptr;
+    PictureButton *m_stopActivity = nullptr;
+    RedemptionPage *m_redemptionPage = nullptr;
+    AdvertisingPage *m_adsPage = nullptr;
+    VoicePage *m_voicePage = nullptr;
+    QWidget *m_flagBox = nullptr;
+    AlphaPicture *m_flagPicture = nullptr;
+    QTimer *m_clockTimer = nullptr;
+    QPixmap m_background;
+    QPixmap m_highlight;
+    int m_activeHead = 0;
+    bool m_shutDown = false;
+    bool m_dragging = false;
+    QPoint m_dragOffset;
+};

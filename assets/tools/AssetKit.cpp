@@ -1,0 +1,324 @@
+#include "AssetKit.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QPainter>
+#include <QtMath>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+
+namespace {
+
+const char *const kFontFile = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+
+QString &fontFamilyStore()
+{
+    static QString family;
+    return family;
+}
+
+// One box-filter pass along rows (horizontal) or columns, treating outside pixels as
+// transparent so shadows fade out at the image edge instead of smearing.
+void boxPass(QImage &image, int radius, bool horizontal)
+{
+    const int width = image.width();
+    const int height = image.height();
+    const int lines = horizontal ? height : width;
+    const int length = horizontal ? width : height;
+    const int window = 2 * radius + 1;
+    std::vector<std::array<int, 4>> line(length);
+    for (int l = 0; l < lines; ++l) {
+        auto pixel = [&](int i) -> QRgb & {
+            return horizontal ? reinterpret_cast<QRgb *>(image.scanLine(l))[i]
+                              : reinterpret_cast<QRgb *>(image.scanLine(i))[l];
+        };
+        for (int i = 0; i < length; ++i) {
+            const QRgb p = pixel(i);
+            line[i] = {qAlpha(p), qRed(p), qGreen(p), qBlue(p)};
+        }
+        std::array<int, 4> sum{0, 0, 0, 0};
+        for (int i = 0; i <= radius && i < length; ++i)
+            for (int c = 0; c < 4; ++c)
+                sum[c] += line[i][c];
+        for (int i = 0; i < length; ++i) {
+            pixel(i) = qRgba(sum[1] / window, sum[2] / window, sum[3] / window, sum[0] / window);
+            const int add = i + radius + 1;
+            const int drop = i - radius;
+            for (int c = 0; c < 4; ++c) {
+                if (add < length)
+                    sum[c] += line[add][c];
+                if (drop >= 0)
+                    sum[c] -= line[drop][c];
+            }
+        }
+    }
+}
+
+} // namespace
+
+bool AssetKit::registerTheme(const char *name, ThemeFunction draw)
+{
+    auto &list = const_cast<std::vector<Theme> &>(themes());
+    list.push_back({QString::fromUtf8(name), draw});
+    return true;
+}
+
+const std::vector<AssetKit::Theme> &AssetKit::themes()
+{
+    static std::vector<Theme> list;
+    return list;
+}
+
+AssetKit::AssetKit(const QString &outputRoot) : m_outputRoot(outputRoot) {}
+
+bool AssetKit::save(const QImage &image, const QString &relativePath)
+{
+    const QString path = QDir(m_outputRoot).filePath(relativePath);
+    const bool ok =
+        QDir().mkpath(QFileInfo(path).absolutePath()) && image.convertToFormat(QImage::Format_ARGB32).save(path, "PNG");
+    if (ok) {
+        m_written << relativePath;
+    } else {
+        ++m_failures;
+        std::fprintf(stderr, "assettool: cannot write %s\n", qPrintable(path));
+    }
+    return ok;
+}
+
+bool AssetKit::loadFont()
+{
+    const int id = QFontDatabase::addApplicationFont(QString::fromUtf8(kFontFile));
+    const QStringList families = QFontDatabase::applicationFontFamilies(id);
+    if (families.isEmpty())
+        return false;
+    fontFamilyStore() = families.first();
+    return true;
+}
+
+QFont AssetKit::font(qreal pixelSize)
+{
+    QFont f(fontFamilyStore());
+    f.setPixelSize(qRound(pixelSize));
+    f.setHintingPreference(QFont::PreferNoHinting);
+    f.setStyleStrategy(QFont::PreferAntialias);
+    return f;
+}
+
+QImage AssetKit::canvas(int width, int height)
+{
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+QColor AssetKit::mix(const QColor &a, const QColor &b, qreal t)
+{
+    return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
+                            a.blueF() + (b.blueF() - a.blueF()) * t, a.alphaF() + (b.alphaF() - a.alphaF()) * t);
+}
+
+QColor AssetKit::withAlpha(QColor color, int alpha)
+{
+    color.setAlpha(alpha);
+    return color;
+}
+
+void AssetKit::blur(QImage &image, qreal radius)
+{
+    if (radius <= 0)
+        return;
+    if (image.format() != QImage::Format_ARGB32_Premultiplied)
+        image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // Three box passes of this size approximate a Gaussian whose visible spread is radius.
+    const int box = std::max(1, qRound(radius / 2.0));
+    for (int pass = 0; pass < 3; ++pass) {
+        boxPass(image, box, true);
+        boxPass(image, box, false);
+    }
+}
+
+void AssetKit::drawShadow(QPainter &painter, const QPainterPath &path, QPointF offset, qreal radius,
+                          const QColor &color)
+{
+    const QPaintDevice *device = painter.device();
+    QImage layer = canvas(device->width(), device->height());
+    {
+        QPainter p(&layer);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setTransform(painter.worldTransform() * QTransform::fromTranslate(offset.x(), offset.y()));
+        p.fillPath(path, color);
+    }
+    blur(layer, radius);
+    painter.save();
+    painter.resetTransform();
+    painter.drawImage(0, 0, layer);
+    painter.restore();
+}
+
+void AssetKit::drawInnerShadow(QPainter &painter, const QPainterPath &path, QPointF offset, qreal radius,
+                               const QColor &color)
+{
+    const QPaintDevice *device = painter.device();
+    QImage layer = canvas(device->width(), device->height());
+    {
+        // The outside of the shape, moved and blurred, then kept only inside the shape.
+        QPainter p(&layer);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setTransform(painter.worldTransform());
+        QPainterPath outside;
+        outside.addRect(path.boundingRect().adjusted(-radius * 4, -radius * 4, radius * 4, radius * 4));
+        outside = outside.subtracted(path).translated(offset);
+        p.fillPath(outside, color);
+    }
+    blur(layer, radius);
+    QImage mask = canvas(device->width(), device->height());
+    {
+        QPainter p(&mask);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setTransform(painter.worldTransform());
+        p.fillPath(path, Qt::black);
+        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        p.resetTransform();
+        p.drawImage(0, 0, layer);
+    }
+    painter.save();
+    painter.resetTransform();
+    painter.drawImage(0, 0, mask);
+    painter.restore();
+}
+
+QLinearGradient AssetKit::verticalGradient(const QRectF &rect, const QGradientStops &stops)
+{
+    QLinearGradient gradient(rect.topLeft(), rect.bottomLeft());
+    gradient.setStops(stops);
+    return gradient;
+}
+
+QPainterPath AssetKit::roundedRect(const QRectF &rect, qreal radius)
+{
+    QPainterPath path;
+    path.addRoundedRect(rect, radius, radius);
+    return path;
+}
+
+QPainterPath AssetKit::star(QPointF centre, qreal outerRadius, qreal rotationDegrees, qreal innerRatio)
+{
+    // rotationDegrees is the direction of the first point, measured clockwise from "up".
+    QPainterPath path;
+    for (int i = 0; i < 10; ++i) {
+        const qreal r = (i % 2 == 0) ? outerRadius : outerRadius * innerRatio;
+        const qreal a = qDegreesToRadians(rotationDegrees + i * 36.0);
+        const QPointF p(centre.x() + r * qSin(a), centre.y() - r * qCos(a));
+        if (i == 0)
+            path.moveTo(p);
+        else
+            path.lineTo(p);
+    }
+    path.closeSubpath();
+    return path;
+}
+
+void AssetKit::drawGlossy(QPainter &painter, const QPainterPath &shape, const Gloss &gloss)
+{
+    const QRectF r = shape.boundingRect();
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+
+    painter.fillPath(
+        shape,
+        verticalGradient(r, {{0.0, gloss.base.lighter(135)}, {0.45, gloss.base}, {1.0, gloss.base.darker(165)}}));
+
+    painter.setClipPath(shape, Qt::IntersectClip);
+    // Light thrown back from below, as on a lacquered surface.
+    QRadialGradient bounce(QPointF(r.center().x(), r.bottom() + r.height() * 0.15),
+                           std::max(r.width(), r.height()) * 0.6);
+    bounce.setColorAt(0.0, withAlpha(gloss.base.lighter(190), 150));
+    bounce.setColorAt(1.0, withAlpha(gloss.base.lighter(190), 0));
+    painter.fillRect(r, bounce);
+
+    // The glass highlight over the top half, inset from the rim.
+    if (gloss.highlight > 0) {
+        const qreal inset = std::max<qreal>(1.5, r.height() * 0.06);
+        const QRectF top(r.left() + inset, r.top() + inset * 0.7, r.width() - 2 * inset, r.height() * 0.5);
+        const qreal radius = std::min(top.height(), top.width() / 2);
+        QPainterPath glass;
+        glass.addRoundedRect(top, radius, radius);
+        const int a = qBound(0, qRound(200 * gloss.highlight), 255);
+        painter.fillPath(
+            glass, verticalGradient(top, {{0.0, QColor(255, 255, 255, a)}, {1.0, QColor(255, 255, 255, a / 10)}}));
+    }
+    painter.restore();
+
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    // Rim: dark outside line, then a faint light line just inside it.
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(
+        QBrush(verticalGradient(r, {{0.0, gloss.rim.lighter(140)}, {0.5, gloss.rim}, {1.0, gloss.rim.darker(140)}})),
+        gloss.rimWidth));
+    painter.drawPath(shape);
+    painter.setClipPath(shape);
+    painter.setPen(QPen(QColor(255, 255, 255, 55), 1.0));
+    QTransform inset;
+    const qreal sx = (r.width() - 2 * gloss.rimWidth) / r.width();
+    const qreal sy = (r.height() - 2 * gloss.rimWidth) / r.height();
+    inset.translate(r.center().x(), r.center().y());
+    inset.scale(sx, sy);
+    inset.translate(-r.center().x(), -r.center().y());
+    painter.drawPath(inset.map(shape));
+    painter.restore();
+}
+
+QPainterPath AssetKit::textPath(const QString &text, qreal pixelSize, const QRectF &box, qreal letterSpacing)
+{
+    QFont f = font(pixelSize);
+    if (letterSpacing != 0)
+        f.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
+    QPainterPath path;
+    path.addText(0, 0, f, text);
+    const QRectF bounds = path.boundingRect();
+    bool latin = true;
+    for (const QChar c : text)
+        latin = latin && c.unicode() < 0x80;
+    qreal top = bounds.top();
+    qreal bottom = bounds.bottom();
+    if (latin) {
+        // Centre on the cap height: from the baseline (y 0) to the top of a capital.
+        QPainterPath cap;
+        cap.addText(0, 0, f, QStringLiteral("H"));
+        top = cap.boundingRect().top();
+        bottom = 0;
+    }
+    const qreal dx = box.center().x() - bounds.center().x();
+    const qreal dy = box.center().y() - (top + bottom) / 2;
+    return path.translated(dx, dy);
+}
+
+void AssetKit::drawText(QPainter &painter, const QPainterPath &text, const Lettering &style)
+{
+    if (style.shadow.alpha() > 0) {
+        QPainterPath thick = text;
+        if (style.weight > 0) {
+            QPainterPathStroker stroker;
+            stroker.setWidth(style.weight + style.outlineWidth * 2);
+            thick = thick.united(stroker.createStroke(text));
+        }
+        drawShadow(painter, thick, style.shadowOffset, style.shadowBlur, style.shadow);
+    }
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (style.outlineWidth > 0) {
+        painter.setPen(
+            QPen(style.outline, style.outlineWidth * 2 + style.weight, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(text);
+    }
+    painter.setPen(style.weight > 0 ? QPen(style.fill, style.weight, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin)
+                                    : Qt::NoPen);
+    painter.setBrush(style.fill);
+    painter.drawPath(text);
+    painter.restore();
+}

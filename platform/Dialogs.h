@@ -1,0 +1,62 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+enum class MessageIcon { None, Information, Warning, Error, Question };
+enum class MessageButtons { Ok, YesNo, OkCancel };
+enum class MessageAnswer { Ok, Yes, No, Cancel };
+
+struct MessageRequest
+{
+    QString text;
+    QString title;
+    MessageIcon icon = MessageIcon::Information;
+    MessageButtons buttons = MessageButtons::Ok;
+};
+
+struct FileRequest
+{
+    enum class Kind { OpenFile, OpenFiles, SaveFile, Folder };
+    Kind kind = Kind::OpenFile;
+    QString title;
+    QString filter;
+    QString directory;
+};
+
+// Answers dialogs instead of a person. The program uses real Qt dialogs; tests install a scripted one.
+class DialogResponder
+{
+public:
+    virtual ~DialogResponder() = default;
+    virtual MessageAnswer answerMessage(const MessageRequest &request) = 0;
+    // The chosen paths; an empty list means the dialog was cancelled.
+    virtual QStringList answerFile(const FileRequest &request) = 0;
+};
+
+// Every message box, question and file or folder dialog of the system goes through here.
+class Dialogs
+{
+public:
+    static QString defaultTitle(); // "信息："
+
+    static MessageAnswer message(QWidget *parent, const QString &text, const QString &title = defaultTitle(),
+                                 MessageIcon icon = MessageIcon::Information,
+                                 MessageButtons buttons = MessageButtons::Ok);
+    // A Yes/No question; true for Yes.
+    static bool ask(QWidget *parent, const QString &text, const QString &title = defaultTitle(),
+                    MessageIcon icon = MessageIcon::Question);
+
+    static QString openFile(QWidget *parent, const QString &title, const QString &filter,
+                            const QString &directory = QString());
+    static QStringList openFiles(QWidget *parent, const QString &title, const QString &filter,
+                                 const QString &directory = QString());
+    static QString saveFile(QWidget *parent, const QString &title, const QString &filter,
+                            const QString &directory = QString());
+    static QString chooseFolder(QWidget *parent, const QString &title, const QString &directory = QString());
+
+    // nullptr restores the real dialogs. The responder is not owned.
+    static void setResponder(DialogResponder *responder);
+    static DialogResponder *responder();
+};

@@ -1,0 +1,8 @@
+#include "platform/Memory.h"
+
+#include <malloc.h>
+
+void Memory::trim()
+{
+    malloc_trim(0);
+}

@@ -1,0 +1,109 @@
+#include "TestEnv.h"
+
+#include "platform/Gbk.h"
+#include "platform/IniFile.h"
+#include "platform/TextFile.h"
+
+#include <QFile>
+
+namespace {
+
+class TextFiles : public TestEnv
+{
+};
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST_F(TextFiles, GbkRoundTripsChineseAndKeepsNonGbkCharacters)
+{
+    const QString text = QStringLiteral("中奖号码 abc ✓ 😀");
+    EXPECT_EQ(Gbk::decode(Gbk::encode(text)), text);
+    EXPECT_EQ(Gbk::encode(QStringLiteral("一等奖")), QByteArray("\xD2\xBB\xB5\xC8\xBD\xB1"));
+}
+
+TEST_F(TextFiles, InvalidBytesDecodeAsReplacementCharacters)
+{
+    const QString s = Gbk::decode(QByteArray("a\xFF\xFF" "b\x81", 5));
+    EXPECT_TRUE(s.startsWith(QLatin1Char('a')));
+    EXPECT_TRUE(s.contains(QLatin1Char('b')));
+    EXPECT_TRUE(s.contains(QChar(0xFFFD)));
+}
+
+TEST_F(TextFiles, TruncationNeverCutsInsideACharacter)
+{
+    struct Case { QString text; int bytes; QString expected; };
+    const Case cases[] = {
+        {QStringLiteral("一等奖奖品"), 6, QStringLiteral("一等奖")},
+        {QStringLiteral("一等奖奖品"), 5, QStringLiteral("一等")},
+        {QStringLiteral("ab一等"), 3, QStringLiteral("ab")},
+        {QStringLiteral("abc"), 16, QStringLiteral("abc")},
+        {QStringLiteral("是"), 0, QString()},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Gbk::truncateToBytes(c.text, c.bytes), c.expected) << c.text.toStdString() << " " << c.bytes;
+    EXPECT_EQ(Gbk::byteLength(QStringLiteral("转盘奖x")), 7);
+}
+
+TEST_F(TextFiles, WholeFileStopsAtZeroByteOrCtrlZ)
+{
+    EXPECT_EQ(TextFile::cutAtTerminator(QByteArray("ab\0cd", 5)), QByteArray("ab"));
+    EXPECT_EQ(TextFile::cutAtTerminator(QByteArray("ab\x1A" "cd")), QByteArray("ab"));
+    EXPECT_EQ(TextFile::cutAtTerminator(QByteArray("abcd")), QByteArray("abcd"));
+    bool exists = true;
+    EXPECT_TRUE(TextFile::readText(path("missing.txt"), &exists).isEmpty());
+    EXPECT_FALSE(exists);
+}
+
+TEST_F(TextFiles, CrlfSplittingRules)
+{
+    struct Case { QString text; QStringList lines; };
+    const Case cases[] = {
+        {QString(), {}},
+        {QStringLiteral("a\r\nb\r\n"), {QStringLiteral("a"), QStringLiteral("b")}},
+        {QStringLiteral("a\r\n\r\nb"), {QStringLiteral("a"), QString(), QStringLiteral("b")}},
+        {QStringLiteral("a\nb\n"), {QStringLiteral("a\nb\n")}},
+        {QStringLiteral("\r\n"), {QString()}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(TextFile::splitLines(c.text), c.lines) << c.text.toStdString();
+}
+
+TEST_F(TextFiles, IniCreatesFileAndSectionOnFirstWriteInGbkWithCrlf)
+{
+    const QString ini = path("regok.ini");
+    ASSERT_TRUE(IniFile::write(ini, QStringLiteral("软件版本"), QStringLiteral("当前版"), QStringLiteral("4.5")));
+    EXPECT_EQ(bytesOf(ini), Gbk::encode(QStringLiteral("[软件版本]\r\n当前版=4.5\r\n")));
+}
+
+TEST_F(TextFiles, IniFindsSectionAndKeyWithoutRegardToCaseAndKeepsOtherLines)
+{
+    const QString ini = path("x.ini");
+    TextFile::writeText(ini, QStringLiteral("; note\r\n[Alpha]\r\nKey=1\r\nother = keep me\r\n\r\n[Beta]\r\nk=2\r\n"));
+    EXPECT_EQ(IniFile::read(ini, QStringLiteral("alpha"), QStringLiteral("KEY")), QStringLiteral("1"));
+    EXPECT_EQ(IniFile::read(ini, QStringLiteral("ALPHA"), QStringLiteral("other")), QStringLiteral("keep me"));
+    EXPECT_EQ(IniFile::read(ini, QStringLiteral("gamma"), QStringLiteral("k"), QStringLiteral("d")), QStringLiteral("d"));
+
+    ASSERT_TRUE(IniFile::write(ini, QStringLiteral("ALPHA"), QStringLiteral("key"), QStringLiteral("7")));
+    ASSERT_TRUE(IniFile::write(ini, QStringLiteral("beta"), QStringLiteral("new"), QStringLiteral("x")));
+    ASSERT_TRUE(IniFile::write(ini, QStringLiteral("语音目录"), QStringLiteral("目录"), QStringLiteral("/home/声音")));
+    EXPECT_EQ(TextFile::readText(ini), QStringLiteral("; note\r\n[Alpha]\r\nkey=7\r\nother = keep me\r\n\r\n[Beta]\r\n"
+                                                      "k=2\r\nnew=x\r\n[语音目录]\r\n目录=/home/声音\r\n"));
+    EXPECT_EQ(IniFile::read(ini, QStringLiteral("语音目录"), QStringLiteral("目录")), QStringLiteral("/home/声音"));
+}
+
+TEST_F(TextFiles, IniSurvivesJunk)
+{
+    const QString ini = path("junk.ini");
+    QByteArray junk(1 << 20, '\xFE');
+    junk[1000] = '\0';
+    TextFile::writeBytes(ini, junk);
+    EXPECT_TRUE(IniFile::read(ini, QStringLiteral("a"), QStringLiteral("b")).isEmpty());
+    EXPECT_TRUE(IniFile::write(ini, QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("1")));
+    EXPECT_EQ(IniFile::read(ini, QStringLiteral("a"), QStringLiteral("b")), QStringLiteral("1"));
+}
+
+} // namespace

@@ -1,0 +1,31 @@
+#pragma once
+#include "platform/Dialogs.h"
+
+#include <QList>
+#include <QStringList>
+
+// Answers every dialog in tests: records each message and returns the answers the test queued.
+// Without a queued answer a message gets Ok (or Yes for a question) and a file dialog is cancelled.
+class ScriptedResponder : public DialogResponder
+{
+public:
+    ScriptedResponder();
+    ~ScriptedResponder() override;
+
+    MessageAnswer answerMessage(const MessageRequest &request) override;
+    QStringList answerFile(const FileRequest &request) override;
+
+    void queueAnswer(MessageAnswer answer) { m_answers.append(answer); }
+    void queueFiles(const QStringList &paths) { m_files.append(paths); }
+
+    QList<MessageRequest> messages;
+    QList<FileRequest> fileRequests;
+
+    QStringList messageTexts() const;
+    void clear() { messages.clear(); fileRequests.clear(); }
+
+private:
+    DialogResponder *m_previous;
+    QList<MessageAnswer> m_answers;
+    QList<QStringList> m_files;
+};
