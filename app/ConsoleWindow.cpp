@@ -1,5 +1,6 @@
 #include "app/ConsoleWindow.h"
 
+#include "app/ActivityLauncher.h"
 #include "app/AppState.h"
 #include "app/ConsoleNavigation.h"
 #include "components/AlphaPicture.h"
@@ -128,6 +129,15 @@ QWidget *ConsoleWindow::makeContainer(const QString &name, int left, int width, 
     return frame;
 }
 
+QWidget *ConsoleWindow::createSettingsPanel(int index)
+{
+    // The panels in tile order: number, wheel, photo, dice, eggs, poker. A mode without a panel of its
+    // own yet gets an empty container.
+    switch (index) {
+    default: return nullptr;
+    }
+}
+
 void ConsoleWindow::buildPages()
 {
     m_redemptionPage = new RedemptionPage(m_winners, this);
@@ -142,8 +152,17 @@ void ConsoleWindow::buildPages()
     m_adsPage->setGeometry(0, kOutOfSight, 800, 304);
     m_adsPage->hide();
 
-    for (const QString &panel : ConsoleNavigation::settingsPanels())
-        makeContainer(panel, 228, 563, 296);
+    const QStringList panels = ConsoleNavigation::settingsPanels();
+    for (int i = 0; i < panels.size(); ++i) {
+        QWidget *panel = createSettingsPanel(i);
+        if (!panel) {
+            makeContainer(panels[i], 228, 563, 296);
+            continue;
+        }
+        panel->setObjectName(panels[i]);
+        panel->setGeometry(228, kOutOfSight, 563, 296);
+        panel->hide();
+    }
     makeContainer(QStringLiteral("时间外形设定框"), 224, 342, 27);
     makeContainer(QStringLiteral("显示设置外形框"), 2, 796, 304);
 }
@@ -177,6 +196,16 @@ void ConsoleWindow::buildModePage()
     m_stopActivity->setNormalPicture(picture(QStringLiteral("console/stop_activity_zh")));
     m_stopActivity->setHotPicture(picture(QStringLiteral("console/stop_activity_zh_hot")));
     m_stopActivity->hide();
+
+    m_launcher = new ActivityLauncher(m_state, this);
+    connect(m_startActivity, &QAbstractButton::clicked, m_launcher, &ActivityLauncher::startActivity);
+    connect(m_stopActivity, &QAbstractButton::clicked, m_launcher, &ActivityLauncher::stopActivity);
+    registerDrawScreens();
+}
+
+void ConsoleWindow::registerDrawScreens()
+{
+    // One factory per draw mode (1 number, 2 wheel, 3 photo, 4 dice, 5 eggs, 6 poker).
 }
 
 void ConsoleWindow::activateHead(int number)

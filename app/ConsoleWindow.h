@@ -14,6 +14,7 @@
 #include <QPoint>
 #include <QWidget>
 
+class ActivityLauncher;
 class AdvertisingPage;
 class AlphaPicture;
 class AppState;
@@ -35,6 +36,7 @@ public:
     AdvertisingPage *advertisingPage() const { return m_adsPage; }
     RedemptionPage *redemptionPage() const { return m_redemptionPage; }
     AlphaPicture *flagPicture() const { return m_flagPicture; }
+    ActivityLauncher *launcher() const { return m_launcher; }
 
     // The head whose page is on view (1 to 4).
     int activeHead() const { return m_activeHead; }
@@ -66,6 +68,8 @@ private:
     void buildModePage();
     PictureButton *makeHead(const QString &name, const QString &pictureKey, int x);
     QWidget *makeContainer(const QString &name, int left, int width, int height);
+    QWidget *createSettingsPanel(int index);
+    void registerDrawScreens();
     void activateHead(int number);
     void applyPlacement(int number);
     void onClockTick();
@@ -83,6 +87,7 @@ private:
     QWidget *m_flagBox = nullptr;
     AlphaPicture *m_flagPicture = nullptr;
     QTimer *m_clockTimer = nullptr;
+    ActivityLauncher *m_launcher = nullptr;
     QPixmap m_background;
     QPixmap m_highlight;
     int m_activeHead = 0;

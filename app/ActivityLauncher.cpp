@@ -1,0 +1,56 @@
+#include "app/ActivityLauncher.h"
+
+#include "app/AppState.h"
+#include "platform/Dialogs.h"
+
+#include <QWidget>
+
+ActivityLauncher::ActivityLauncher(AppState &state, QWidget *console)
+    : QObject(console), m_state(state), m_console(console)
+{
+}
+
+void ActivityLauncher::setFactory(int drawMode, Factory factory)
+{
+    m_factories.insert(drawMode, std::move(factory));
+}
+
+void ActivityLauncher::startActivity()
+{
+    const int mode = m_state.drawMode();
+    if (mode < 1 || mode > 6) {
+        Dialogs::message(m_console,
+                         m_state.uiLanguage() == 1 ? QStringLiteral("请先设定开奖方式再点击启动")
+                                                   : QStringLiteral("Please set the lottery method and then click Start."),
+                         Dialogs::defaultTitle(), MessageIcon::Error);
+        return;
+    }
+    if (QWidget *open = screen(mode)) {
+        open->show();
+        open->raise();
+        open->activateWindow();
+        return;
+    }
+    const Factory factory = m_factories.value(mode);
+    if (!factory)
+        return;
+    QWidget *created = factory();
+    if (!created)
+        return;
+    m_screens.insert(mode, created);
+    created->show();
+    created->raise();
+    created->activateWindow();
+}
+
+void ActivityLauncher::stopActivity()
+{
+    m_state.setDrawMode(0);
+}
+
+QWidget *ActivityLauncher::screen(int drawMode) const
+{
+    QWidget *w = m_screens.value(drawMode);
+    // A screen that is closing (hidden while its sequence unwinds) no longer counts as open.
+    return w && w->isVisible() ? w : nullptr;
+}

@@ -1,0 +1,36 @@
+#pragma once
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <functional>
+
+class AppState;
+class QWidget;
+
+// Opens the draw screen of the confirmed draw mode as a separate top-level window. Each screen exists
+// once: starting again while it is open brings it to the front. Modes without a screen open nothing.
+class ActivityLauncher : public QObject
+{
+    Q_OBJECT
+public:
+    // Creates the screen of a mode; the screen owns itself (it deletes itself once closed).
+    using Factory = std::function<QWidget *()>;
+
+    ActivityLauncher(AppState &state, QWidget *console);
+
+    void setFactory(int drawMode, Factory factory);
+
+    // Opens (or raises) the screen of the current draw mode, or tells the operator that no mode is set.
+    void startActivity();
+    // Clears the draw mode; an open screen is neither closed nor told.
+    void stopActivity();
+
+    // The open screen of a mode, or nullptr.
+    QWidget *screen(int drawMode) const;
+
+private:
+    AppState &m_state;
+    QWidget *m_console;
+    QHash<int, Factory> m_factories;
+    QHash<int, QPointer<QWidget>> m_screens;
+};

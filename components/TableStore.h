@@ -1,0 +1,75 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <memory>
+
+// A field of a table: name (at most 16 bytes, unique without regard to case), type and, for text, the
+// maximum length in GBK bytes.
+struct TableField
+{
+    enum class Type { Integer, Text, DateTime, Bytes };
+    QString name;
+    Type type = Type::Text;
+    int maxLength = 0;
+};
+
+// One record as read: values in field order (int, QString, QDateTime, QByteArray).
+using TableRecord = QList<QVariant>;
+
+// Small typed tables, one SQLite database file per table ("<name>.edb") in a directory.
+// One table is current at a time, the last one opened; reads, moves, searches and appends act on it.
+// Records are numbered from 1 in stored order. Parameters are always bound, never spliced into SQL.
+class TableStore
+{
+public:
+    explicit TableStore(const QString &directory);
+    ~TableStore();
+    TableStore(const TableStore &) = delete;
+    TableStore &operator=(const TableStore &) = delete;
+
+    static QString fileNameOf(const QString &table) { return table + QStringLiteral(".edb"); }
+
+    // An empty table file; false on failure (also when the file exists already).
+    bool createTable(const QString &table, const QList<TableField> &fields);
+    // True, and the table is current and at its first record; false when the file is missing, is not a
+    // database or does not hold the table. A file that fails to open is never changed.
+    bool openTable(const QString &table);
+    void closeTable(const QString &table);
+    void closeAllTables();
+    bool isOpen(const QString &table) const;
+
+    QList<TableField> fields() const;
+    int recordCount() const;
+    bool goToFirst();
+    bool goToRecord(int number);
+    // The current record's number (from 1), 0 when there is none.
+    int currentRecord() const;
+
+    // By name (without regard to case) or number from 1; an invalid QVariant when there is none.
+    QVariant readField(const QString &field) const;
+    QVariant readField(int number) const;
+    TableRecord readRecord() const;
+    // Every record in stored order: loads a large table in one pass.
+    QList<TableRecord> readAll() const;
+
+    // A new last record; a text longer than its field is cut to the field's maximum length in GBK bytes
+    // (never inside a character).
+    bool appendRecord(const TableRecord &values);
+    // Several records in one transaction: either all are stored or none.
+    bool appendRecords(const QList<TableRecord> &records);
+
+    // Searching forward from the current record, the first record that passes becomes current.
+    bool findRecord(const std::function<bool(const TableRecord &)> &test);
+    // Marks every record that passes as deleted; returns how many.
+    int deleteWhere(const std::function<bool(const TableRecord &)> &test);
+    // Removes the records marked deleted; the others keep their order and are numbered again from 1.
+    bool compact();
+
+    QString lastError() const;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
