@@ -26,6 +26,8 @@ void ActivityLauncher::startActivity()
         return;
     }
     if (QWidget *open = screen(mode)) {
+        // Bring it to the front, restored if the operator minimised it.
+        open->setWindowState(open->windowState() & ~Qt::WindowMinimized);
         open->show();
         open->raise();
         open->activateWindow();

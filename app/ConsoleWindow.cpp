@@ -3,26 +3,40 @@
 #include "app/ActivityLauncher.h"
 #include "app/AppState.h"
 #include "app/ConsoleNavigation.h"
+#include "app/ConsoleStyle.h"
+#include "app/ModeTile.h"
 #include "components/AlphaPicture.h"
+#include "components/ClockDisplay.h"
 #include "components/PictureButton.h"
+#include "draws/number/NumberDrawScreen.h"
+#include "draws/number/NumberPanel.h"
+#include "draws/wheel/WheelDrawScreen.h"
+#include "draws/wheel/WheelPanel.h"
 #include "media/AdvertisingList.h"
 #include "media/AdvertisingPage.h"
+#include "media/ListBackground.h"
 #include "media/VoicePage.h"
+#include "platform/Clock.h"
 #include "platform/IniFile.h"
 #include "platform/Memory.h"
 #include "platform/TimeScale.h"
 #include "platform/UserRegistry.h"
+#include "records/DailyDrawLog.h"
 #include "records/RedemptionPage.h"
 #include "records/WinnersDatabase.h"
 #include "records/WinnersList.h"
 
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimer>
 #include <QWindow>
+#include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -45,6 +59,9 @@ ConsoleWindow::ConsoleWindow(AppState &state, QWidget *parent)
     m_background = picture(QStringLiteral("console/background"));
     m_highlight = picture(QStringLiteral("console/head_highlight"));
     m_winners = new WinnersList(this);
+    // Rows of an earlier run that ended without a save come back from their journal.
+    WinnersDatabase::resumeRun(*m_winners, m_state.runDirectory());
+    setStyleSheet(ConsoleStyle::styleSheet());
 
     // The version is written at every start; the file is created by this first write.
     IniFile::write(m_state.settingsFile(), QStringLiteral("软件版本"), QStringLiteral("当前版"), m_state.versionText());
@@ -60,6 +77,7 @@ ConsoleWindow::ConsoleWindow(AppState &state, QWidget *parent)
     buildPages();
     buildModePage();
 
+    buildClock();
     m_state.setDrawScreenLeft(0);
     m_state.setVoiceDirectory(IniFile::read(m_state.settingsFile(), QStringLiteral("语音目录"), QStringLiteral("目录")));
 
@@ -125,6 +143,7 @@ QWidget *ConsoleWindow::makeContainer(const QString &name, int left, int width, 
     auto *frame = new QFrame(this);
     frame->setObjectName(name);
     frame->setGeometry(left, kOutOfSight, width, height);
+    frame->setProperty(ConsoleStyle::cardProperty(), true);
     frame->hide();
     return frame;
 }
@@ -134,6 +153,8 @@ QWidget *ConsoleWindow::createSettingsPanel(int index)
     // The panels in tile order: number, wheel, photo, dice, eggs, poker. A mode without a panel of its
     // own yet gets an empty container.
     switch (index) {
+    case 0: return new NumberPanel(m_state, this);
+    case 1: return new WheelPanel(m_state, this);
     default: return nullptr;
     }
 }
@@ -142,14 +163,17 @@ void ConsoleWindow::buildPages()
 {
     m_redemptionPage = new RedemptionPage(m_winners, this);
     m_redemptionPage->setGeometry(0, kOutOfSight, 800, 363);
+    m_redemptionPage->setProperty(ConsoleStyle::cardProperty(), true);
     m_redemptionPage->hide();
 
     m_voicePage = new VoicePage(this);
     m_voicePage->setGeometry(0, kOutOfSight, 800, 304);
+    m_voicePage->setProperty(ConsoleStyle::cardProperty(), true);
     m_voicePage->hide();
 
     m_adsPage = new AdvertisingPage(this);
     m_adsPage->setGeometry(0, kOutOfSight, 800, 304);
+    m_adsPage->setProperty(ConsoleStyle::cardProperty(), true);
     m_adsPage->hide();
 
     const QStringList panels = ConsoleNavigation::settingsPanels();
@@ -160,6 +184,8 @@ void ConsoleWindow::buildPages()
             continue;
         }
         panel->setObjectName(panels[i]);
+        panel->setProperty(ConsoleStyle::cardProperty(), true);
+        panel->setAttribute(Qt::WA_StyledBackground, true);
         panel->setGeometry(228, kOutOfSight, 563, 296);
         panel->hide();
     }
@@ -171,12 +197,17 @@ void ConsoleWindow::buildModePage()
 {
     const QStringList tiles = ConsoleNavigation::tiles();
     const int lefts[] = {10, 120, 10, 120, 10, 120};
+    static const char *const strips[] = {"number", "wheel", "photo", "dice", "eggs", "poker"};
     for (int i = 0; i < tiles.size(); ++i) {
-        auto *tile = new QWidget(this);
+        auto *tile = new ModeTile(this);
         tile->setObjectName(tiles[i]);
-        tile->setGeometry(lefts[i], kOutOfSight, 100, 100);
+        tile->setFrameStrip(picture(QStringLiteral("modes/tile_%1").arg(QLatin1String(strips[i]))));
+        tile->move(lefts[i], kOutOfSight);
         tile->hide();
+        connect(tile, &ModeTile::doubleClicked, this, [this, i] { openModePanel(i); });
+        m_tiles[i] = tile;
     }
+    createSealMarks();
 
     m_flagBox = new QWidget(this);
     m_flagBox->setObjectName(QStringLiteral("国旗图片框"));
@@ -203,9 +234,105 @@ void ConsoleWindow::buildModePage()
     registerDrawScreens();
 }
 
+void ConsoleWindow::createSealMarks()
+{
+    // The egg, dice and poker panels each show the result of their log's seal check in a small mark at
+    // their top-right corner. A panel that brings its own mark keeps it.
+    static const char *const marks[][2] = {
+        {"色子设置外形框", "图片框17"}, {"砸蛋抽奖外形框", "图片框18"}, {"扑克抽奖外形框", "图片框19"}};
+    for (const auto &[panelName, markName] : marks) {
+        auto *panel = findChild<QWidget *>(QString::fromUtf8(panelName), Qt::FindDirectChildrenOnly);
+        if (!panel || panel->findChild<QLabel *>(QString::fromUtf8(markName)))
+            continue;
+        auto *mark = new QLabel(panel);
+        mark->setObjectName(QString::fromUtf8(markName));
+        mark->setGeometry(panel->width() - 25 - 8, 8, 25, 25);
+        mark->setScaledContents(true);
+        mark->hide();
+    }
+}
+
+void ConsoleWindow::openModePanel(int index)
+{
+    const QStringList panels = ConsoleNavigation::settingsPanels();
+    if (index < 0 || index >= panels.size())
+        return;
+    QWidget *panel = findChild<QWidget *>(panels[index], Qt::FindDirectChildrenOnly);
+    if (!panel)
+        return;
+    panel->move(panel->x(), 48);
+    panel->show();
+    panel->raise();
+
+    // Every panel's confirm button wears the same thumbs-up pictures.
+    static const char *const confirmButtons[] = {"号码抽奖设置正确", "图形按钮2", "启动照片抽奖",
+                                                 "图形按钮3",        "图形按钮4", "图形按钮5"};
+    auto *confirm = panel->findChild<QAbstractButton *>(QString::fromUtf8(confirmButtons[index]));
+    if (auto *pictureButton = qobject_cast<PictureButton *>(confirm)) {
+        pictureButton->setNormalPicture(picture(QStringLiteral("modes/confirm")));
+        pictureButton->setHotPicture(picture(QStringLiteral("modes/confirm_hot")));
+    }
+
+    for (int i = 0; i < 6; ++i)
+        m_tiles[i]->setAnimating(i == index);
+    for (int i = 0; i < panels.size(); ++i) {
+        if (i == index)
+            continue;
+        if (QWidget *other = findChild<QWidget *>(panels[i], Qt::FindDirectChildrenOnly))
+            other->hide();
+    }
+    m_flagBox->hide();
+    if (confirm)
+        confirm->setToolTip(QStringLiteral("点击保存设置内容."));
+
+    // A panel with opening steps of its own (the dice faces from their point texts) runs them here.
+    if (panel->metaObject()->indexOfMethod("prepareOpening()") >= 0)
+        QMetaObject::invokeMethod(panel, "prepareOpening");
+
+    switch (index) {
+    case 0: {
+        // The draw time starts at the present minute.
+        const QTime now = Clock::now().time();
+        if (auto *hour = panel->findChild<QLineEdit *>(QStringLiteral("编辑框9")))
+            hour->setText(QString::number(now.hour()));
+        if (auto *minute = panel->findChild<QLineEdit *>(QStringLiteral("编辑框10")))
+            minute->setText(QString::number(now.minute()));
+        break;
+    }
+    case 1:
+        if (QWidget *rules = panel->findChild<QWidget *>(QStringLiteral("分组框1")))
+            rules->setVisible(true);
+        if (auto *threePrizes = panel->findChild<QAbstractButton *>(QStringLiteral("转3超级按钮")))
+            threePrizes->click();
+        break;
+    case 3:
+    case 4:
+    case 5: {
+        const QString logName = index == 3   ? DailyDrawLog::diceLogName()
+                                : index == 4 ? DailyDrawLog::eggLogName()
+                                             : DailyDrawLog::pokerLogName();
+        const QString markName = index == 3   ? QStringLiteral("图片框17")
+                                 : index == 4 ? QStringLiteral("图片框18")
+                                              : QStringLiteral("图片框19");
+        DailyDrawLog::showSealMark(panel->findChild<QLabel *>(markName),
+                                   DailyDrawLog::checkDailyLogSeal(m_state.runDirectory(), logName));
+        break;
+    }
+    default: break;
+    }
+}
+
 void ConsoleWindow::registerDrawScreens()
 {
     // One factory per draw mode (1 number, 2 wheel, 3 photo, 4 dice, 5 eggs, 6 poker).
+    m_launcher->setFactory(1, [this]() -> QWidget * {
+        auto *panel = findChild<NumberPanel *>(QString(), Qt::FindDirectChildrenOnly);
+        return new NumberDrawScreen(m_state, panel, m_winners, this);
+    });
+    m_launcher->setFactory(2, [this]() -> QWidget * {
+        auto *panel = findChild<WheelPanel *>(QString(), Qt::FindDirectChildrenOnly);
+        return new WheelDrawScreen(m_state, panel, m_winners, this);
+    });
 }
 
 void ConsoleWindow::activateHead(int number)
@@ -242,6 +369,9 @@ void ConsoleWindow::applyPlacement(int number)
 void ConsoleWindow::showModePage()
 {
     activateHead(1);
+    // The head hides every settings panel, so no tile plays.
+    for (ModeTile *tile : m_tiles)
+        tile->setAnimating(false);
     static const char *const tips[] = {
         "用数字号码抽奖,适用于电话号码.*双击运行*", "用转盘方式抽奖,内置四种转盘及奖项.*双击运行*",
         "用照片方式抽奖,适用于婚庆,集会或签到场合.*双击运行*", "用丢色子抽奖,中奖难度最高,适合保守型商家.*双击运行*",
@@ -259,6 +389,7 @@ void ConsoleWindow::showModePage()
 void ConsoleWindow::showRedemptionPage()
 {
     activateHead(2);
+    SetListBackground(m_redemptionPage->winnersView(), RedemptionPage::backgroundPicture());
     m_redemptionPage->lookupEdit()->setFocus();
     m_redemptionPage->pastWinnersButton()->setToolTip(QStringLiteral("点击显示过去的中奖记录."));
     m_adsPage->setDropEnabled(false);
@@ -289,9 +420,19 @@ void ConsoleWindow::showAdvertisingPage()
     m_adsPage->setDropEnabled(true);
 }
 
+void ConsoleWindow::buildClock()
+{
+    m_clock = new ClockDisplay(this, QPoint(635, 354));
+    m_clock->setColours(Qt::white, QColor(0x0b, 0x0d, 0x18));
+    m_clock->setGeometry(ClockGeometry{17, 5, 15, 20});
+}
+
 void ConsoleWindow::onClockTick()
 {
+    const QString text = Clock::now().toString(QStringLiteral("HH:mm:ss"));
     Memory::trim();
+    // Ten ticks a second, one drawing: only a new second is drawn.
+    m_clock->showTime(text);
 }
 
 bool ConsoleWindow::shutdown()
@@ -318,6 +459,14 @@ void ConsoleWindow::closeEvent(QCloseEvent *event)
 
 void ConsoleWindow::paintEvent(QPaintEvent *)
 {
+    // For the start-up benchmark: the wall time of the console's first paint.
+    if (!m_painted) {
+        m_painted = true;
+        if (qEnvironmentVariable("PRIZEDRAW_TRACE_STARTUP") == QLatin1String("1"))
+            fprintf(stderr, "first-paint-epoch-ms %lld cpu-ms %lld\n",
+                    static_cast<long long>(QDateTime::currentMSecsSinceEpoch()),
+                    static_cast<long long>(std::clock() * 1000LL / CLOCKS_PER_SEC));
+    }
     QPainter painter(this);
     if (!m_background.isNull()) {
         painter.drawPixmap(rect(), m_background);

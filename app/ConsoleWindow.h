@@ -18,6 +18,8 @@ class ActivityLauncher;
 class AdvertisingPage;
 class AlphaPicture;
 class AppState;
+class ClockDisplay;
+class ModeTile;
 class PictureButton;
 class QTimer;
 class RedemptionPage;
@@ -37,6 +39,9 @@ public:
     RedemptionPage *redemptionPage() const { return m_redemptionPage; }
     AlphaPicture *flagPicture() const { return m_flagPicture; }
     ActivityLauncher *launcher() const { return m_launcher; }
+    // The mode tiles in the order number, wheel, photo, dice, eggs, poker.
+    ModeTile *modeTile(int index) const { return m_tiles[index]; }
+    ClockDisplay *clock() const { return m_clock; }
 
     // The head whose page is on view (1 to 4).
     int activeHead() const { return m_activeHead; }
@@ -44,6 +49,10 @@ public:
     // The orderly shutdown of the close head. True when the process may end; false when the winners
     // could not be saved and the console stays open.
     bool shutdown();
+
+    // What a double-click on a mode tile does (index in tile order): brings the mode's settings panel into
+    // view over the mode page, animates only that tile and runs the mode's opening steps.
+    void openModePanel(int index);
 
 public slots:
     void showModePage();
@@ -73,6 +82,8 @@ private:
     void activateHead(int number);
     void applyPlacement(int number);
     void onClockTick();
+    void buildClock();
+    void createSealMarks();
 
     AppState &m_state;
     WinnersList *m_winners = nullptr;
@@ -88,10 +99,13 @@ private:
     AlphaPicture *m_flagPicture = nullptr;
     QTimer *m_clockTimer = nullptr;
     ActivityLauncher *m_launcher = nullptr;
+    ModeTile *m_tiles[6] = {};
+    ClockDisplay *m_clock = nullptr;
     QPixmap m_background;
     QPixmap m_highlight;
     int m_activeHead = 0;
     bool m_shutDown = false;
+    bool m_painted = false;
     bool m_dragging = false;
     QPoint m_dragOffset;
 };

@@ -2,11 +2,13 @@
 #include "app/ConsoleWindow.h"
 
 #include <QApplication>
-#include <QFontDatabase>
 #include <QScreen>
 
 int main(int argc, char *argv[])
 {
+    // Without TZ the C library re-reads the zone file at every local-time conversion.
+    if (qEnvironmentVariableIsEmpty("TZ"))
+        qputenv("TZ", ":/etc/localtime");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("prizedraw"));
     QApplication::setQuitOnLastWindowClosed(false);

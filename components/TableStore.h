@@ -21,6 +21,13 @@ using TableRecord = QList<QVariant>;
 // Small typed tables, one SQLite database file per table ("<name>.edb") in a directory.
 // One table is current at a time, the last one opened; reads, moves, searches and appends act on it.
 // Records are numbered from 1 in stored order. Parameters are always bound, never spliced into SQL.
+//
+// A table file holds the table itself under its own name, with one column per field (integers as
+// INTEGER, texts as TEXT in UTF-8, date-times as TEXT "yyyy-MM-dd HH:mm:ss.zzz" in local time, which
+// sorts and reads back to the millisecond, byte sets as BLOB), and beside it the field definitions in
+// "edb_fields" (position, name, type, max_length), the marks of deleted records in "edb_deleted" and the
+// tags of batches appended with a tag in "edb_batches". The file header carries our application id, so
+// a file of another program is recognised before anything is written to it.
 class TableStore
 {
 public:
@@ -53,17 +60,23 @@ public:
     TableRecord readRecord() const;
     // Every record in stored order: loads a large table in one pass.
     QList<TableRecord> readAll() const;
+    // Up to count records from record number first on, in stored order: a large table read in slices.
+    QList<TableRecord> readRange(int first, int count) const;
 
     // A new last record; a text longer than its field is cut to the field's maximum length in GBK bytes
     // (never inside a character).
     bool appendRecord(const TableRecord &values);
-    // Several records in one transaction: either all are stored or none.
-    bool appendRecords(const QList<TableRecord> &records);
+    // Several records in one transaction: either all are stored or none. A non-empty batch tag is
+    // stored in the same transaction, so hasBatch() tells afterwards whether the batch went in.
+    bool appendRecords(const QList<TableRecord> &records, const QString &batchTag = QString());
+    bool hasBatch(const QString &batchTag) const;
 
     // Searching forward from the current record, the first record that passes becomes current.
     bool findRecord(const std::function<bool(const TableRecord &)> &test);
     // Marks every record that passes as deleted; returns how many.
     int deleteWhere(const std::function<bool(const TableRecord &)> &test);
+    // Whether the current record is marked deleted (it stays readable and counted until compact()).
+    bool isDeleted() const;
     // Removes the records marked deleted; the others keep their order and are numbered again from 1.
     bool compact();
 

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPixmap>
 
 AdvertisingPage::AdvertisingPage(QWidget *parent) : QFrame(parent)
 {
@@ -46,18 +47,20 @@ AdvertisingPage::AdvertisingPage(QWidget *parent) : QFrame(parent)
     m_blocksDown->setObjectName(QStringLiteral("编辑框图片分块数2"));
     m_blocksDown->hide();
 
-    auto button = [this](const QString &name, const QString &text, int x) {
+    // The Chinese pictures at start; the language switch gives the English ones.
+    auto button = [this](const QString &name, const QString &picture, int x) {
         auto *b = new PictureButton(this);
         b->setObjectName(name);
-        b->setAccessibleName(text);
-        b->setGeometry(x, 252, 80, 40);
+        b->setGeometry(x, 254, 88, 36);
+        b->setNormalPicture(QPixmap(QStringLiteral(":/pictures/media/%1_zh.png").arg(picture)));
+        b->setHotPicture(QPixmap(QStringLiteral(":/pictures/media/%1_zh_hot.png").arg(picture)));
         return b;
     };
-    m_add = button(QStringLiteral("广告添加"), QStringLiteral("添加"), 12);
-    m_delete = button(QStringLiteral("广告删除"), QStringLiteral("删除"), 100);
-    m_clear = button(QStringLiteral("广告清空"), QStringLiteral("清空"), 188);
-    m_play = button(QStringLiteral("广告播放"), QStringLiteral("播放"), 460);
-    m_stop = button(QStringLiteral("广告停止"), QStringLiteral("停止"), 548);
+    m_add = button(QStringLiteral("广告添加"), QStringLiteral("add"), 12);
+    m_delete = button(QStringLiteral("广告删除"), QStringLiteral("delete"), 106);
+    m_clear = button(QStringLiteral("广告清空"), QStringLiteral("clear"), 200);
+    m_play = button(QStringLiteral("广告播放"), QStringLiteral("play"), 460);
+    m_stop = button(QStringLiteral("广告停止"), QStringLiteral("stop"), 554);
 
     m_lockHint = new QLabel(QStringLiteral("请停止广告播放再进行操作"), this);
     m_lockHint->setObjectName(QStringLiteral("透明标签20"));

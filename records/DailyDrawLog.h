@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QDate>
 #include <QString>
 
@@ -10,6 +11,10 @@ enum class DailyCounter { Plays, Wins };
 // The per-day play and win counters of the game-like draw modes, each with a sealed copy that shows
 // whether the counter file was edited by hand. Every call reads and writes the files in the run
 // directory directly; nothing is kept in memory and no error is ever shown.
+//
+// The sealed copy is the counter file's bytes run through RC4 with the seal key. The key is a setting:
+// the environment variable PRIZEDRAW_SEAL_KEY when set and not empty, else the built-in default, so logs
+// sealed with the default keep verifying. The key is never written anywhere or shown.
 class DailyDrawLog
 {
 public:
@@ -34,4 +39,10 @@ public:
     // Shows the result of a check in a 25×25 seal mark: the intact or tampered mark, made visible;
     // NoSeal leaves the mark as it was.
     static void showSealMark(QLabel *mark, SealState state);
+
+    static QString intactMarkResource() { return QStringLiteral(":/pictures/records/seal_intact.png"); }
+    static QString tamperedMarkResource() { return QStringLiteral(":/pictures/records/seal_tampered.png"); }
+
+    // The key the sealed copies are made with (see above).
+    static QByteArray sealKey();
 };

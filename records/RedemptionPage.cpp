@@ -1,34 +1,181 @@
 #include "records/RedemptionPage.h"
 
 #include "components/PictureButton.h"
+#include "platform/Dialogs.h"
+#include "records/PastWinnersWindow.h"
+#include "records/WinnersDatabase.h"
 #include "records/WinnersList.h"
 #include "records/WinnersView.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 
-RedemptionPage::RedemptionPage(WinnersList *list, QWidget *parent) : QFrame(parent), m_list(list)
+namespace {
+
+QPixmap picture(const char *name)
+{
+    return QPixmap(QStringLiteral(":/pictures/redemption/%1.png").arg(QLatin1String(name)));
+}
+
+} // namespace
+
+RedemptionPage::RedemptionPage(WinnersList *list, QWidget *parent)
+    : QFrame(parent), m_list(list), m_runDirectory(QCoreApplication::applicationDirPath())
 {
     setObjectName(QStringLiteral("兑奖外形框"));
     resize(800, 363);
+    m_stripPicture = picture("lookup_strip");
+    m_claimPicture = picture("claim_button");
+    m_claimHotPicture = picture("claim_button_hot");
 
+    // The list has the size of its background picture; the console shows the page from its top 44, so
+    // everything sits within the upper 356 pixels.
     m_view = new WinnersView(list, this);
     m_view->setObjectName(QStringLiteral("号码中奖记录"));
-    m_view->setGeometry(6, 2, 788, 300);
+    m_view->setGeometry(0, 0, 800, 244);
+
+    m_claimPanel = new QLabel(this);
+    m_claimPanel->setObjectName(QStringLiteral("图片框2"));
+    m_claimPanel->setGeometry(50, 250, 700, 48);
+    m_claimPanel->setPixmap(picture("claim_panel"));
+    m_claimPanel->hide();
+
+    m_claimNumber = new QLabel(m_claimPanel);
+    m_claimNumber->setObjectName(QStringLiteral("透明标签5"));
+    m_claimNumber->setGeometry(44, 6, 324, 32);
+    m_claimNumber->setStyleSheet(
+        QStringLiteral("QLabel { color: #fff1c1; font-size: 16px; font-weight: bold; background: transparent; }"));
+
+    m_claimantLabel = new QLabel(QStringLiteral("领奖人姓名"), m_claimPanel);
+    m_claimantLabel->setObjectName(QStringLiteral("透明标签6"));
+    m_claimantLabel->setGeometry(296, 6, 78, 32);
+    m_claimantLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_claimantLabel->setStyleSheet(
+        QStringLiteral("QLabel { color: #ffe9b0; font-size: 13px; background: transparent; }"));
+
+    m_claimant = new QLineEdit(m_claimPanel);
+    m_claimant->setObjectName(QStringLiteral("领奖人编辑框"));
+    m_claimant->setGeometry(381, 10, 184, 26);
+
+    m_claimButton = new PictureButton(m_claimPanel);
+    m_claimButton->setObjectName(QStringLiteral("图形按钮1"));
+    m_claimButton->setGeometry(576, 5, 116, 38);
+    m_claimButton->setNormalPicture(m_claimPicture);
+    m_claimButton->setHotPicture(m_claimHotPicture);
 
     m_strip = new QFrame(this);
     m_strip->setObjectName(QStringLiteral("外形框1"));
-    m_strip->setGeometry(6, 306, 788, 50);
+    m_strip->setGeometry(0, 301, 800, 55);
 
     m_lookupLabel = new QLabel(QStringLiteral("请输入号码"), m_strip);
     m_lookupLabel->setObjectName(QStringLiteral("透明标签4"));
-    m_lookupLabel->setGeometry(14, 12, 90, 26);
+    m_lookupLabel->setGeometry(50, 12, 86, 28);
+    m_lookupLabel->setStyleSheet(
+        QStringLiteral("QLabel { color: #ffe9b0; font-size: 14px; font-weight: bold; background: transparent; }"));
 
     m_lookup = new QLineEdit(m_strip);
     m_lookup->setObjectName(QStringLiteral("兑奖查询编辑框"));
-    m_lookup->setGeometry(108, 11, 220, 28);
+    m_lookup->setGeometry(140, 12, 260, 28);
 
     m_pastWinners = new PictureButton(m_strip);
     m_pastWinners->setObjectName(QStringLiteral("图形按钮8"));
-    m_pastWinners->setGeometry(640, 8, 140, 34);
+    m_pastWinners->setGeometry(628, 6, 150, 40);
+    m_pastWinners->setNormalPicture(picture("past_winners"));
+    m_pastWinners->setHotPicture(picture("past_winners_hot"));
+
+    connect(m_lookup, &QLineEdit::returnPressed, this, &RedemptionPage::lookUp);
+    connect(m_view, &WinnersView::rowActivated, this, &RedemptionPage::activateCurrentRow);
+    connect(m_claimButton, &QAbstractButton::clicked, this, &RedemptionPage::claim);
+    connect(m_pastWinners, &QAbstractButton::clicked, this, &RedemptionPage::showPastWinners);
+}
+
+QByteArray RedemptionPage::backgroundPicture()
+{
+    QFile file(QStringLiteral(":/pictures/redemption/list_background.png"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void RedemptionPage::lookUp()
+{
+    const QString typed = m_lookup->text();
+    int found = -1;
+    for (int i = 0; i < m_list->count(); ++i) {
+        if (m_list->row(i).number.compare(typed, Qt::CaseInsensitive) == 0) {
+            found = i;
+            break;
+        }
+    }
+    // Cleared before any message, so the box is empty whatever the operator does with the message.
+    m_lookup->clear();
+    if (found < 0) {
+        Dialogs::message(this, QStringLiteral("没有") + typed + QStringLiteral("的中奖记录!"),
+                         QStringLiteral("领取信息错误"), MessageIcon::Warning);
+        return;
+    }
+    const QModelIndex index = m_list->index(found, 0);
+    m_view->scrollTo(index);
+    m_view->selectRow(found);
+    m_view->setCurrentIndex(index);
+    activateCurrentRow();
+}
+
+void RedemptionPage::activateCurrentRow()
+{
+    const int row = m_view->currentRowIndex();
+    if (row < 0 || row >= m_list->count())
+        return;
+    const WinnerRow &winner = m_list->row(row);
+    if (winner.claimed != QStringLiteral("否")) {
+        Dialogs::message(this,
+                         QStringLiteral("该手机号奖品已经领取,领取人姓名") + QLatin1Char('"') + winner.claimant +
+                             QLatin1Char('"'),
+                         QStringLiteral("领取信息重复"), MessageIcon::Information);
+        return;
+    }
+    m_claimRow = row;
+    m_claimNumber->setText(QStringLiteral("中奖手机号码:") + winner.number);
+    m_claimNumber->setToolTip(winner.number);
+    m_claimButton->setNormalPicture(m_claimPicture);
+    m_claimButton->setHotPicture(m_claimHotPicture);
+    m_claimPanel->show();
+    m_claimPanel->raise();
+}
+
+void RedemptionPage::claim()
+{
+    const QString name = m_claimant->text();
+    if (!name.isEmpty() && m_claimRow >= 0) {
+        m_list->setClaim(m_claimRow, QStringLiteral("是"), name.trimmed());
+        m_claimant->clear();
+    }
+    m_claimRow = -1;
+    m_claimPanel->hide();
+}
+
+void RedemptionPage::showPastWinners()
+{
+    if (!QFile::exists(QDir(m_runDirectory).filePath(WinnersDatabase::fileName()))) {
+        Dialogs::message(this, QStringLiteral("中奖记录数据库不存在.“Winrecord.edb”！"), QStringLiteral("提示"),
+                         MessageIcon::Information);
+        return;
+    }
+    // One window at a time: a second click brings the open one forward.
+    if (m_pastWindow) {
+        m_pastWindow->raise();
+        m_pastWindow->activateWindow();
+        return;
+    }
+    m_pastWindow = new PastWinnersWindow(m_runDirectory, window());
+    m_pastWindow->show();
+}
+
+void RedemptionPage::paintEvent(QPaintEvent *event)
+{
+    QFrame::paintEvent(event);
+    QPainter painter(this);
+    painter.drawPixmap(m_strip->geometry().topLeft(), m_stripPicture);
 }

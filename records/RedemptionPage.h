@@ -1,14 +1,22 @@
 #pragma once
+#include "records/PastWinnersWindow.h"
+#include "records/WinnersView.h"
+
+#include <QByteArray>
 #include <QFrame>
+#include <QLabel>
+#include <QPixmap>
+#include <QPointer>
 
 class QLineEdit;
-class QLabel;
 class PictureButton;
 class WinnersList;
-class WinnersView;
 
-// The redemption desk page of the console: the winners list of the run, the look-up strip at the bottom
-// and the claim panel.
+// The redemption desk page of the console: the winners list of the run on top, the claim panel under
+// it while a claim is in progress, and the look-up strip at the bottom with the past-winners button.
+//
+// A claim always goes to the row whose activation opened the panel, whatever row the operator clicks
+// meanwhile; the panel names the number it is claiming.
 class RedemptionPage : public QFrame
 {
     Q_OBJECT
@@ -18,6 +26,29 @@ public:
     WinnersView *winnersView() const { return m_view; }
     QLineEdit *lookupEdit() const { return m_lookup; }
     PictureButton *pastWinnersButton() const { return m_pastWinners; }
+    QWidget *claimPanel() const { return m_claimPanel; }
+    // The row the open claim panel claims; -1 when no claim is in progress.
+    int claimRow() const { return m_claimRow; }
+    // The past winners window opened from this page, while it is open.
+    PastWinnersWindow *pastWinnersWindow() const { return m_pastWindow; }
+
+    // Where "Winrecord.edb" is looked for; the program's own folder unless set.
+    void setRunDirectory(const QString &directory) { m_runDirectory = directory; }
+
+    // The picture tiled behind the winners list (800×244).
+    static QByteArray backgroundPicture();
+
+public slots:
+    // Enter in the look-up box: finds the first row of the typed number and activates it.
+    void lookUp();
+    // Opens the claim panel for the current row, or tells that its prize was collected already.
+    void activateCurrentRow();
+    // The claim button: records the claimant of the panel's row when a name was typed.
+    void claim();
+    void showPastWinners();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     WinnersList *m_list;
@@ -26,4 +57,14 @@ private:
     QLabel *m_lookupLabel;
     QLineEdit *m_lookup;
     PictureButton *m_pastWinners;
+    QLabel *m_claimPanel;
+    QLabel *m_claimNumber;
+    QLabel *m_claimantLabel;
+    QLineEdit *m_claimant;
+    PictureButton *m_claimButton;
+    QPixmap m_stripPicture;
+    QPixmap m_claimPicture, m_claimHotPicture;
+    QPointer<PastWinnersWindow> m_pastWindow;
+    QString m_runDirectory;
+    int m_claimRow = -1;
 };

@@ -1,11 +1,82 @@
 #include "records/WinnersDatabase.h"
 
+#include "components/TableStore.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "records/WinnersJournal.h"
 #include "records/WinnersList.h"
 
-bool WinnersDatabase::saveWinnersAtExit(QWidget *parent, const WinnersList &list, const QString &runDirectory)
+#include <QDir>
+#include <QFileInfo>
+#include <QUuid>
+
+QList<TableField> WinnersDatabase::fields()
 {
-    Q_UNUSED(parent);
-    Q_UNUSED(runDirectory);
-    // The table store arrives with the records work; until then a run cannot hold wins.
-    return list.count() == 0;
+    using T = TableField::Type;
+    return {
+        {QStringLiteral("手机"), T::Text, 11}, {QStringLiteral("奖类"), T::Text, 6},
+        {QStringLiteral("奖名"), T::Text, 16}, {QStringLiteral("领取"), T::Text, 2},
+        {QStringLiteral("姓名"), T::Text, 8},  {QStringLiteral("日期"), T::DateTime, 0},
+    };
+}
+
+void WinnersDatabase::resumeRun(WinnersList &list, const QString &runDirectory)
+{
+    const QString path = QDir(runDirectory).filePath(WinnersJournal::fileName());
+    auto journal = std::make_unique<WinnersJournal>(path);
+    const WinnersJournal::Contents kept = WinnersJournal::read(path);
+    if (!kept.runId.isEmpty() && !kept.rows.isEmpty() && list.count() == 0) {
+        // A crash after the rows went into the database but before the journal was cleared leaves a
+        // journal of a saved run: its run id in the database says so.
+        TableStore store(runDirectory);
+        const bool saved = store.openTable(tableName()) && store.hasBatch(kept.runId);
+        store.closeAllTables();
+        if (saved) {
+            journal->clear();
+        } else {
+            list.restoreRows(kept.rows);
+            journal->resume(kept);
+        }
+    } else if (kept.exists) {
+        // A journal without a whole row holds nothing to bring back.
+        journal->clear();
+    }
+    list.attachJournal(std::move(journal));
+}
+
+bool WinnersDatabase::saveWinnersAtExit(QWidget *parent, WinnersList &list, const QString &runDirectory)
+{
+    if (list.firstUnsavedRow() >= list.count())
+        return true;
+    const QString title = QStringLiteral("错误");
+    TableStore store(runDirectory);
+    if (!QFileInfo::exists(QDir(runDirectory).filePath(fileName())) && !store.createTable(tableName(), fields())) {
+        Dialogs::message(parent, QStringLiteral("创建中奖记录数据库“Winrecord.edb”失败！"), title, MessageIcon::Error);
+        return false;
+    }
+    const QString cannotOpen = QStringLiteral("无法打开中奖记录数据库“Winrecord.edb”！");
+    if (!store.openTable(tableName())) {
+        Dialogs::message(parent, cannotOpen, title, MessageIcon::Error);
+        return false;
+    }
+
+    // The run id goes in with the rows: a journal left behind by a crash right after the commit is then
+    // known as saved at the next start.
+    const QString runId = list.journal() ? list.journal()->runId() : QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QDateTime midnight = Clock::today().startOfDay();
+    QList<TableRecord> records;
+    records.reserve(list.count() - list.firstUnsavedRow());
+    for (int i = list.firstUnsavedRow(); i < list.count(); ++i) {
+        const WinnerRow &r = list.row(i);
+        records.append({r.number, r.prizeClass, r.prizeName, r.claimed, r.claimant, midnight});
+    }
+    // A table that opens but takes no records (a read-only file or folder, a full disk) cannot be used
+    // for the save either: the operator sees the open message and every row stays for another close.
+    if (!store.appendRecords(records, runId)) {
+        Dialogs::message(parent, cannotOpen, title, MessageIcon::Error);
+        return false;
+    }
+    store.closeAllTables();
+    list.markRunSaved();
+    return true;
 }

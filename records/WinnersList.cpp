@@ -1,6 +1,46 @@
 #include "records/WinnersList.h"
 
+#include "records/WinnersJournal.h"
+
 WinnersList::WinnersList(QObject *parent) : QAbstractTableModel(parent) {}
+
+WinnersList::~WinnersList() = default;
+
+void WinnersList::attachJournal(std::unique_ptr<WinnersJournal> journal)
+{
+    m_journal = std::move(journal);
+    m_journaled = count();
+}
+
+// Entries that could not be written (a full disk, say) are written with the next change: rows each with
+// its claim as it stands then, so the journal's row numbers always match the list's, and claims as they
+// stand then.
+void WinnersList::writeJournalBacklog()
+{
+    if (!m_journal)
+        return;
+    while (m_journaled < count()) {
+        // The journal numbers the rows of its own run.
+        if (!m_journal->appendRow(m_rows.at(m_journaled), m_journaled - m_savedRows))
+            return;
+        ++m_journaled;
+    }
+    while (!m_claimBacklog.isEmpty()) {
+        const int index = *m_claimBacklog.begin();
+        if (!m_journal->recordClaim(index - m_savedRows, m_rows.at(index).claimed, m_rows.at(index).claimant))
+            return;
+        m_claimBacklog.remove(index);
+    }
+}
+
+void WinnersList::markRunSaved()
+{
+    m_savedRows = count();
+    m_journaled = count();
+    m_claimBacklog.clear();
+    if (m_journal)
+        m_journal->clear();
+}
 
 int WinnersList::appendWinnerRow(const QString &number, const QString &prizeClass, const QString &prizeName)
 {
@@ -12,6 +52,7 @@ int WinnersList::appendWinnerRow(const QString &number, const QString &prizeClas
     row.prizeName = prizeName;
     m_rows.append(row);
     endInsertRows();
+    writeJournalBacklog();
     emit rowAppended(index);
     return index;
 }
@@ -22,6 +63,9 @@ void WinnersList::setClaim(int index, const QString &claimed, const QString &cla
         return;
     m_rows[index].claimed = claimed;
     m_rows[index].claimant = claimant;
+    if (index >= m_savedRows && index < m_journaled && m_journal)
+        m_claimBacklog.insert(index);
+    writeJournalBacklog();
     emit dataChanged(this->index(index, ClaimedColumn), this->index(index, ClaimantColumn));
     emit claimChanged(index);
 }

@@ -1,7 +1,11 @@
 #pragma once
 #include <QAbstractTableModel>
 #include <QList>
+#include <QSet>
 #include <QString>
+#include <memory>
+
+class WinnersJournal;
 
 // One prize won in this run: number, prize class, prize name, claimed flag ("否" or "是"), claimant.
 struct WinnerRow
@@ -22,6 +26,7 @@ public:
     enum Column { NumberColumn, ClassColumn, NameColumn, ClaimedColumn, ClaimantColumn, ColumnCount };
 
     explicit WinnersList(QObject *parent = nullptr);
+    ~WinnersList() override;
 
     // Appends a row (claimed "否", no claimant) and returns its index.
     int appendWinnerRow(const QString &number, const QString &prizeClass, const QString &prizeName);
@@ -29,6 +34,17 @@ public:
     const WinnerRow &row(int index) const { return m_rows.at(index); }
     const QList<WinnerRow> &rows() const { return m_rows; }
     void setClaim(int index, const QString &claimed, const QString &claimant);
+
+    // From now on every appended row and every claim is made durable in the journal. Rows already in the
+    // list count as being in the journal (they were restored from it).
+    void attachJournal(std::unique_ptr<WinnersJournal> journal);
+    WinnersJournal *journal() const { return m_journal.get(); }
+    // Restores rows kept from an earlier run that did not end with a save.
+    void restoreRows(const QList<WinnerRow> &rows);
+    // The rows from this index on are not in the winners database yet (0 until a save succeeds).
+    int firstUnsavedRow() const { return m_savedRows; }
+    // The rows so far are in the database: the journal is cleared and a later row starts a new run.
+    void markRunSaved();
 
     static QString headerText(int column);
     static int columnWidth(int column);
@@ -42,10 +58,12 @@ signals:
     void rowAppended(int index);
     void claimChanged(int index);
 
-protected:
-    // Restores rows kept from an earlier run that did not end with a save.
-    void restoreRows(const QList<WinnerRow> &rows);
-
 private:
+    void writeJournalBacklog();
+
     QList<WinnerRow> m_rows;
+    std::unique_ptr<WinnersJournal> m_journal;
+    int m_savedRows = 0;      // rows already in the database
+    int m_journaled = 0;      // rows whose entries are durable in the journal
+    QSet<int> m_claimBacklog; // journaled rows whose latest claim is not durable yet
 };

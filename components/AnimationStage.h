@@ -1,0 +1,111 @@
+#pragma once
+#include "components/StageModel.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QWidget>
+
+class SpriteTemplate;
+
+// The sprite stage under every game screen (`动画框1`): a background picture with sprites above it.
+//
+// How the pieces fit: SpriteTemplate holds a picture (the form's `动画物体` controls); StageModel holds the
+// sprites made from templates, steps their rotations, advances and animations by elapsed time and answers the
+// pixel-exact hit tests; this widget owns one model, runs its frame timer, feeds it keys and paints it. Screens
+// call the operations below (they forward to the model) and connect to the signals.
+//
+// The frame timer runs only while something moves (the model is not idle), about 60 times a second. Each frame
+// steps the model by the time that has passed, converted through the time scale (real time divided by the factor;
+// under a factor of 0 each frame counts as kMaxFrameMs), then repaints only what changed. Durations given to the
+// operations are program time: they are not scaled again by the caller.
+class AnimationStage : public QWidget
+{
+    Q_OBJECT
+public:
+    // Real period of the frame timer at a time scale of 1, and the most program time one frame may advance.
+    static constexpr int kFramePeriodMs = 16;
+    static constexpr int kMaxFrameMs = 50;
+    // Time each frame may spend, after painting, turning the pictures a rotation will need next.
+    static constexpr double kPrepareBudgetMs = 3.0;
+
+    explicit AnimationStage(QWidget *parent = nullptr);
+    ~AnimationStage() override;
+
+    StageModel &model() { return m_model; }
+    const StageModel &model() const { return m_model; }
+
+    // `背景图片`; the stage's size follows the widget.
+    void setBackgroundPicture(const QImage &picture,
+                              StageModel::BackgroundLayout layout = StageModel::BackgroundLayout::Natural)
+    {
+        m_model.setBackground(picture, layout);
+    }
+    void setBrushColor(const QColor &colour) { m_model.setBrushColor(colour); } // `刷子颜色`
+    QColor brushColor() const { return m_model.brushColor(); }
+    void fillStageRect(int left, int top, int right, int bottom) { m_model.fillRect(left, top, right, bottom); }
+
+    int createSprite(const SpriteTemplate &spriteTemplate, int x, int y, bool visible = true)
+    {
+        return m_model.createSprite(spriteTemplate, x, y, visible);
+    }
+    void destroySprites(const QList<int> &ids) { m_model.destroySprites(ids); }
+    void destroySprite(int id) { m_model.destroySprite(id); }
+    void destroyAllSprites() { m_model.destroyAllSprites(); }
+    void showSprite(int id, bool visible) { m_model.showSprite(id, visible); }
+    void moveSprite(int id, int x, int y) { m_model.moveSprite(id, x, y); }
+    bool spritesOverlap(int first, int second) const { return m_model.spritesOverlap(first, second); }
+    bool spriteTouchesRect(int id, int left, int top, int width, int height) const
+    {
+        return m_model.spriteTouchesRect(id, left, top, width, height);
+    }
+    void startRotation(int id, int stepDegrees, int intervalMs, int budgetDegrees = 0, int durationMs = 0)
+    {
+        m_model.startRotation(id, stepDegrees, intervalMs, budgetDegrees, durationMs);
+    }
+    void playAnimation(int id, int count) { m_model.playAnimation(id, count); }
+    void startAdvance(int id, int stepPixels, int intervalMs, int distancePixels)
+    {
+        m_model.startAdvance(id, stepPixels, intervalMs, distancePixels);
+    }
+    // Keys are watched in the whole window of the stage, whichever control has the focus (the phone box included);
+    // the key still reaches that control.
+    void watchKeys(int repeatMs, const QList<int> &keyCodes);
+    void unwatchKeys();
+
+    // Off: the frame timer never runs, and a test steps model() itself. On by default.
+    void setAutoStep(bool on);
+    bool isTimerRunning() const { return m_timer.isActive(); }
+    int framesPainted() const { return m_framesPainted; }
+
+signals:
+    // `自动旋转停止`, `动画播放完毕`, `物体位置已改变`, `监视键被按下`: forwarded from the model.
+    void rotationStopped(int id);
+    void animationFinished(int id);
+    void spritePositionChanged(int id, int x, int y);
+    void watchedKeyPressed(int keyCode, Qt::KeyboardModifiers modifiers);
+    // The stage's mouse events, with the position on the stage.
+    void mouseMoved(const QPoint &position);
+    void leftButtonPressed(const QPoint &position);
+    void leftButtonReleased(const QPoint &position);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void onFrame();
+    void wake();
+    void flushDirty();
+
+    StageModel m_model;
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    double m_carryMs = 0;
+    bool m_autoStep = true;
+    bool m_filtering = false;
+    int m_framesPainted = 0;
+};

@@ -1,0 +1,562 @@
+#include "draws/number/NumberDrawScreen.h"
+
+#include "app/AppState.h"
+#include "components/ClockDisplay.h"
+#include "components/PictureButton.h"
+#include "draws/number/NumberPanel.h"
+#include "draws/number/NumberRules.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/Gbk.h"
+#include "platform/Random.h"
+#include "platform/Sound.h"
+#include "platform/TextFile.h"
+#include "platform/TimeScale.h"
+#include "platform/Wait.h"
+#include "records/WinnersList.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QScreen>
+#include <QTimer>
+#include <cmath>
+
+namespace {
+
+constexpr int kDesignWidth = 1024;
+constexpr int kDesignHeight = 768;
+constexpr int kColumnLefts[] = {234, 389, 541, 695};
+constexpr int kFrameMs = 20;
+
+QString soundPath(const QString &name)
+{
+    return QStringLiteral(":/sounds/number/%1.wav").arg(name);
+}
+
+// A guard that counts the handlers of this screen that are waiting inside a nested event loop, so that a
+// close meanwhile leaves the deletion to the last of them.
+struct HandlerScope
+{
+    explicit HandlerScope(int &count) : m_count(count) { ++m_count; }
+    ~HandlerScope() { --m_count; }
+    int &m_count;
+};
+
+} // namespace
+
+// The prize steps in drawing order, fourth prize first: class text, the panel's prize class (1 first …
+// 4 fourth) and the roll frames per winner in automatic mode.
+namespace {
+const struct
+{
+    const char *classText;
+    int prizeClass;
+    int frames;
+} kSteps[] = {{"四等奖", 4, 100}, {"三等奖", 3, 120}, {"二等奖", 2, 150}, {"一等奖", 1, 200}};
+} // namespace
+
+NumberDrawScreen::NumberDrawScreen(AppState &state, NumberPanel *panel, WinnersList *winners, QWidget *console)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), m_state(state), m_panel(panel), m_winners(winners),
+      m_console(console)
+{
+    setObjectName(QStringLiteral("NumberDrawScreen"));
+    setWindowTitle(QStringLiteral("号码抽奖"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFocusPolicy(Qt::StrongFocus);
+    m_waitingBackground = QPixmap(QStringLiteral(":/pictures/number/waiting_background.png"));
+    m_drawBackground = QPixmap(QStringLiteral(":/pictures/number/draw_background.png"));
+
+    move(m_state.drawScreenLeft(), 0);
+    Random::seedFromClock();
+    buildControls();
+
+    const QSize size = m_state.drawScreenSize();
+    // Generated codes need no entry box: a banner covers its place.
+    if (m_panel && m_panel->generateSelected()) {
+        m_bottomBanner->setGeometry(0, size.height() * 632 / kDesignHeight, size.width(), m_bottomBanner->height());
+        m_bottomBanner->show();
+    }
+    layOut();
+    m_entry->setFocus();
+
+    if (m_panel && m_panel->participantSource() == NumberPanel::CustomerEntry) {
+        m_participantFile.setFileName(m_state.dataPath(NumberPanel::customerFileName()));
+        // Created when absent, never emptied: entries of earlier runs stay.
+        m_participantFile.open(QIODevice::ReadWrite);
+    }
+
+    m_timer = new QTimer(this);
+    m_timer->setObjectName(QStringLiteral("时钟1"));
+    connect(m_timer, &QTimer::timeout, this, &NumberDrawScreen::onTick);
+    m_timer->start(TimeScale::scaledPeriod(100));
+}
+
+NumberDrawScreen::~NumberDrawScreen()
+{
+    releaseFiles();
+}
+
+void NumberDrawScreen::buildControls()
+{
+    m_banner = new QLabel(this);
+    m_banner->setObjectName(QStringLiteral("标签1"));
+    m_banner->setAlignment(Qt::AlignCenter);
+    m_banner->hide();
+
+    static const char *const columnNames[] = {"透明标签2", "透明标签3", "透明标签4", "透明标签5"};
+    for (int i = 0; i < 4; ++i) {
+        m_columns[i] = new QLabel(this);
+        m_columns[i]->setObjectName(QString::fromUtf8(columnNames[i]));
+        m_columns[i]->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        m_columns[i]->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+    m_arrow = new QLabel(this);
+    m_arrow->setObjectName(QStringLiteral("箭指图片框"));
+    m_arrow->setPixmap(QPixmap(QStringLiteral(":/pictures/number/arrow.png")));
+    m_arrow->setScaledContents(true);
+    m_arrow->hide();
+
+    m_drawTime = new QLabel(this);
+    m_drawTime->setObjectName(QStringLiteral("透明标签1"));
+    m_drawTime->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+    m_entry = new QLineEdit(this);
+    m_entry->setObjectName(QStringLiteral("编辑框1"));
+    m_entry->installEventFilter(this);
+
+    m_addButton = new PictureButton(this);
+    m_addButton->setObjectName(QStringLiteral("图形按钮1"));
+    m_addButton->setNormalPicture(QPixmap(QStringLiteral(":/pictures/number/add_entry.png")));
+    m_addButton->setHotPicture(QPixmap(QStringLiteral(":/pictures/number/add_entry_hot.png")));
+    connect(m_addButton, &QAbstractButton::clicked, this, &NumberDrawScreen::onAddEntry);
+
+    m_bottomBanner = new QLabel(this);
+    m_bottomBanner->setObjectName(QStringLiteral("标签2"));
+    m_bottomBanner->setAlignment(Qt::AlignCenter);
+    m_bottomBanner->hide();
+
+    m_clock = new ClockDisplay(this, QPoint(0, 0));
+    m_clock->setColours(Qt::white, QColor(0x14, 0x06, 0x0c));
+    m_clock->setGeometry(ClockGeometry{17, 5, 15, 20});
+}
+
+QRect NumberDrawScreen::scaled(int x, int y, int w, int h) const
+{
+    const QSize size = m_state.drawScreenSize();
+    return QRect(size.width() * x / kDesignWidth, size.height() * y / kDesignHeight, size.width() * w / kDesignWidth,
+                 size.height() * h / kDesignHeight);
+}
+
+int NumberDrawScreen::scaledFont(int designPixels) const
+{
+    return std::max(8, m_state.drawScreenSize().height() * designPixels / kDesignHeight);
+}
+
+void NumberDrawScreen::layOut()
+{
+    const QSize size = m_state.drawScreenSize();
+    const int W = size.width();
+    const int H = size.height();
+    resize(W, H);
+
+    m_entry->setGeometry(scaled(576, 637, 226, 40));
+    QFont entryFont = m_entry->font();
+    entryFont.setPixelSize(scaledFont(26));
+    m_entry->setFont(entryFont);
+    m_entry->setStyleSheet(QStringLiteral("QLineEdit { background: #fffaf0; color: #5a0b14; border: 2px solid #e8b64c; "
+                                          "border-radius: 6px; padding: 0 8px; }"));
+    m_addButton->setGeometry(scaled(812, 636, 110, 42));
+
+    m_drawTime->setGeometry(scaled(350, 502, 520, 52));
+    m_drawTime->setText(QStringLiteral("准时开奖时间:  ") + (m_panel ? m_panel->drawTimeText() : QString()));
+    m_drawTime->setStyleSheet(
+        QStringLiteral("QLabel { color: #ffe9a8; font-weight: bold; font-size: %1px; }").arg(scaledFont(30)));
+
+    // The clock keeps its exact pixel geometry; only its place follows the screen size.
+    m_clock->bufferCanvas()->move(W * 744 / kDesignWidth, H * 40 / kDesignHeight);
+    m_clock->displayCanvas()->move(W * 752 / kDesignWidth, H * 40 / kDesignHeight);
+
+    m_banner->setGeometry(0, 0, W, H * 118 / kDesignHeight);
+    m_banner->setStyleSheet(
+        QStringLiteral("QLabel { color: #fff3c4; font-weight: bold; font-size: %1px; }").arg(scaledFont(64)));
+
+    for (int i = 0; i < 4; ++i) {
+        m_columns[i]->setGeometry(scaled(kColumnLefts[i], 256, 128, 224));
+        // The top margin leaves room for the arrow that hangs over the column's head.
+        m_columns[i]->setStyleSheet(QStringLiteral("QLabel { color: #fff6dc; font-weight: bold; font-size: %1px; "
+                                                   "padding-top: %2px; }")
+                                        .arg(scaledFont(19))
+                                        .arg(H * 12 / kDesignHeight));
+    }
+    m_arrow->resize(W * 40 / kDesignWidth, H * 40 / kDesignHeight);
+
+    m_bottomBanner->resize(W, H * 48 / kDesignHeight);
+    m_bottomBanner->setStyleSheet(QStringLiteral("QLabel { background: rgba(90, 6, 18, 225); color: #ffe9a8; "
+                                                 "font-weight: bold; font-size: %1px; border-top: 2px solid #e8b64c; }")
+                                      .arg(scaledFont(26)));
+    m_scaledBackground = QPixmap();
+}
+
+void NumberDrawScreen::moveArrow(int step)
+{
+    // The arrow hangs centred over the column of the prize being drawn, at every screen size.
+    const QRect column = m_columns[step]->geometry();
+    m_arrow->move(column.x() + (column.width() - m_arrow->width()) / 2,
+                  m_state.drawScreenSize().height() * 224 / kDesignHeight);
+}
+
+void NumberDrawScreen::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const QPixmap &source = m_drawBackgroundOn ? m_drawBackground : m_waitingBackground;
+    if (source.isNull()) {
+        painter.fillRect(rect(), QColor(0x5a, 0x08, 0x14));
+        return;
+    }
+    if (m_scaledBackground.size() != size())
+        m_scaledBackground = source.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    painter.drawPixmap(0, 0, m_scaledBackground);
+}
+
+void NumberDrawScreen::onTick()
+{
+    if (m_phase != Phase::Waiting || m_closing)
+        return;
+    const QDateTime now = Clock::now();
+    const QString clockText = now.toString(QStringLiteral("HH:mm:ss"));
+    const QString drawTime = m_panel ? m_panel->drawTimeText() : QString();
+    if (NumberRules::drawTimeOf(now.time().hour(), now.time().minute()) != drawTime) {
+        m_clock->showTime(clockText);
+        return;
+    }
+
+    // The draw minute has come.
+    m_timer->stop();
+    m_phase = Phase::Drawing;
+    m_drawBackgroundOn = true;
+    m_scaledBackground = QPixmap();
+    m_entry->hide();
+    m_addButton->hide();
+    m_clock->setVisible(false);
+    m_clock->bufferCanvas()->hide();
+    update();
+    setFocus();
+
+    HandlerScope scope(m_handlersRunning);
+    play(soundPath(QStringLiteral("draw_time")));
+    if (wait(1800))
+        runDraw();
+    if (m_closing && m_handlersRunning == 1)
+        deleteLater();
+}
+
+void NumberDrawScreen::runDraw()
+{
+    m_drawTime->hide();
+    m_banner->show();
+    m_banner->raise();
+
+    const int source = m_panel ? m_panel->participantSource() : NumberPanel::NoSource;
+    if (source == NumberPanel::CustomerEntry) {
+        m_participantFile.close();
+        m_pool = ParticipantPool::readFile(m_state.dataPath(NumberPanel::customerFileName()));
+    } else if (source == NumberPanel::Generated) {
+        m_pool = ParticipantPool::readFile(m_state.dataPath(NumberPanel::autoNumbersFileName()));
+    } else {
+        const QString file = m_panel ? m_panel->importFile() : QString();
+        m_pool = file.isEmpty() ? ParticipantPool() : ParticipantPool::readFile(file);
+    }
+    m_winnersText.clear();
+    if (m_pool.isEmpty()) {
+        // Nothing to draw from: the draw background stays until the screen is closed.
+        m_phase = Phase::Stopped;
+        return;
+    }
+
+    play(soundPath(QStringLiteral("draw_music")), true);
+    moveArrow(0);
+    m_arrow->show();
+    m_arrow->raise();
+
+    const bool automatic = !m_panel || m_panel->autoDraw();
+    if (!automatic) {
+        m_bottomBanner->setGeometry(0, m_state.drawScreenSize().height() * 632 / kDesignHeight,
+                                    m_state.drawScreenSize().width(), m_bottomBanner->height());
+        m_bottomBanner->setText(QStringLiteral("按空格键随机选中获奖者"));
+        m_bottomBanner->show();
+        m_bottomBanner->raise();
+    }
+    for (int step = 0; step < 4; ++step) {
+        const bool goOn = automatic ? runAutomaticStep(step) : runManualStep(step);
+        if (!goOn || m_closing)
+            return;
+        if (step < 3 && !afterStep(step))
+            return;
+    }
+    finish();
+}
+
+bool NumberDrawScreen::runAutomaticStep(int step)
+{
+    if (!m_panel)
+        return false;
+    const double quantity = std::trunc(NumberRules::readNumber(m_panel->quantityBox(kSteps[step].prizeClass)->text()));
+    // Far more winners than any pool holds end at the pool's end anyway.
+    const qint64 count = static_cast<qint64>(std::min(quantity, 1e15));
+    for (qint64 n = 0; n < count; ++n) {
+        for (int frame = 0; frame < kSteps[step].frames; ++frame) {
+            if (!rollFrame())
+                return false;
+        }
+        if (pickAndRecord(step, nullptr) != Pick::Taken)
+            return false;
+    }
+    return true;
+}
+
+bool NumberDrawScreen::runManualStep(int step)
+{
+    for (;;) {
+        if (!m_panel)
+            return false;
+        QLineEdit *quantity = m_panel->quantityBox(kSteps[step].prizeClass);
+        if (quantity->text() == QStringLiteral("0"))
+            return true;
+        // A text that counting down never brings to "0" would keep the draw picking for ever.
+        if (!NumberRules::countsDownToZero(quantity->text())) {
+            stopDraw(badQuantityText());
+            return false;
+        }
+        while (!m_panel->spaceToggle()) {
+            if (!rollFrame())
+                return false;
+            if (!m_panel)
+                return false;
+        }
+        QString winner;
+        const Pick pick = pickAndRecord(step, &winner);
+        if (pick != Pick::Taken)
+            return false;
+        if (!m_panel)
+            return false;
+        m_panel->setSpaceToggle(false);
+    }
+}
+
+bool NumberDrawScreen::afterStep(int step)
+{
+    if (!wait(800))
+        return false;
+    play(soundPath(QStringLiteral("step_change")));
+    moveArrow(step + 1);
+    return true;
+}
+
+bool NumberDrawScreen::rollFrame()
+{
+    const QString &entry = m_pool.randomEntry();
+    m_banner->setText(entry);
+    emit frameShown(entry);
+    return wait(kFrameMs);
+}
+
+NumberDrawScreen::Pick NumberDrawScreen::pickAndRecord(int step, QString *winnerOut)
+{
+    const std::optional<QString> winner = m_pool.pickWinner(m_winnersText, [this](const QString &tried) {
+        m_banner->setText(tried);
+        Wait::processEvents();
+    });
+    if (m_closing)
+        return Pick::Closed;
+    if (!winner) {
+        stopDraw(poolRanOutText());
+        return Pick::RanOut;
+    }
+    const QString &entry = *winner;
+    const auto &prize = kSteps[step];
+    if (!m_panel || !m_winners)
+        return Pick::Closed;
+
+    // In manual mode the count goes down before the winner is recorded.
+    if (winnerOut) {
+        QLineEdit *quantity = m_panel->quantityBox(prize.prizeClass);
+        quantity->setText(NumberRules::countDown(quantity->text()));
+        *winnerOut = entry;
+    }
+    const QString masked = NumberRules::maskNumber(entry);
+    m_banner->setText(masked);
+    m_winners->appendWinnerRow(entry, QString::fromUtf8(prize.classText), m_panel->nameBox(prize.prizeClass)->text());
+    QLabel *column = m_columns[step];
+    column->setText(column->text() + masked + QLatin1Char('\n'));
+
+    const bool finished = muted() ? wait(800) : readAloud(entry);
+    if (!finished)
+        return Pick::Closed;
+    m_winnersText += entry + QLatin1Char('#');
+    Wait::processEvents();
+    return m_closing ? Pick::Closed : Pick::Taken;
+}
+
+bool NumberDrawScreen::readAloud(const QString &entry)
+{
+    // One 300 ms slot per GBK byte; only single-byte digits and capitals have a clip.
+    for (const QChar c : entry) {
+        const int bytes = Gbk::byteLength(QString(c));
+        const char16_t u = c.unicode();
+        if (bytes == 1 && ((u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z')))
+            play(soundPath(QStringLiteral("say_%1").arg(c)));
+        for (int i = 0; i < bytes; ++i) {
+            if (!wait(300))
+                return false;
+        }
+    }
+    play(soundPath(QStringLiteral("say_end")));
+    return true;
+}
+
+void NumberDrawScreen::stopDraw(const QString &line)
+{
+    m_phase = Phase::Stopped;
+    m_banner->setText(line);
+    if (m_soundStarted && !muted())
+        Sound::stop();
+}
+
+void NumberDrawScreen::finish()
+{
+    m_phase = Phase::Ended;
+    m_banner->setStyleSheet(QStringLiteral("QLabel { color: #fff3c4; font-weight: bold; font-size: %1pt; }")
+                                .arg(std::max(8, 36 * m_state.drawScreenSize().height() / kDesignHeight)));
+    m_banner->setText(QStringLiteral("奖项抽取完毕,请到总台兑奖"));
+    if (!wait(800))
+        return;
+    play(soundPath(QStringLiteral("closing")));
+    if (!wait(3800))
+        return;
+    m_state.setDrawMode(0);
+    close();
+}
+
+bool NumberDrawScreen::wait(int ms)
+{
+    return Wait::ms(ms, [this] { return m_closing; });
+}
+
+bool NumberDrawScreen::muted() const
+{
+    return m_panel && m_panel->voiceMuted();
+}
+
+void NumberDrawScreen::play(const QString &sound, bool loop)
+{
+    if (muted() || m_closing)
+        return;
+    m_soundStarted = true;
+    Sound::play(sound, loop);
+}
+
+void NumberDrawScreen::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Space) {
+        if (m_panel)
+            m_panel->setSpaceToggle(!m_panel->spaceToggle());
+        return;
+    }
+    // Before the draw, Esc takes the screen away; once it runs, only the draw's end closes it.
+    if (event->key() == Qt::Key_Escape && m_phase == Phase::Waiting) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool NumberDrawScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_entry && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_F12) {
+            bringConsoleBack();
+            return true;
+        }
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            return false;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void NumberDrawScreen::bringConsoleBack()
+{
+    QWidget *console = m_console;
+    if (!console)
+        return;
+    if (console->isMinimized())
+        console->showNormal();
+    if (QScreen *screen = console->screen() ? console->screen() : QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        console->move(area.center() - QPoint(console->width() / 2, console->height() / 2));
+    }
+    // From now on the console stays above the full-screen draw.
+    console->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    console->show();
+    console->raise();
+    console->activateWindow();
+}
+
+void NumberDrawScreen::onAddEntry()
+{
+    if (!m_panel || m_panel->participantSource() != NumberPanel::CustomerEntry || m_entry->text().isEmpty())
+        return;
+    HandlerScope scope(m_handlersRunning);
+    const QString entry = NumberRules::withoutSpaces(m_entry->text());
+    m_entry->setText(entry);
+
+    bool readable = m_participantFile.isOpen() && m_participantFile.seek(0);
+    const QString known = readable ? Gbk::decode(TextFile::cutAtTerminator(m_participantFile.readAll())) : QString();
+    if (readable && known.contains(entry, Qt::CaseSensitive)) {
+        Dialogs::message(this, QStringLiteral("电话号码已经重复"), QStringLiteral("重复提示"),
+                         MessageIcon::Information);
+    } else {
+        const QByteArray line = Gbk::encode(entry + QStringLiteral("\r\n"));
+        const bool written = readable && m_participantFile.seek(m_participantFile.size()) &&
+                             m_participantFile.write(line) == line.size() && m_participantFile.flush();
+        if (written) {
+            m_entry->setText(QStringLiteral("加入成功"));
+            wait(500);
+        } else {
+            // A participant who is told nothing would believe the number was entered.
+            Dialogs::message(this, QStringLiteral("无法写入参与号码文件“phonenum.txt”！"), QStringLiteral("错误"),
+                             MessageIcon::Error);
+        }
+    }
+    if (!m_closing)
+        m_entry->clear();
+    else if (m_handlersRunning == 1)
+        deleteLater();
+}
+
+void NumberDrawScreen::releaseFiles()
+{
+    if (m_participantFile.isOpen())
+        m_participantFile.close();
+}
+
+void NumberDrawScreen::closeEvent(QCloseEvent *event)
+{
+    m_closing = true;
+    m_banner->hide();
+    m_arrow->hide();
+    m_timer->stop();
+    releaseFiles();
+    if (m_soundStarted && !muted())
+        Sound::stop();
+    m_state.setDrawMode(0);
+    // A handler still waiting on the stack deletes the screen when it returns.
+    if (m_handlersRunning > 0)
+        setAttribute(Qt::WA_DeleteOnClose, false);
+    event->accept();
+}

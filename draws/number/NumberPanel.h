@@ -1,0 +1,115 @@
+#pragma once
+#include "draws/number/GeneratedNumbers.h"
+
+#include <QString>
+#include <QWidget>
+
+class AppState;
+class NumberListModel;
+class PictureButton;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QRadioButton;
+
+// The number draw's settings panel `号码设置`: the four prizes with their quantities, the draw time, where
+// the participants come from (customer entry, generated codes, an imported file), the code generator,
+// and the automatic/manual and voice toggles. The panel's boxes are the store of the prize table: the
+// number draw screen reads names and quantities from them while it runs and counts the quantities down in
+// them in manual mode. The confirm button checks the table, writes "phonenumauto.txt" and sets the draw
+// mode to 1.
+class NumberPanel : public QWidget
+{
+    Q_OBJECT
+public:
+    // Where the participants come from: 0 nothing chosen yet, 1 customer entry, 2 generated, 3 imported.
+    enum Source { NoSource = 0, CustomerEntry = 1, Generated = 2, Imported = 3 };
+
+    NumberPanel(AppState &state, QWidget *parent = nullptr);
+
+    // Prize class 1 (first) to 4 (fourth).
+    QLineEdit *nameBox(int prizeClass) const;
+    QLineEdit *quantityBox(int prizeClass) const;
+
+    int participantSource() const { return m_source; }
+    QString importFile() const { return m_importFile; }
+    QString drawTimeText() const { return m_drawTimeText; }
+    bool autoDraw() const { return m_autoDraw; }
+    bool voiceMuted() const { return m_voiceMuted; }
+    bool generateSelected() const;
+    // The codes the confirm button writes (a new, empty list each time generating is chosen).
+    const GeneratedNumbers &generatedNumbers() const { return m_generated; }
+
+    // The draw screen's space-bar flag outlives the screen: a press left over from the last draw counts.
+    bool spaceToggle() const { return m_spaceToggle; }
+    void setSpaceToggle(bool on) { m_spaceToggle = on; }
+
+    // The participant file of a source.
+    static QString autoNumbersFileName() { return QStringLiteral("phonenumauto.txt"); }
+    static QString customerFileName() { return QStringLiteral("phonenum.txt"); }
+
+    // Captions and pictures of a language (1 Chinese, 2 English); the show/hide button returns to "show".
+    void applyLanguage(int language);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void placeTimeBoxes();
+    void buildPrizeTable();
+    void buildSourceGroup();
+    void buildGenerator();
+    void buildToggles();
+    void showTogglePictures();
+    void showListButtonPictures();
+
+    void onConfirm();
+    void onCustomerEntry();
+    void onGenerateChosen();
+    void onImportChosen();
+    void onGenerate();
+    void onClear();
+    void onShowHide();
+    void onAutoDraw();
+    void onVoice();
+
+    AppState &m_state;
+    QLineEdit *m_names[4] = {};
+    QLineEdit *m_quantities[4] = {};
+    QLineEdit *m_hour = nullptr;
+    QLineEdit *m_minute = nullptr;
+    QLabel *m_tableLabel = nullptr;
+    QLabel *m_headingLabel = nullptr;
+    QGroupBox *m_sourceGroup = nullptr;
+    QRadioButton *m_customerRadio = nullptr;
+    QRadioButton *m_generateRadio = nullptr;
+    QRadioButton *m_importRadio = nullptr;
+    QGroupBox *m_generatorGroup = nullptr;
+    QLabel *m_rangeLabel = nullptr;
+    QLineEdit *m_prefix = nullptr;
+    QLineEdit *m_smallest = nullptr;
+    QLineEdit *m_largest = nullptr;
+    PictureButton *m_generate = nullptr;
+    PictureButton *m_clear = nullptr;
+    PictureButton *m_showHide = nullptr;
+    QLabel *m_cover = nullptr;
+    QListView *m_list = nullptr;
+    NumberListModel *m_listModel = nullptr;
+    QLabel *m_busy = nullptr;
+    PictureButton *m_autoButton = nullptr;
+    PictureButton *m_voiceButton = nullptr;
+    PictureButton *m_confirm = nullptr;
+
+    int m_source = NoSource;
+    QString m_importFile;
+    // The runs made since generating was last chosen; the list box may hold older ones too.
+    GeneratedNumbers m_generated;
+    QString m_drawTimeText;
+    bool m_autoDraw = true;
+    bool m_voiceMuted = false;
+    bool m_showState = true;
+    bool m_spaceToggle = false;
+    bool m_busyWorking = false;
+    int m_language = 1;
+};

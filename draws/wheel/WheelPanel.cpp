@@ -1,0 +1,238 @@
+#include "draws/wheel/WheelPanel.h"
+
+#include "app/AppState.h"
+#include "components/PictureButton.h"
+#include "draws/wheel/WheelRules.h"
+#include "platform/Dialogs.h"
+#include "records/DailyDrawLog.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+constexpr double kEpsilon = 0.0000001;
+constexpr int kGroupTop = 108;
+constexpr int kMarkLefts[WheelPanel::kLayouts] = {102, 238, 375, 507};
+
+struct LayoutForm
+{
+    const char *button;
+    const char *caption;
+    const char *group;
+    std::array<int, 8> names;
+    std::array<int, 8> quantities;
+    std::array<const char *, 8> rows;
+};
+
+// The form's control numbers: name and quantity boxes of each prize, in prize order.
+const LayoutForm kForms[WheelPanel::kLayouts] = {
+    {"转3超级按钮", "三个奖项", "转盘三奖框", {11, 12, 13}, {15, 16, 17}, {"奖项一", "奖项二", "奖项三"}},
+    {"转4超级按钮",
+     "四个奖项",
+     "转盘四奖框",
+     {28, 30, 32, 34},
+     {29, 31, 33, 35},
+     {"一等奖", "二等奖", "三等奖", "四等奖"}},
+    {"转5超级按钮",
+     "五个奖项",
+     "转盘五奖框",
+     {18, 20, 22, 24, 26},
+     {19, 21, 23, 25, 27},
+     {"红奖框奖项", "绿奖框奖项", "橙奖框奖项", "蓝奖框奖项", "白奖框奖项"}},
+    {"转8超级按钮",
+     "八个奖项",
+     "转盘八奖框",
+     {36, 38, 40, 42, 44, 46, 48, 50},
+     {37, 39, 41, 43, 45, 47, 49, 51},
+     {"一奖", "二奖", "三奖", "四奖", "五奖", "六奖", "七奖", "八奖"}},
+};
+
+QString boxName(int number)
+{
+    return QStringLiteral("编辑框%1").arg(number);
+}
+
+} // namespace
+
+WheelPanel::WheelPanel(AppState &state, QWidget *parent) : QWidget(parent), m_state(state)
+{
+    setObjectName(QStringLiteral("转盘抽奖外形框"));
+    resize(563, 296);
+    setStyleSheet(QStringLiteral(
+        "QGroupBox { color: #f6d98a; border: 1px solid #b07c26; border-radius: 6px; margin-top: 8px; }"
+        "QGroupBox::title { subcontrol-origin: margin; left: 10px; padding: 0 3px; }"
+        "QLabel { color: #fff1c1; } QRadioButton { color: #fff1c1; }"
+        "QPushButton { color: #fff1c1; background: qlineargradient(y1:0, y2:1, stop:0 #c4182c, stop:1 #6a0818);"
+        " border: 1px solid #f2c75c; border-radius: 8px; font-size: 14px; }"
+        "QPushButton:hover { background: qlineargradient(y1:0, y2:1, stop:0 #e8283c, stop:1 #8e1426); }"));
+
+    auto *title = new QLabel(QStringLiteral("转盘抽奖设置"), this);
+    title->setGeometry(0, 4, 563, 30);
+    title->setAlignment(Qt::AlignCenter);
+    title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold; color: #f6d98a;"));
+
+    for (int k = 1; k <= kLayouts; ++k)
+        buildLayout(k);
+
+    m_selectionMark = new QLabel(this);
+    m_selectionMark->setObjectName(QStringLiteral("图片框3"));
+    m_selectionMark->setGeometry(kMarkLefts[0], 96, 24, 8);
+    m_selectionMark->setStyleSheet(QStringLiteral("background: #f2c75c; border-radius: 3px;"));
+    m_selectionMark->hide();
+
+    buildRuleGroup();
+}
+
+void WheelPanel::buildLayout(int wheelType)
+{
+    const LayoutForm &form = kForms[wheelType - 1];
+    LayoutControls &c = m_layouts[wheelType - 1];
+    c.button = new QPushButton(QString::fromUtf8(form.caption), this);
+    c.button->setObjectName(QString::fromUtf8(form.button));
+    c.button->setGeometry(kMarkLefts[wheelType - 1] - 32, 48, 88, 40);
+    connect(c.button, &QPushButton::clicked, this, [this, wheelType] { chooseLayout(wheelType); });
+
+    c.group = new QGroupBox(this);
+    c.group->setObjectName(QString::fromUtf8(form.group));
+    c.group->setGeometry(8, kGroupTop, 547, 132);
+    c.group->setVisible(wheelType == 1);
+    c.count = WheelGeometry::layout(wheelType).prizeCount + (wheelType == 3 ? 1 : 0);
+    for (int i = 0; i < c.count; ++i) {
+        const int column = i / 4, row = i % 4;
+        const int left = 10 + column * 270, top = 12 + row * 29;
+        auto *caption = new QLabel(QString::fromUtf8(form.rows[i]), c.group);
+        caption->setGeometry(left, top, 82, 24);
+        c.names[i] = new QLineEdit(c.group);
+        c.names[i]->setObjectName(boxName(form.names[i]));
+        c.names[i]->setGeometry(left + 84, top, 120, 24);
+        c.quantities[i] = new QLineEdit(QStringLiteral("2"), c.group);
+        c.quantities[i]->setObjectName(boxName(form.quantities[i]));
+        c.quantities[i]->setGeometry(left + 208, top, 44, 24);
+        if (wheelType == 3 && i == 4) {
+            c.names[i]->setPlaceholderText(QStringLiteral("可留空"));
+            caption->setToolTip(QStringLiteral("可留空"));
+        }
+    }
+}
+
+void WheelPanel::buildRuleGroup()
+{
+    m_ruleGroup = new QGroupBox(this);
+    m_ruleGroup->setObjectName(QStringLiteral("分组框1"));
+    m_ruleGroup->setGeometry(8, 244, 547, 50);
+
+    m_randomRule = new QRadioButton(QStringLiteral("随机中奖"), m_ruleGroup);
+    m_randomRule->setObjectName(QStringLiteral("单选框1"));
+    m_randomRule->setGeometry(12, 14, 90, 26);
+    m_randomRule->setChecked(true);
+    m_ratioRule = new QRadioButton(QStringLiteral("比例中奖"), m_ruleGroup);
+    m_ratioRule->setObjectName(QStringLiteral("单选框2"));
+    m_ratioRule->setGeometry(110, 14, 90, 26);
+
+    m_ratioLabel = new QLabel(QStringLiteral("1:"), m_ruleGroup);
+    m_ratioLabel->setObjectName(QStringLiteral("标签2"));
+    m_ratioLabel->setGeometry(206, 15, 16, 24);
+    m_ratio = new QLineEdit(QStringLiteral("1"), m_ruleGroup);
+    m_ratio->setObjectName(QStringLiteral("编辑框14"));
+    m_ratio->setGeometry(224, 15, 56, 24);
+    showRatioControls(false);
+    connect(m_randomRule, &QRadioButton::clicked, this, [this] { showRatioControls(false); });
+    connect(m_ratioRule, &QRadioButton::clicked, this, [this] { showRatioControls(true); });
+
+    m_sealMark = new QLabel(m_ruleGroup);
+    m_sealMark->setObjectName(QStringLiteral("图片框16"));
+    m_sealMark->setGeometry(330, 14, 25, 25);
+    m_sealMark->hide();
+
+    m_saveButton = new PictureButton(m_ruleGroup);
+    m_saveButton->setObjectName(QStringLiteral("图形按钮2"));
+    m_saveButton->setGeometry(440, 6, 96, 40);
+    m_saveButton->setToolTip(QStringLiteral("点击保存设置内容."));
+    connect(m_saveButton, &QAbstractButton::clicked, this, [this] { save(); });
+}
+
+void WheelPanel::showRatioControls(bool on)
+{
+    m_ratioLabel->setVisible(on);
+    m_ratio->setVisible(on);
+}
+
+void WheelPanel::chooseLayout(int wheelType)
+{
+    if (wheelType < 1 || wheelType > kLayouts)
+        return;
+    // Hidden before every check, so a layout without a sealed log today shows no mark at all.
+    m_sealMark->hide();
+    m_selectionMark->move(kMarkLefts[wheelType - 1], 96);
+    m_state.setWheelType(wheelType);
+    DailyDrawLog::showSealMark(
+        m_sealMark, DailyDrawLog::checkDailyLogSeal(m_state.runDirectory(), DailyDrawLog::wheelLogName(wheelType)));
+    m_selectionMark->show();
+    m_selectionMark->raise();
+    for (int k = 1; k <= kLayouts; ++k)
+        m_layouts[k - 1].group->setVisible(k == wheelType);
+    m_randomRule->setChecked(true);
+    m_ratioRule->setChecked(false);
+    m_ratioRule->setVisible(wheelType == 1 || wheelType == 3);
+    showRatioControls(false);
+}
+
+bool WheelPanel::save()
+{
+    int shown = 0;
+    for (int k = 1; k <= kLayouts; ++k) {
+        if (!m_layouts[k - 1].group->isHidden())
+            shown = k;
+    }
+    if (shown == 0)
+        return false;
+    const LayoutControls &c = m_layouts[shown - 1];
+    const QString title = QStringLiteral("设置错误");
+    for (int i = 0; i < c.count; ++i) {
+        const bool optional = shown == 3 && i == 4;
+        if (!optional && c.names[i]->text().isEmpty()) {
+            Dialogs::message(this, QStringLiteral("奖品内容不能为空"), title, MessageIcon::Warning);
+            return false;
+        }
+    }
+    for (int i = 0; i < c.count; ++i) {
+        const double quantity = WheelRules::readNumber(c.quantities[i]->text());
+        const bool optional = shown == 3 && i == 4;
+        if (optional ? !(quantity >= -kEpsilon) : !(quantity > kEpsilon)) {
+            Dialogs::message(this, QStringLiteral("奖品数量不能为空或负数"), title, MessageIcon::Warning);
+            return false;
+        }
+    }
+    m_state.setWinRule(m_randomRule->isChecked() ? 1 : 2);
+    m_state.setDrawMode(2);
+    hide();
+    return true;
+}
+
+int WheelPanel::prizeCount(int wheelType) const
+{
+    return wheelType >= 1 && wheelType <= kLayouts ? m_layouts[wheelType - 1].count : 0;
+}
+
+QLineEdit *WheelPanel::nameBox(int wheelType, int prize) const
+{
+    if (prize < 1 || prize > prizeCount(wheelType))
+        return nullptr;
+    return m_layouts[wheelType - 1].names[prize - 1];
+}
+
+QLineEdit *WheelPanel::quantityBox(int wheelType, int prize) const
+{
+    if (prize < 1 || prize > prizeCount(wheelType))
+        return nullptr;
+    return m_layouts[wheelType - 1].quantities[prize - 1];
+}
+
+QString WheelPanel::ratioText() const
+{
+    return m_ratio->text();
+}

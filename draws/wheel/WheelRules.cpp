@@ -1,0 +1,119 @@
+#include "draws/wheel/WheelRules.h"
+
+#include "platform/Gbk.h"
+#include "platform/Random.h"
+
+#include <cmath>
+#include <limits>
+
+WheelRules::WheelRules(int wheelType, int winRule, int ratio)
+    : m_layout(&WheelGeometry::layout(wheelType)), m_winRule(winRule), m_ratio(ratio < 1 ? 1 : ratio)
+{
+}
+
+double WheelRules::readNumber(const QString &text)
+{
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    return ok && std::isfinite(value) ? value : 0.0;
+}
+
+int WheelRules::ratioFromText(const QString &text)
+{
+    const double value = std::trunc(readNumber(text));
+    if (!(value >= 1.0))
+        return 1;
+    // A cycle longer than anyone will ever spin; keeps the draw of its position within int.
+    constexpr double kLongest = 1'000'000'000.0;
+    return static_cast<int>(std::min(value, kLongest));
+}
+
+bool WheelRules::isAvailable(const QString &quantityText)
+{
+    return Gbk::encode(quantityText) > QByteArrayLiteral("0");
+}
+
+QString WheelRules::decreasedQuantity(const QString &quantityText)
+{
+    return QString::number(readNumber(quantityText) - 1, 'g', 15);
+}
+
+void WheelRules::startCycle()
+{
+    m_spinCount = 0;
+    m_targetSpin = m_winRule == 2 ? Random::uniform(m_ratio) : 0;
+}
+
+WheelRules::Rotation WheelRules::beginSpin()
+{
+    m_slowing = false;
+    m_slowStep = 25;
+    m_slowTick = 1;
+    return {25, 1, 5000};
+}
+
+int WheelRules::fastPhaseMs(int pick)
+{
+    switch (pick) {
+    case 1: return 3000;
+    case 2: return 2000;
+    default: return 1500;
+    }
+}
+
+void WheelRules::beginSlowing()
+{
+    m_slowing = true;
+    if (m_winRule == 2)
+        ++m_spinCount;
+}
+
+std::optional<WheelRules::Rotation> WheelRules::onNeedleMoved()
+{
+    if (!m_slowing)
+        return std::nullopt;
+    ++m_slowTick;
+    if (m_slowStep > 1) {
+        const Rotation r{m_slowStep, m_slowTick, std::nullopt};
+        if (m_slowTick % 3 == 0)
+            m_slowStep -= 2;
+        return r;
+    }
+    return Rotation{1, m_slowTick, 99 + Random::uniform(101)};
+}
+
+bool WheelRules::ratioApplies() const
+{
+    // Only the three- and five-prize wheels offer the ratio rule.
+    return m_winRule == 2 && (m_layout->wheelType == 1 || m_layout->wheelType == 3);
+}
+
+WheelRules::Evaluation WheelRules::evaluate(int angle, const std::function<bool(int)> &available, bool whiteNamed)
+{
+    const int prize = touchedPrize(angle);
+    const int type = m_layout->wheelType;
+    auto noneTouched = [&]() {
+        if (type == 3)
+            return whiteNamed ? Outcome::WhitePrize : Outcome::NoPrize;
+        return type == 4 ? Outcome::Nothing : Outcome::NoPrize;
+    };
+
+    if (!ratioApplies()) {
+        if (prize > 0)
+            return {available(prize) ? Outcome::Win : Outcome::Creep, prize};
+        return {noneTouched(), 0};
+    }
+
+    Evaluation result;
+    if (m_spinCount == m_targetSpin) {
+        if (prize > 0 && available(prize))
+            result = {Outcome::Win, prize};
+        else
+            return {Outcome::Creep, prize}; // the winning spin keeps creeping until it reaches a prize
+    } else {
+        result = {prize > 0 ? Outcome::CreepAway : noneTouched(), prize};
+    }
+    if (m_spinCount == m_ratio)
+        startCycle();
+    return result;
+}

@@ -1,0 +1,261 @@
+#include "records/ListSort.h"
+
+#include "platform/Gbk.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+namespace {
+
+constexpr double kMomentEpsilon = 0.0000001;
+
+// Length of the GB18030 character at p: one byte below 0x80, four for a lead byte followed by a digit,
+// two otherwise.
+int unitLength(const unsigned char *p, qsizetype left)
+{
+    if (p[0] < 0x80 || left < 2)
+        return 1;
+    if (p[1] >= 0x30 && p[1] <= 0x39 && left >= 4)
+        return 4;
+    return 2;
+}
+
+// The bytes a comparison works on: GBK, with single-byte capitals lowered when case does not count.
+QByteArray comparableBytes(const QString &text, bool caseSensitive)
+{
+    bool ascii = true;
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80) {
+            ascii = false;
+            break;
+        }
+    }
+    QByteArray bytes = ascii ? text.toLatin1() : Gbk::encode(text);
+    if (caseSensitive)
+        return bytes;
+    auto *p = reinterpret_cast<unsigned char *>(bytes.data());
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n;) {
+        const int len = unitLength(p + i, n - i);
+        if (len == 1 && p[i] >= 'A' && p[i] <= 'Z')
+            p[i] = static_cast<unsigned char>(p[i] + ('a' - 'A'));
+        i += len;
+    }
+    return bytes;
+}
+
+int compareBytes(const QByteArray &a, const QByteArray &b)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    if (n > 0) {
+        const int c = std::memcmp(a.constData(), b.constData(), static_cast<size_t>(n));
+        if (c != 0)
+            return c < 0 ? -1 : 1;
+    }
+    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
+// Counts of keys per group, with prefix sums in O(log n).
+class CountTree
+{
+public:
+    explicit CountTree(int size) : m_tree(static_cast<size_t>(size) + 1, 0) {}
+    void add(int index)
+    {
+        for (int i = index + 1; i < static_cast<int>(m_tree.size()); i += i & -i)
+            ++m_tree[static_cast<size_t>(i)];
+    }
+    // Number of keys in groups 0..index-1.
+    int below(int index) const
+    {
+        int sum = 0;
+        for (int i = index; i > 0; i -= i & -i)
+            sum += m_tree[static_cast<size_t>(i)];
+        return sum;
+    }
+
+private:
+    std::vector<int> m_tree;
+};
+
+// Group number of every key: keys that compare equal share a group, and groups rise with the keys.
+template <typename Key, typename Compare>
+std::vector<int> groupsOf(const std::vector<Key> &keys, Compare compare, int *groupCount)
+{
+    const int n = static_cast<int>(keys.size());
+    std::vector<int> byKey(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        byKey[static_cast<size_t>(i)] = i;
+    std::sort(byKey.begin(), byKey.end(),
+              [&](int a, int b) { return compare(keys[static_cast<size_t>(a)], keys[static_cast<size_t>(b)]) < 0; });
+    std::vector<int> group(static_cast<size_t>(n));
+    int g = -1;
+    for (int i = 0; i < n; ++i) {
+        const int k = byKey[static_cast<size_t>(i)];
+        // Neighbours that compare equal join one group; for moments this chains values that lie within
+        // the tolerance of the one before, which the minute-resolution play times never do.
+        if (i == 0 ||
+            compare(keys[static_cast<size_t>(byKey[static_cast<size_t>(i - 1)])], keys[static_cast<size_t>(k)]) != 0)
+            ++g;
+        group[static_cast<size_t>(k)] = g;
+    }
+    *groupCount = g + 1;
+    return group;
+}
+
+QList<int> orderOfGroups(const std::vector<int> &group, int groupCount)
+{
+    const int n = static_cast<int>(group.size());
+    CountTree counts(groupCount);
+    std::vector<int> equalSoFar(static_cast<size_t>(groupCount), 0);
+    std::vector<std::vector<int>> members(static_cast<size_t>(groupCount));
+    for (int i = 0; i < n; ++i) {
+        const int g = group[static_cast<size_t>(i)];
+        const int size = i; // keys already in the sequence
+        const int less = counts.below(g);
+        const int equal = equalSoFar[static_cast<size_t>(g)];
+        std::vector<int> &run = members[static_cast<size_t>(g)];
+        if (less + equal == size) {
+            run.push_back(i); // not less than the last key: to the end
+        } else if (less == 0) {
+            run.insert(run.begin(), i); // not greater than the first key: to the front
+        } else {
+            // Halve the range between the first and last position; positions [less, less + equal) hold
+            // equal keys, so the first probe among them decides, and without equal keys the row lands
+            // between its neighbours, at the front of its (empty) run.
+            int lo = 0, hi = size - 1, offset = 0;
+            while (hi - lo > 1) {
+                const int mid = (lo + hi) / 2;
+                if (mid < less) {
+                    lo = mid;
+                } else if (mid >= less + equal) {
+                    hi = mid;
+                } else {
+                    offset = mid - less + 1;
+                    break;
+                }
+            }
+            run.insert(run.begin() + offset, i);
+        }
+        counts.add(g);
+        ++equalSoFar[static_cast<size_t>(g)];
+    }
+    QList<int> order;
+    order.reserve(n);
+    for (const std::vector<int> &run : members)
+        for (const int i : run)
+            order.append(i);
+    return order;
+}
+
+} // namespace
+
+namespace ListSort {
+
+int compareText(const QString &a, const QString &b, bool caseSensitive)
+{
+    return compareBytes(comparableBytes(a, caseSensitive), comparableBytes(b, caseSensitive));
+}
+
+double dateTimeValue(const QString &text)
+{
+    static const QDate origin(1899, 12, 30);
+    // Hand-read "Y年M月D日[H时[M分[S秒]]]": play-time lists are long and a pattern engine per key is slow.
+    const QString t = text.trimmed();
+    static const QChar marks[] = {QChar(0x5E74), QChar(0x6708), QChar(0x65E5),
+                                  QChar(0x65F6), QChar(0x5206), QChar(0x79D2)}; // 年 月 日 时 分 秒
+    int parts[6] = {0, 0, 0, 0, 0, 0};
+    int count = 0;
+    qsizetype i = 0;
+    bool chinese = true;
+    while (i < t.size() && count < 6) {
+        int value = 0, digits = 0;
+        while (i < t.size() && t[i] >= QLatin1Char('0') && t[i] <= QLatin1Char('9') && digits < 5) {
+            value = value * 10 + (t[i].unicode() - '0');
+            ++i;
+            ++digits;
+        }
+        if (digits == 0 || i >= t.size() || t[i] != marks[count]) {
+            chinese = false;
+            break;
+        }
+        parts[count++] = value;
+        ++i;
+    }
+    QDateTime moment;
+    if (chinese && count >= 3 && i == t.size()) {
+        const QDate date(parts[0], parts[1], parts[2]);
+        const QTime time(parts[3], parts[4], parts[5]);
+        if (date.isValid() && time.isValid())
+            return static_cast<double>(origin.daysTo(date)) + time.msecsSinceStartOfDay() / 86400000.0;
+    } else if (!chinese || count < 3) {
+        moment = QDateTime::fromString(t, Qt::ISODate);
+        if (moment.isValid())
+            return static_cast<double>(origin.daysTo(moment.date())) +
+                   moment.time().msecsSinceStartOfDay() / 86400000.0;
+    }
+    return std::numeric_limits<double>::lowest();
+}
+
+int compareMoments(double a, double b)
+{
+    if (std::fabs(a - b) < kMomentEpsilon)
+        return 0;
+    return a < b ? -1 : 1;
+}
+
+QList<int> insertionOrder(const QStringList &keys, SortKeyKind kind, bool caseSensitive)
+{
+    int groupCount = 0;
+    std::vector<int> group;
+    if (kind == SortKeyKind::DateTime) {
+        std::vector<double> moments;
+        moments.reserve(static_cast<size_t>(keys.size()));
+        for (const QString &k : keys)
+            moments.push_back(dateTimeValue(k));
+        group = groupsOf(moments, compareMoments, &groupCount);
+    } else {
+        std::vector<QByteArray> bytes;
+        bytes.reserve(static_cast<size_t>(keys.size()));
+        for (const QString &k : keys)
+            bytes.push_back(comparableBytes(k, caseSensitive));
+        group = groupsOf(bytes, compareBytes, &groupCount);
+    }
+    return orderOfGroups(group, groupCount);
+}
+
+} // namespace ListSort
+
+void SortListByColumn(QList<ListRow> &rows, int column, SortKeyKind kind, bool caseSensitive, bool ascending,
+                      int *currentRow)
+{
+    const qsizetype n = rows.size();
+    int current = currentRow ? *currentRow : -1;
+    if (current >= n)
+        current = -1;
+    if (current >= 0 && rows[current].itemData == 0)
+        rows[current].itemData = 1;
+
+    QStringList keys;
+    keys.reserve(n);
+    for (const ListRow &row : rows)
+        keys.append(column >= 0 && column < row.cells.size() ? row.cells.at(column).trimmed() : QString());
+    QList<int> order = ListSort::insertionOrder(keys, kind, caseSensitive);
+    if (!ascending)
+        std::reverse(order.begin(), order.end());
+
+    QList<ListRow> sorted;
+    sorted.reserve(n);
+    for (qsizetype i = 0; i < n; ++i) {
+        const int from = order.at(i);
+        if (from == current && currentRow)
+            *currentRow = static_cast<int>(i);
+        sorted.append(std::move(rows[from]));
+    }
+    rows = std::move(sorted);
+}

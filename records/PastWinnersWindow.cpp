@@ -1,0 +1,354 @@
+#include "records/PastWinnersWindow.h"
+
+#include "components/PictureButton.h"
+#include "components/TableStore.h"
+#include "platform/Dialogs.h"
+#include "platform/Gbk.h"
+#include "records/ListSort.h"
+
+#include <QAbstractTableModel>
+#include <QCloseEvent>
+#include <QHash>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTableView>
+#include <QTimer>
+#include <limits>
+
+namespace {
+
+// Rows go into the list this many at a time; the window paints between two chunks.
+constexpr int kChunkRows = 4000;
+constexpr int kHeaderHeight = 42;
+
+const char *const kFieldNames[] = {"手机", "奖类", "奖名", "领取", "姓名", "日期"};
+
+QPixmap picture(const char *name)
+{
+    return QPixmap(QStringLiteral(":/pictures/redemption/%1.png").arg(QLatin1String(name)));
+}
+
+} // namespace
+
+class PastWinnersWindow::Model : public QAbstractTableModel
+{
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    QList<ListRow> rows;
+
+    void append(QList<ListRow> &&chunk)
+    {
+        if (chunk.isEmpty())
+            return;
+        beginInsertRows(QModelIndex(), static_cast<int>(rows.size()), static_cast<int>(rows.size() + chunk.size() - 1));
+        rows.append(std::move(chunk));
+        endInsertRows();
+    }
+
+    void sortByNumber(int *current)
+    {
+        beginResetModel();
+        SortListByColumn(rows, NumberColumn, SortKeyKind::Text, true, true, current);
+        endResetModel();
+    }
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : static_cast<int>(rows.size());
+    }
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : ColumnCount;
+    }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= rows.size() || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
+            return {};
+        const QStringList &cells = rows.at(index.row()).cells;
+        return index.column() < cells.size() ? cells.at(index.column()) : QString();
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        static const char *const headers[] = {"    手机号", "奖  项", "奖品名", "领取否", "领取人姓名", "日期"};
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < ColumnCount)
+            return QString::fromUtf8(headers[section]);
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+};
+
+// The records read from the table, waiting to become rows.
+struct PastWinnersWindow::Pending
+{
+    qsizetype total = 0;
+    qsizetype next = 0;
+    int fieldIndex[ColumnCount] = {-1, -1, -1, -1, -1, -1};
+    // Prize classes, names, flags and dates repeat from record to record; one shared copy of each keeps
+    // a large table small in memory.
+    QHash<QString, QString> texts;
+    QHash<qint64, QString> dates;
+
+    QString shared(const QString &text)
+    {
+        auto it = texts.constFind(text);
+        if (it != texts.constEnd())
+            return it.value();
+        texts.insert(text, text);
+        return text;
+    }
+};
+
+PastWinnersWindow::PastWinnersWindow(const QString &runDirectory, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_runDirectory(runDirectory)
+{
+    setObjectName(QStringLiteral("PastWinnersWindow"));
+    setWindowTitle(QStringLiteral("以往中奖记录"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFixedSize(984, 455);
+    m_background = picture("past_background");
+
+    m_header = new QLabel(this);
+    m_header->setObjectName(QStringLiteral("以往图片框"));
+    m_header->setGeometry(2, 2, 980, 40);
+    m_header->setPixmap(picture("past_header"));
+
+    m_close = new PictureButton(this);
+    m_close->setObjectName(QStringLiteral("导航头关闭"));
+    m_close->setGeometry(946, 6, 32, 32);
+    m_close->setNormalPicture(picture("close"));
+    m_close->setHotPicture(picture("close_hot"));
+    connect(m_close, &QAbstractButton::clicked, this, &QWidget::close);
+
+    m_model = new Model(this);
+    m_view = new QTableView(this);
+    m_view->setObjectName(QStringLiteral("以往号码中奖记录"));
+    m_view->setGeometry(2, kHeaderHeight, 980, 371);
+    m_view->setModel(m_model);
+    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_view->setWordWrap(false);
+    m_view->verticalHeader()->hide();
+    m_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_view->verticalHeader()->setDefaultSectionSize(22);
+    m_view->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_view->horizontalHeader()->setHighlightSections(false);
+    static const int widths[ColumnCount] = {160, 120, 242, 100, 176, 180};
+    for (int c = 0; c < ColumnCount; ++c)
+        m_view->setColumnWidth(c, widths[c]);
+
+    m_searchLabel = new QLabel(QStringLiteral("请输入手机号"), this);
+    m_searchLabel->setObjectName(QStringLiteral("透明标签4"));
+    m_searchLabel->setGeometry(20, 421, 100, 26);
+    m_searchLabel->setStyleSheet(
+        QStringLiteral("QLabel { color: #ffe9b0; font-size: 14px; font-weight: bold; background: transparent; }"));
+
+    m_search = new QLineEdit(this);
+    m_search->setObjectName(QStringLiteral("兑奖查询编辑框2"));
+    m_search->setGeometry(124, 420, 240, 28);
+    connect(m_search, &QLineEdit::returnPressed, this, &PastWinnersWindow::search);
+    connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) {
+        // An 11-digit mobile number is looked up as soon as its last digit is typed.
+        if (Gbk::byteLength(text) == 11)
+            search();
+    });
+
+    m_progress = new QLabel(this);
+    m_progress->setObjectName(QStringLiteral("loadProgress"));
+    m_progress->setGeometry(600, 421, 370, 26);
+    m_progress->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_progress->setStyleSheet(QStringLiteral("QLabel { color: #f2d9a0; font-size: 12px; background: transparent; }"));
+
+    // The loading starts once the window had its chance to appear.
+    QTimer::singleShot(0, this, &PastWinnersWindow::readTable);
+}
+
+PastWinnersWindow::~PastWinnersWindow() = default;
+
+QString PastWinnersWindow::dateText(const QDateTime &moment)
+{
+    if (!moment.isValid())
+        return QString();
+    const QDate d = moment.date();
+    const QTime t = moment.time();
+    QString text = QStringLiteral("%1年%2月%3日").arg(d.year()).arg(d.month()).arg(d.day());
+    if (t.second() != 0)
+        text += QStringLiteral("%1时%2分%3秒").arg(t.hour()).arg(t.minute()).arg(t.second());
+    else if (t.minute() != 0)
+        text += QStringLiteral("%1时%2分").arg(t.hour()).arg(t.minute());
+    else if (t.hour() != 0)
+        text += QStringLiteral("%1时").arg(t.hour());
+    return text;
+}
+
+int PastWinnersWindow::rowCount() const
+{
+    return static_cast<int>(m_model->rows.size());
+}
+
+QStringList PastWinnersWindow::rowCells(int row) const
+{
+    return row >= 0 && row < m_model->rows.size() ? m_model->rows.at(row).cells : QStringList();
+}
+
+int PastWinnersWindow::currentRowIndex() const
+{
+    const QModelIndex index = m_view->currentIndex();
+    return index.isValid() ? index.row() : -1;
+}
+
+void PastWinnersWindow::readTable()
+{
+    if (m_closed)
+        return;
+    if (isVisible())
+        repaint();
+    m_store = std::make_unique<TableStore>(m_runDirectory);
+    const QString table = QStringLiteral("Winrecord");
+    if (!m_store->openTable(table)) {
+        m_store.reset();
+        Dialogs::message(this, QStringLiteral("无法打开中奖记录数据库.“Winrecord.edb”！"), QStringLiteral("错误"),
+                         MessageIcon::Error);
+        finishLoading();
+        return;
+    }
+    m_pending = std::make_unique<Pending>();
+    const QList<TableField> fields = m_store->fields();
+    for (int c = 0; c < ColumnCount; ++c) {
+        const QString name = QString::fromUtf8(kFieldNames[c]);
+        for (int f = 0; f < fields.size(); ++f) {
+            if (fields[f].name.compare(name, Qt::CaseInsensitive) == 0) {
+                m_pending->fieldIndex[c] = f;
+                break;
+            }
+        }
+    }
+    // The table stays open while its records are read slice by slice, so the desk keeps painting.
+    m_pending->total = m_store->recordCount();
+    appendChunk();
+}
+
+void PastWinnersWindow::appendChunk()
+{
+    if (m_closed || !m_pending)
+        return;
+    Pending &p = *m_pending;
+    const QList<TableRecord> records =
+        m_store ? m_store->readRange(static_cast<int>(p.next) + 1, kChunkRows) : QList<TableRecord>();
+    QList<ListRow> chunk;
+    chunk.reserve(records.size());
+    for (const TableRecord &record : records) {
+        ++p.next;
+        ListRow row;
+        row.cells.reserve(ColumnCount);
+        for (int c = 0; c < ColumnCount; ++c) {
+            const int f = p.fieldIndex[c];
+            const QVariant value = f >= 0 && f < record.size() ? record.at(f) : QVariant();
+            if (c == DateColumn) {
+                const QDateTime moment = value.toDateTime();
+                // Keyed by the wall-clock date and time: no time-zone conversion per record.
+                const qint64 key = moment.isValid()
+                                       ? moment.date().toJulianDay() * 86400000LL + moment.time().msecsSinceStartOfDay()
+                                       : std::numeric_limits<qint64>::min();
+                auto it = p.dates.constFind(key);
+                if (it == p.dates.constEnd())
+                    it = p.dates.insert(key, dateText(moment));
+                row.cells.append(it.value());
+            } else if (c == NumberColumn || c == ClaimantColumn) {
+                row.cells.append(value.toString());
+            } else {
+                row.cells.append(p.shared(value.toString()));
+            }
+        }
+        chunk.append(std::move(row));
+    }
+    m_model->append(std::move(chunk));
+    if (records.isEmpty() || p.next >= p.total) {
+        m_store.reset();
+        finishLoading();
+        return;
+    }
+    showProgress();
+    QTimer::singleShot(0, this, &PastWinnersWindow::appendChunk);
+}
+
+void PastWinnersWindow::showProgress()
+{
+    m_progress->setText(QStringLiteral("正在载入 %1 / %2").arg(m_pending->next).arg(m_pending->total));
+}
+
+void PastWinnersWindow::finishLoading()
+{
+    m_pending.reset();
+    int current = currentRowIndex();
+    m_model->sortByNumber(&current);
+    if (current >= 0) {
+        const QModelIndex index = m_model->index(current, 0);
+        m_view->setCurrentIndex(index);
+        m_view->selectRow(current);
+        m_view->scrollTo(index);
+    }
+    m_progress->setText(QStringLiteral("共 %1 条中奖记录").arg(rowCount()));
+    m_loaded = true;
+    emit loaded();
+}
+
+void PastWinnersWindow::search()
+{
+    const QString typed = m_search->text();
+    int found = -1;
+    for (int i = 0; i < m_model->rows.size(); ++i) {
+        if (m_model->rows.at(i).cells.value(NumberColumn).compare(typed, Qt::CaseInsensitive) == 0) {
+            found = i;
+            break;
+        }
+    }
+    // Clearing is a text change too; an empty text starts no search.
+    m_search->clear();
+    if (found < 0) {
+        Dialogs::message(this, QStringLiteral("没有") + typed + QStringLiteral("的中奖记录!"),
+                         QStringLiteral("领取信息错误"), MessageIcon::Warning);
+        return;
+    }
+    const QModelIndex index = m_model->index(found, 0);
+    m_view->scrollTo(index);
+    m_view->selectRow(found);
+    m_view->setCurrentIndex(index);
+}
+
+void PastWinnersWindow::closeEvent(QCloseEvent *event)
+{
+    // A table still open is closed; rows still waiting are dropped with the window.
+    m_closed = true;
+    m_store.reset();
+    m_pending.reset();
+    QWidget::closeEvent(event);
+}
+
+void PastWinnersWindow::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, m_background);
+}
+
+void PastWinnersWindow::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && event->position().y() < kHeaderHeight) {
+        m_dragging = true;
+        m_dragOffset = event->globalPosition().toPoint() - frameGeometry().topLeft();
+    }
+}
+
+void PastWinnersWindow::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_dragging)
+        move(event->globalPosition().toPoint() - m_dragOffset);
+}
+
+void PastWinnersWindow::mouseReleaseEvent(QMouseEvent *)
+{
+    m_dragging = false;
+}

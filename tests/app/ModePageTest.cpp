@@ -1,0 +1,237 @@
+#include "TestEnv.h"
+
+#include "app/AppState.h"
+#include "app/ConsoleNavigation.h"
+#include "app/ConsoleWindow.h"
+#include "app/ModeTile.h"
+#include "components/ClockDisplay.h"
+#include "components/PictureButton.h"
+#include "components/SevenSegmentClock.h"
+#include "platform/TextFile.h"
+#include "records/DailyDrawLog.h"
+
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+class ModePage : public TestEnv
+{
+protected:
+    void SetUp() override
+    {
+        state = std::make_unique<AppState>(dir.path(), QSize(1024, 768));
+        console = std::make_unique<ConsoleWindow>(*state);
+        console->show();
+    }
+
+    QWidget *child(const QString &name) { return console->findChild<QWidget *>(name); }
+    QWidget *panel(int index) { return child(ConsoleNavigation::settingsPanels().at(index)); }
+    ModeTile *tile(int index) { return console->findChild<ModeTile *>(ConsoleNavigation::tiles().at(index)); }
+
+    void doubleClickTile(int index) { QTest::mouseDClick(tile(index), Qt::LeftButton); }
+
+    // A control a mode's panel will own; created here while that panel is still an empty container.
+    template <typename T> T *panelControl(int index, const QString &name)
+    {
+        if (auto *existing = panel(index)->findChild<T *>(name))
+            return existing;
+        auto *control = new T(panel(index));
+        control->setObjectName(name);
+        return control;
+    }
+
+    std::unique_ptr<AppState> state;
+    std::unique_ptr<ConsoleWindow> console;
+};
+
+TEST_F(ModePage, TilesAreStillUntilAPanelIsOpened)
+{
+    for (int i = 0; i < 6; ++i) {
+        ModeTile *t = tile(i);
+        ASSERT_NE(t, nullptr) << i;
+        EXPECT_EQ(t->size(), QSize(100, 100));
+        EXPECT_GE(t->frameCount(), 8) << "each tile is an animated loop";
+        EXPECT_FALSE(t->isAnimating());
+        EXPECT_FALSE(t->isPlaying());
+    }
+}
+
+TEST_F(ModePage, OpeningAPanelShowsItAloneAndAnimatesOnlyItsTile)
+{
+    for (int index : {0, 4, 1, 5, 2, 3}) {
+        doubleClickTile(index);
+        QWidget *shown = panel(index);
+        EXPECT_TRUE(shown->isVisible()) << index;
+        EXPECT_EQ(shown->pos(), QPoint(228, 48)) << index;
+        for (int other = 0; other < 6; ++other) {
+            EXPECT_EQ(tile(other)->isPlaying(), other == index) << index << " " << other;
+            if (other != index)
+                EXPECT_FALSE(panel(other)->isVisible()) << index << " " << other;
+        }
+        EXPECT_FALSE(child(QStringLiteral("国旗图片框"))->isVisible());
+        // The activity buttons stay in view below the panel.
+        EXPECT_TRUE(child(QStringLiteral("启动活动"))->isVisible());
+    }
+    // The playing tile moves on through its frames.
+    const int before = tile(3)->currentFrame();
+    QTest::qWait(30);
+    EXPECT_NE(tile(3)->currentFrame(), before);
+
+    // Another page hides the tiles and stops them; back on the mode page no panel is open and no tile plays.
+    QTest::mouseClick(child(QStringLiteral("导航头2")), Qt::LeftButton);
+    EXPECT_FALSE(tile(3)->isPlaying());
+    QTest::mouseClick(child(QStringLiteral("导航头1")), Qt::LeftButton);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_FALSE(tile(i)->isPlaying()) << i;
+        EXPECT_EQ(tile(i)->currentFrame(), 0) << i;
+    }
+}
+
+TEST_F(ModePage, EveryConfirmButtonGetsTheSharedPicturesAndTip)
+{
+    const char *const buttons[] = {"号码抽奖设置正确", "图形按钮2", "启动照片抽奖",
+                                   "图形按钮3",        "图形按钮4", "图形按钮5"};
+    QImage normal;
+    for (int i = 0; i < 6; ++i) {
+        auto *confirm = panelControl<PictureButton>(i, QString::fromUtf8(buttons[i]));
+        doubleClickTile(i);
+        EXPECT_FALSE(confirm->normalPicture().isNull()) << i;
+        EXPECT_FALSE(confirm->hotPicture().isNull()) << i;
+        EXPECT_NE(confirm->normalPicture().toImage(), confirm->hotPicture().toImage()) << i;
+        if (normal.isNull())
+            normal = confirm->normalPicture().toImage();
+        EXPECT_EQ(confirm->normalPicture().toImage(), normal) << "one picture for all six, " << i;
+        EXPECT_EQ(confirm->toolTip(), QStringLiteral("点击保存设置内容.")) << i;
+    }
+}
+
+TEST_F(ModePage, NumberTileStartsTheDrawTimeAtThePresentMinute)
+{
+    auto *hour = panelControl<QLineEdit>(0, QStringLiteral("编辑框9"));
+    auto *minute = panelControl<QLineEdit>(0, QStringLiteral("编辑框10"));
+    const std::tuple<QTime, const char *, const char *> cases[] = {{QTime(9, 5, 41), "9", "5"},
+                                                                   {QTime(0, 0), "0", "0"},
+                                                                   {QTime(23, 59, 59), "23", "59"},
+                                                                   {QTime(12, 30), "12", "30"}};
+    for (const auto &[time, h, m] : cases) {
+        Clock::setNow(QDateTime(QDate(2024, 2, 10), time));
+        doubleClickTile(0);
+        EXPECT_EQ(hour->text(), QString::fromLatin1(h));
+        EXPECT_EQ(minute->text(), QString::fromLatin1(m));
+    }
+}
+
+TEST_F(ModePage, WheelTileShowsTheRulesAndChoosesTheThreePrizeLayout)
+{
+    auto *rules = panelControl<QGroupBox>(1, QStringLiteral("分组框1"));
+    rules->hide();
+    auto *three = panelControl<QPushButton>(1, QStringLiteral("转3超级按钮"));
+    QSignalSpy clicked(three, &QAbstractButton::clicked);
+    doubleClickTile(1);
+    EXPECT_FALSE(rules->isHidden());
+    EXPECT_EQ(clicked.count(), 1);
+}
+
+TEST_F(ModePage, OpeningAPanelLeavesTheDrawModeAlone)
+{
+    state->setDrawMode(4);
+    doubleClickTile(0);
+    doubleClickTile(5);
+    EXPECT_EQ(state->drawMode(), 4);
+}
+
+struct SealCase
+{
+    int tile;
+    const char *mark;
+    QString logName;
+};
+
+class SealCheck : public ModePage, public ::testing::WithParamInterface<int>
+{
+protected:
+    SealCase sealCase() const
+    {
+        switch (GetParam()) {
+        case 3: return {3, "图片框17", DailyDrawLog::diceLogName()};
+        case 4: return {4, "图片框18", DailyDrawLog::eggLogName()};
+        default: return {5, "图片框19", DailyDrawLog::pokerLogName()};
+        }
+    }
+    QLabel *mark(const SealCase &c) { return panel(c.tile)->findChild<QLabel *>(QString::fromUtf8(c.mark)); }
+};
+
+TEST_P(SealCheck, MarkFollowsTodaysSealedLog)
+{
+    Clock::setNow(QDateTime(QDate(2010, 12, 30), QTime(10, 0)));
+    const SealCase c = sealCase();
+    QLabel *sealMark = mark(c);
+    ASSERT_NE(sealMark, nullptr);
+    EXPECT_EQ(sealMark->size(), QSize(25, 25));
+    EXPECT_EQ(sealMark->geometry().right(), panel(c.tile)->width() - 9) << "top-right corner of the panel";
+
+    // No sealed copy today: the mark stays hidden.
+    doubleClickTile(c.tile);
+    EXPECT_TRUE(sealMark->isHidden());
+
+    DailyDrawLog::bumpDailyCount(dir.path(), c.logName, DailyCounter::Plays);
+    DailyDrawLog::bumpDailyCount(dir.path(), c.logName, DailyCounter::Wins);
+    doubleClickTile(c.tile);
+    EXPECT_FALSE(sealMark->isHidden());
+    const QImage intact = sealMark->pixmap().toImage();
+    EXPECT_FALSE(intact.isNull());
+
+    // The count edited by hand.
+    const QString ini = DailyDrawLog::counterFilePath(dir.path(), c.logName, Clock::today());
+    const QByteArray original = TextFile::readBytes(ini);
+    QByteArray edited = original;
+    edited.replace("=1", "=7");
+    ASSERT_NE(edited, original);
+    TextFile::writeBytes(ini, edited);
+    doubleClickTile(c.tile);
+    EXPECT_FALSE(sealMark->isHidden());
+    EXPECT_NE(sealMark->pixmap().toImage(), intact);
+
+    // The edit undone: intact again.
+    TextFile::writeBytes(ini, original);
+    doubleClickTile(c.tile);
+    EXPECT_EQ(sealMark->pixmap().toImage(), intact);
+
+    // Sealed copy gone: the mark keeps the result of the last check.
+    QFile::remove(DailyDrawLog::sealFilePath(dir.path(), c.logName, Clock::today()));
+    doubleClickTile(c.tile);
+    EXPECT_FALSE(sealMark->isHidden());
+    EXPECT_EQ(sealMark->pixmap().toImage(), intact);
+}
+
+INSTANTIATE_TEST_SUITE_P(DiceEggsPoker, SealCheck, ::testing::Values(3, 4, 5));
+
+TEST_F(ModePage, ConsoleClockDrawsOncePerSecondAtTheBottomRight)
+{
+    ClockDisplay *clock = console->clock();
+    ASSERT_NE(clock, nullptr);
+    EXPECT_EQ(child(QStringLiteral("电子时钟_前台_画板"))->geometry(), QRect(635, 354, 160, 33));
+    EXPECT_EQ(child(QStringLiteral("电子时钟_缓冲_画板"))->geometry(), QRect(635, 354, 177, 33));
+
+    Clock::setNow(QDateTime(QDate(2024, 2, 10), QTime(7, 8, 9)));
+    QTest::qWait(20); // the 100 ms timer runs at the test time scale
+    EXPECT_EQ(clock->lastText(), QStringLiteral("07:08:09"));
+    const int drawn = clock->drawCount();
+    QTest::qWait(20); // many ticks within the same second
+    EXPECT_EQ(clock->drawCount(), drawn);
+    Clock::advance(1000);
+    QTest::qWait(20);
+    EXPECT_EQ(clock->lastText(), QStringLiteral("07:08:10"));
+    EXPECT_EQ(clock->drawCount(), drawn + 1);
+    EXPECT_EQ(clock->canvas(), SevenSegmentClock::render(QStringLiteral("07:08:10"), ClockGeometry{}, Qt::white,
+                                                         clock->canvas().pixelColor(0, 0)));
+}
+
+} // namespace

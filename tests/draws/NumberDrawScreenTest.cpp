@@ -1,0 +1,346 @@
+#include "NumberTestSupport.h"
+
+#include "components/PictureButton.h"
+#include "draws/number/NumberRules.h"
+#include "platform/Gbk.h"
+
+#include <QSet>
+#include <QTimer>
+
+namespace {
+
+using Phase = NumberDrawScreen::Phase;
+
+class NumberDrawScreenTest : public NumberDrawFixture
+{
+protected:
+    QStringList soundsPlayed() const
+    {
+        QStringList out;
+        for (const QString &entry : sounds.log)
+            out << entry.section(QLatin1Char('/'), -1);
+        return out;
+    }
+};
+
+TEST_F(NumberDrawScreenTest, AutomaticDrawPicksEightDifferentWinnersFourthPrizeFirst)
+{
+    const QStringList pool = phoneNumbers(20);
+    confirmWithPool(pool);
+    openScreenAtDrawMinute();
+    EXPECT_EQ(screen->objectName(), "NumberDrawScreen");
+    EXPECT_EQ(screen->size(), QSize(1024, 768));
+    EXPECT_EQ(screenLabel("透明标签1")->text(), "准时开奖时间:  10时30分");
+    QPointer<QLabel> column4 = screenLabel("透明标签2");
+    QPointer<QLabel> column1 = screenLabel("透明标签5");
+    QStringList columnTexts;
+    QObject::connect(winners, &WinnersList::rowAppended, [&](int row) {
+        if (row == 7)
+            columnTexts = {column4->text(), column1->text()};
+    });
+
+    ASSERT_TRUE(waitUntilGone()) << "the screen closes itself after the draw";
+    ASSERT_EQ(winners->count(), 8);
+    const QStringList classes = {"四等奖", "四等奖", "三等奖", "三等奖", "二等奖", "二等奖", "一等奖", "一等奖"};
+    const QStringList names = {"扑克", "扑克", "纯净水", "纯净水", "奶茶", "奶茶", "咖啡", "咖啡"};
+    QSet<QString> distinct;
+    for (int r = 0; r < 8; ++r) {
+        const WinnerRow &row = winners->row(r);
+        EXPECT_EQ(row.prizeClass, classes[r]);
+        EXPECT_EQ(row.prizeName, names[r]);
+        EXPECT_EQ(row.claimed, "否");
+        EXPECT_TRUE(row.claimant.isEmpty());
+        EXPECT_TRUE(pool.contains(row.number)) << "stored in full, never masked";
+        distinct.insert(row.number);
+    }
+    EXPECT_EQ(distinct.size(), 8);
+    // The column shows the masked winners of its prize, one per line; the banner carried the masked form.
+    ASSERT_EQ(columnTexts.size(), 2);
+    EXPECT_EQ(columnTexts[0], NumberRules::maskNumber(winners->row(0).number) + "\n" +
+                                  NumberRules::maskNumber(winners->row(1).number) + "\n");
+    EXPECT_TRUE(columnTexts[1].startsWith(NumberRules::maskNumber(winners->row(6).number)));
+    EXPECT_EQ(state->drawMode(), 0);
+    // The quantities in automatic mode stay as typed.
+    EXPECT_EQ(box("编辑框8")->text(), "2");
+
+    const QStringList played = soundsPlayed();
+    ASSERT_FALSE(played.isEmpty());
+    EXPECT_EQ(played.first(), "draw_time.wav");
+    EXPECT_EQ(played.count("draw_music.wav"), 1);
+    EXPECT_EQ(played.count("step_change.wav"), 3);
+    EXPECT_EQ(played.count("say_end.wav"), 8);
+    EXPECT_TRUE(sounds.log.contains("loop::/sounds/number/draw_music.wav"));
+    EXPECT_EQ(played.count("closing.wav"), 1);
+    // Every digit of every winner was read aloud: 11 clips per winner.
+    EXPECT_EQ(std::count_if(played.begin(), played.end(),
+                            [](const QString &s) { return s.startsWith("say_") && s != "say_end.wav"; }),
+              8 * 11);
+}
+
+TEST_F(NumberDrawScreenTest, ManualDrawCountsTheQuantitiesDownAndWaitsForTheSpaceBar)
+{
+    confirmWithPool(phoneNumbers(12));
+    button("开奖自动按钮")->click();
+    ASSERT_FALSE(panel->autoDraw());
+    setQuantities({"1", "1", "1", "2"});
+    panel->setSpaceToggle(false);
+    openScreenAtDrawMinute();
+
+    int framesSincePress = 0;
+    int presses = 0;
+    bool pickedWithoutPress = false;
+    QStringList fourthQuantityAfterPick;
+    QObject::connect(screen.data(), &NumberDrawScreen::frameShown, [&] { ++framesSincePress; });
+    QObject::connect(winners, &WinnersList::rowAppended, [&](int row) {
+        if (row + 1 > presses)
+            pickedWithoutPress = true;
+        if (row < 2)
+            fourthQuantityAfterPick << box("编辑框8")->text();
+    });
+    // The operator presses space after watching the roll for a while.
+    QTimer operatorHand;
+    QObject::connect(&operatorHand, &QTimer::timeout, [&] {
+        if (screen && framesSincePress >= 30 && !panel->spaceToggle()) {
+            framesSincePress = 0;
+            ++presses;
+            QTest::keyClick(screen.data(), Qt::Key_Space);
+        }
+    });
+    operatorHand.start(1);
+
+    ASSERT_TRUE(waitUntilGone());
+    EXPECT_FALSE(pickedWithoutPress) << "every pick waited for a space-bar press";
+    EXPECT_EQ(presses, 5);
+    EXPECT_EQ(winners->count(), 5);
+    EXPECT_EQ(fourthQuantityAfterPick, (QStringList{"1", "0"}));
+    for (const char *q : {"编辑框2", "编辑框4", "编辑框6", "编辑框8"})
+        EXPECT_EQ(box(q)->text(), "0");
+    EXPECT_FALSE(panel->spaceToggle());
+}
+
+TEST_F(NumberDrawScreenTest, ASpacePressLeftFromAnEarlierDrawPicksAtOnce)
+{
+    confirmWithPool(phoneNumbers(5));
+    button("开奖自动按钮")->click();
+    setQuantities({"0", "0", "0", "1"});
+    panel->setSpaceToggle(true);
+    openScreenAtDrawMinute();
+    ASSERT_TRUE(waitUntilGone());
+    EXPECT_EQ(winners->count(), 1);
+    EXPECT_EQ(winners->row(0).prizeClass, "四等奖");
+}
+
+TEST_F(NumberDrawScreenTest, AManualQuantityThatNeverReachesZeroStopsTheDraw)
+{
+    confirmWithPool(phoneNumbers(5));
+    button("开奖自动按钮")->click();
+    setQuantities({"1", "1", "1", "2.5"});
+    panel->setSpaceToggle(true);
+    openScreenAtDrawMinute();
+    ASSERT_TRUE(waitForPhase(Phase::Stopped));
+    EXPECT_EQ(screenLabel("标签1")->text(), NumberDrawScreen::badQuantityText());
+    EXPECT_EQ(winners->count(), 0);
+    QTest::qWait(20);
+    EXPECT_TRUE(screen->isVisible()) << "the screen stays open until it is closed";
+    screen->close();
+    ASSERT_TRUE(waitUntilGone());
+    EXPECT_EQ(state->drawMode(), 0);
+}
+
+TEST_F(NumberDrawScreenTest, ThePoolRunningOutStopsTheDrawWithALine)
+{
+    // "138" is part of the first winner and can never win after it.
+    confirmWithPool({"13812345678", "138", "999"});
+    QList<int> script(100, 2);
+    script << 1;
+    Random::script(script);
+    openScreenAtDrawMinute();
+    ASSERT_TRUE(waitForPhase(Phase::Stopped));
+    EXPECT_EQ(winnerNumbers(), (QStringList{"13812345678", "999"}));
+    EXPECT_EQ(screenLabel("标签1")->text(), NumberDrawScreen::poolRanOutText());
+    EXPECT_EQ(screenLabel("透明标签2")->text(), "138****5678\n999\n");
+    QTest::qWait(20);
+    EXPECT_EQ(winners->count(), 2) << "nothing more is recorded";
+    EXPECT_TRUE(screen->isVisible());
+}
+
+TEST_F(NumberDrawScreenTest, AnEmptyPoolShowsTheDrawBackgroundAndNothingElse)
+{
+    button("单选框7")->click(); // import cancelled: no file
+    button("号码抽奖设置正确")->click();
+    box("编辑框9")->setText("10");
+    box("编辑框10")->setText("30");
+    button("号码抽奖设置正确")->click();
+    openScreenAtDrawMinute();
+    ASSERT_TRUE(waitForPhase(Phase::Stopped));
+    EXPECT_EQ(winners->count(), 0);
+    EXPECT_FALSE(screenLabel("箭指图片框")->isVisible());
+    EXPECT_EQ(soundsPlayed(), QStringList{"draw_time.wav"});
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+TEST_F(NumberDrawScreenTest, MutedDrawPlaysNothing)
+{
+    confirmWithPool({"A1", "B2", "C3", "D4", "E5"});
+    button("语音自动按钮")->click();
+    setQuantities({"1", "1", "1", "1"});
+    openScreenAtDrawMinute();
+    ASSERT_TRUE(waitUntilGone());
+    EXPECT_EQ(winners->count(), 4);
+    EXPECT_TRUE(sounds.log.isEmpty()) << sounds.log.join(", ").toStdString();
+}
+
+TEST_F(NumberDrawScreenTest, ReadsOnlyDigitsAndCapitalsAloud)
+{
+    confirmWithPool({"a1B中-9"});
+    setQuantities({"0", "0", "0", "1"});
+    openScreenAtDrawMinute();
+    ASSERT_TRUE(waitUntilGone());
+    const QStringList played = soundsPlayed();
+    const qsizetype from = played.indexOf("draw_music.wav");
+    ASSERT_GE(from, 0);
+    EXPECT_EQ(played.mid(from + 1, 4), (QStringList{"say_1.wav", "say_B.wav", "say_9.wav", "say_end.wav"}));
+    // A 10-byte winner ("a1B中-9" is 7 bytes) is shown as it is.
+    EXPECT_EQ(winners->row(0).number, "a1B中-9");
+}
+
+TEST_F(NumberDrawScreenTest, ClosingMidDrawEndsTheDrawAtOnce)
+{
+    confirmWithPool(phoneNumbers(20));
+    openScreenAtDrawMinute();
+    QObject::connect(winners, &WinnersList::rowAppended, screen.data(), [&](int row) {
+        if (row == 2)
+            screen->close();
+    });
+    ASSERT_TRUE(waitUntilGone());
+    QTest::qWait(20);
+    EXPECT_EQ(winners->count(), 3) << "the winners already recorded stay, no further winner";
+    EXPECT_EQ(state->drawMode(), 0);
+    const QStringList played = soundsPlayed();
+    EXPECT_EQ(played.count("closing.wav"), 0);
+    EXPECT_EQ(sounds.log.last(), "stop");
+}
+
+TEST_F(NumberDrawScreenTest, ClosingDuringTheRollOrTheDrawTimeSound)
+{
+    for (const int closeAfterFrames : {0, 10}) {
+        winners = new WinnersList(console.get());
+        confirmWithPool(phoneNumbers(20));
+        openScreenAtDrawMinute();
+        int frames = 0;
+        QObject::connect(screen.data(), &NumberDrawScreen::frameShown, screen.data(), [&] {
+            if (++frames == closeAfterFrames)
+                screen->close();
+        });
+        // Closing while the draw-time sound plays, before the first frame.
+        QTimer watcher;
+        QObject::connect(&watcher, &QTimer::timeout, [&] {
+            if (closeAfterFrames == 0 && screen && screen->phase() == Phase::Drawing && screen->isVisible())
+                screen->close();
+        });
+        watcher.start(0);
+        ASSERT_TRUE(waitUntilGone());
+        EXPECT_EQ(winners->count(), 0);
+    }
+}
+
+TEST_F(NumberDrawScreenTest, WaitsUntilTheDrawMinute)
+{
+    // Draw times that never match simply keep the screen waiting with its clock running.
+    for (const auto &[hour, minute] : {std::pair{"10", "31"}, {"99", "30"}, {"-1", "30"}, {"abc", "30"}}) {
+        box("编辑框9")->setText(hour);
+        box("编辑框10")->setText(minute);
+        button("号码抽奖设置正确")->click();
+        openScreenAtDrawMinute();
+        QTest::qWait(30);
+        EXPECT_EQ(screen->phase(), Phase::Waiting) << hour;
+        EXPECT_TRUE(screen->findChild<QWidget *>("电子时钟_前台_画板")->isVisible());
+        // Esc takes a waiting screen away.
+        QTest::keyClick(screen.data(), Qt::Key_Escape);
+        ASSERT_TRUE(waitUntilGone());
+    }
+}
+
+TEST_F(NumberDrawScreenTest, CustomerEntryAppendsNewNumbersAndRefusesRepeats)
+{
+    TextFile::writeText(path("phonenum.txt"), "13900001111\r\n");
+    button("单选框5")->click();
+    box("编辑框9")->setText("11");
+    button("号码抽奖设置正确")->click();
+    openScreenAtDrawMinute();
+    auto *entry = screen->findChild<QLineEdit *>("编辑框1");
+    auto *add = screen->findChild<QAbstractButton *>("图形按钮1");
+
+    entry->setText(" 138 0000\u30002222 ");
+    add->click();
+    EXPECT_TRUE(entry->text().isEmpty());
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+
+    entry->setText("0000"); // part of an entry already in the file
+    add->click();
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].text, "电话号码已经重复");
+    EXPECT_EQ(dialogs.messages[0].title, "重复提示");
+    EXPECT_EQ(dialogs.messages[0].icon, MessageIcon::Information);
+    EXPECT_TRUE(entry->text().isEmpty());
+
+    const QString longEntry(10000, QLatin1Char('7'));
+    entry->setText(longEntry);
+    add->click();
+    EXPECT_EQ(TextFile::readBytes(path("phonenum.txt")),
+              QByteArray("13900001111\r\n13800002222\r\n") + longEntry.toLatin1() + "\r\n");
+}
+
+TEST_F(NumberDrawScreenTest, CustomerEntriesAreThePoolOfTheDraw)
+{
+    button("单选框5")->click();
+    setQuantities({"1", "1", "1", "0"});
+    box("编辑框9")->setText("10");
+    box("编辑框10")->setText("30");
+    button("号码抽奖设置正确")->click();
+    Clock::setNow(QDateTime(QDate(2024, 5, 6), QTime(10, 29, 0)));
+    screen = new NumberDrawScreen(*state, panel, winners, console.get());
+    screen->show();
+    auto *entry = screen->findChild<QLineEdit *>("编辑框1");
+    for (const char *number : {"111", "222", "333"}) {
+        entry->setText(number);
+        screen->findChild<QAbstractButton *>("图形按钮1")->click();
+    }
+    Clock::setNow(QDateTime(QDate(2024, 5, 6), QTime(10, 30, 0)));
+    ASSERT_TRUE(waitUntilGone());
+    QStringList numbers = winnerNumbers();
+    numbers.sort();
+    EXPECT_EQ(numbers, (QStringList{"111", "222", "333"}));
+}
+
+TEST_F(NumberDrawScreenTest, F12InTheEntryBoxBringsTheConsoleBack)
+{
+    button("单选框5")->click();
+    button("号码抽奖设置正确")->click();
+    console->resize(800, 400);
+    console->showMinimized();
+    openScreenAtDrawMinute();
+    QTest::keyClick(screen->findChild<QLineEdit *>("编辑框1"), Qt::Key_F12);
+    EXPECT_FALSE(console->isMinimized());
+    EXPECT_TRUE(console->isVisible());
+    EXPECT_TRUE(console->windowFlags() & Qt::WindowStaysOnTopHint);
+}
+
+TEST_F(NumberDrawScreenTest, LayoutFollowsTheDrawScreenSize)
+{
+    state->setDrawScreenSize(QSize(1920, 1080));
+    state->setDrawScreenLeft(100);
+    button("单选框6")->click();
+    button("号码抽奖设置正确")->click();
+    openScreenAtDrawMinute();
+    EXPECT_EQ(screen->size(), QSize(1920, 1080));
+    EXPECT_EQ(screen->pos(), QPoint(100, 0));
+    EXPECT_EQ(screen->findChild<QWidget *>("编辑框1")->pos(), QPoint(1920 * 576 / 1024, 1080 * 637 / 768));
+    EXPECT_EQ(screen->findChild<QWidget *>("透明标签4")->pos(), QPoint(1920 * 541 / 1024, 1080 * 256 / 768));
+    EXPECT_EQ(screen->findChild<QWidget *>("电子时钟_前台_画板")->pos(), QPoint(1920 * 752 / 1024, 1080 * 40 / 768));
+    QWidget *bottom = screen->findChild<QWidget *>("标签2");
+    EXPECT_TRUE(bottom->isVisible()) << "generated numbers need no entry box";
+    EXPECT_EQ(bottom->geometry(), QRect(0, 1080 * 632 / 768, 1920, 1080 * 48 / 768));
+}
+
+} // namespace

@@ -1,0 +1,522 @@
+#include "TestEnv.h"
+
+#include "app/AppState.h"
+#include "components/AnimationStage.h"
+#include "draws/wheel/Keypad.h"
+#include "draws/wheel/WheelDrawScreen.h"
+#include "draws/wheel/WheelPanel.h"
+#include "draws/wheel/WheelRules.h"
+#include "records/DailyDrawLog.h"
+#include "records/WinnersList.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <QDir>
+#include <QFileInfo>
+#include "platform/TimeScale.h"
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// The category whose palette colour is nearest to the pixel.
+int nearestCategory(QRgb pixel, int wheelType)
+{
+    int best = -1;
+    double bestDistance = 1e9;
+    const auto colours = WheelGeometry::palette(wheelType);
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        const double dr = qRed(pixel) - int((colours[i] >> 16) & 0xff);
+        const double dg = qGreen(pixel) - int((colours[i] >> 8) & 0xff);
+        const double db = qBlue(pixel) - int(colours[i] & 0xff);
+        const double d = dr * dr + dg * dg + db * db;
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = int(i);
+        }
+    }
+    return best;
+}
+
+TEST(WheelPictures, SectorUnderTheNeedleTipIsThePrizeTheRulesAward)
+{
+    for (int type = 1; type <= 4; ++type) {
+        const QImage wheel(QStringLiteral(":/pictures/wheel/wheel%1.png").arg(type));
+        ASSERT_FALSE(wheel.isNull()) << type;
+        const WheelRules rules(type, 1, 1);
+        const auto pivot = WheelGeometry::pivot(rules.layout());
+        const double r = WheelGeometry::tipSampleRadius(rules.layout());
+        for (int angle = 0; angle < 360; ++angle) {
+            const double t = angle * WheelGeometry::kPi / 180.0;
+            const int x = int(std::floor(pivot.x + r * std::sin(t)));
+            const int y = int(std::floor(pivot.y - r * std::cos(t)));
+            EXPECT_EQ(nearestCategory(wheel.pixel(x, y), type), rules.touchedPrize(angle))
+                << "layout " << type << " angle " << angle;
+        }
+    }
+}
+
+TEST(WheelPictures, NeedleTipReachesTheSampledRing)
+{
+    // The needle picture's farthest opaque pixel is the tip the sweep samples under.
+    for (int type = 1; type <= 4; ++type) {
+        const QImage needle(QStringLiteral(":/pictures/wheel/needle%1.png").arg(type));
+        const auto &l = WheelGeometry::layout(type);
+        ASSERT_EQ(needle.size(), QSize(l.needleWidth, l.needleHeight));
+        int top = -1;
+        for (int y = 0; y < needle.height() && top < 0; ++y) {
+            for (int x = 0; x < needle.width(); ++x) {
+                if (qAlpha(needle.pixel(x, y)) >= 128) {
+                    top = y;
+                    break;
+                }
+            }
+        }
+        EXPECT_NEAR(top, WheelGeometry::kTipInset, 2) << type;
+        // Nothing opaque below the pivot: the needle lies wholly in the sector it points at.
+        for (int y = l.needleHeight / 2 + 1; y < l.needleHeight; ++y)
+            for (int x = 0; x < l.needleWidth; ++x)
+                ASSERT_EQ(qAlpha(needle.pixel(x, y)), 0) << type;
+    }
+}
+
+TEST(WheelRulesTest, QuantityTextsAndRatio)
+{
+    struct Case
+    {
+        const char *text;
+        bool available;
+    };
+    for (const Case &c : {Case{"1", true},
+                          {"12", true},
+                          {"05", true},
+                          {"0.5", true},
+                          {"0", false},
+                          {"", false},
+                          {"-1", false},
+                          {" 1", false}}) {
+        EXPECT_EQ(WheelRules::isAvailable(QString::fromUtf8(c.text)), c.available) << c.text;
+    }
+    EXPECT_EQ(WheelRules::decreasedQuantity(QStringLiteral("2")), QStringLiteral("1"));
+    EXPECT_EQ(WheelRules::decreasedQuantity(QStringLiteral("05")), QStringLiteral("4"));
+    EXPECT_EQ(WheelRules::decreasedQuantity(QStringLiteral("0.5")), QStringLiteral("-0.5"));
+    EXPECT_FALSE(WheelRules::isAvailable(WheelRules::decreasedQuantity(QStringLiteral("1"))));
+
+    EXPECT_EQ(WheelRules::ratioFromText(QStringLiteral("3")), 3);
+    EXPECT_EQ(WheelRules::ratioFromText(QStringLiteral("3.9")), 3);
+    for (const char *bad : {"0", "-4", "abc", "", "0.5", "nan", "inf"})
+        EXPECT_EQ(WheelRules::ratioFromText(QString::fromUtf8(bad)), 1) << bad;
+}
+
+class WheelRatio : public TestEnv
+{
+};
+
+TEST_F(WheelRatio, ExactlyOneNumberedWinInEveryCycleOfThreeSpins)
+{
+    Random::seed(4711);
+    for (int type : {1, 3}) {
+        WheelRules rules(type, 2, 3);
+        rules.startCycle();
+        for (int cycle = 0; cycle < 200; ++cycle) {
+            int wins = 0;
+            for (int spin = 0; spin < 3; ++spin) {
+                rules.beginSpin();
+                rules.beginSlowing();
+                int angle = Random::uniform(360) - 1;
+                WheelRules::Evaluation e;
+                for (int nudges = 0; nudges < 720; ++nudges) {
+                    e = rules.evaluate(
+                        angle, [](int) { return true; }, true);
+                    if (e.outcome != WheelRules::Outcome::Creep && e.outcome != WheelRules::Outcome::CreepAway)
+                        break;
+                    angle = (angle + 1 + Random::uniform(4)) % 360;
+                }
+                if (e.outcome == WheelRules::Outcome::Win) {
+                    ++wins;
+                    EXPECT_EQ(rules.touchedPrize(angle), e.prize);
+                } else {
+                    // The other spins end off every prize sector.
+                    EXPECT_EQ(rules.touchedPrize(angle), 0);
+                }
+            }
+            ASSERT_EQ(wins, 1) << "layout " << type << " cycle " << cycle;
+        }
+    }
+}
+
+TEST_F(WheelRatio, NBelowOneMakesEverySpinTheWinningSpin)
+{
+    WheelRules rules(1, 2, WheelRules::ratioFromText(QStringLiteral("0")));
+    rules.startCycle();
+    for (int spin = 0; spin < 5; ++spin) {
+        rules.beginSlowing();
+        EXPECT_EQ(rules
+                      .evaluate(
+                          90, [](int) { return true; }, false)
+                      .outcome,
+                  WheelRules::Outcome::Win);
+    }
+}
+
+TEST(WheelRulesTest, FourAndEightPrizeWheelsIgnoreTheRatioRuleAndTheEightGivesNothingOnABorder)
+{
+    WheelRules four(2, 2, 3);
+    four.startCycle();
+    four.beginSlowing();
+    EXPECT_EQ(four.evaluate(
+                      15, [](int) { return true; }, false)
+                  .outcome,
+              WheelRules::Outcome::Win);
+    EXPECT_EQ(four.evaluate(
+                      30, [](int) { return true; }, false)
+                  .outcome,
+              WheelRules::Outcome::NoPrize);
+
+    WheelRules eight(4, 1, 1);
+    int border = -1;
+    for (int a = 0; a < 360 && border < 0; ++a)
+        if (eight.touchedPrize(a) == 0)
+            border = a;
+    ASSERT_GE(border, 0);
+    EXPECT_EQ(eight
+                  .evaluate(
+                      border, [](int) { return true; }, false)
+                  .outcome,
+              WheelRules::Outcome::Nothing);
+}
+
+TEST(WheelRulesTest, SlowingStepsFallByTwoEveryThirdMoveThenCreepWithAShortDuration)
+{
+    WheelRules rules(1, 1, 1);
+    const auto fast = rules.beginSpin();
+    EXPECT_EQ(fast.step, 25);
+    EXPECT_EQ(fast.durationMs, 5000);
+    EXPECT_FALSE(rules.onNeedleMoved()) << "the fast phase is not slowed";
+    rules.beginSlowing();
+    QList<int> steps;
+    std::optional<WheelRules::Rotation> r;
+    int tick = 1;
+    do {
+        r = rules.onNeedleMoved();
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->intervalMs, ++tick);
+        steps << r->step;
+    } while (r->step > 1);
+    EXPECT_EQ(steps.first(), 25);
+    EXPECT_EQ(steps.count(25), 2); // ticks 2 and 3, then 23 from tick 4
+    EXPECT_GE(*r->durationMs, 100);
+    EXPECT_LE(*r->durationMs, 200);
+}
+
+// ---- the panel and the screen --------------------------------------------------------------------
+
+class WheelScreen : public TestEnv
+{
+protected:
+    void SetUp() override
+    {
+        state = std::make_unique<AppState>(dir.path(), QSize(1024, 768));
+        panel = std::make_unique<WheelPanel>(*state);
+        winners = std::make_unique<WinnersList>();
+    }
+
+    void configure(int type, QStringList quantities, int winRule = 1)
+    {
+        panel->chooseLayout(type);
+        for (int i = 0; i < quantities.size(); ++i) {
+            panel->nameBox(type, i + 1)->setText(QStringLiteral("奖品%1").arg(i + 1));
+            panel->quantityBox(type, i + 1)->setText(quantities[i]);
+        }
+        state->setWinRule(winRule);
+    }
+
+    WheelDrawScreen *open()
+    {
+        auto *screen = new WheelDrawScreen(*state, panel.get(), winners.get());
+        screen->stage()->setAutoStep(false);
+        screen->show();
+        return screen;
+    }
+
+    // Stops the needle at an angle and lets the screen evaluate, creeping as it decides.
+    void stopAt(WheelDrawScreen *screen, int angle)
+    {
+        screen->stage()->model().setSpriteAngle(screen->needleId(), angle);
+        screen->onNeedleStopped(screen->needleId());
+        for (int i = 0; i < 2000 && screen->stage()->model().isRotating(screen->needleId()); ++i) {
+            screen->stage()->model().step(10);
+            QCoreApplication::processEvents();
+        }
+    }
+
+    int angle(WheelDrawScreen *s) { return s->stage()->model().spriteAngle(s->needleId()); }
+    QWidget *control(WheelDrawScreen *s, const char *name) { return s->findChild<QWidget *>(QString::fromUtf8(name)); }
+
+    std::unique_ptr<AppState> state;
+    std::unique_ptr<WheelPanel> panel;
+    std::unique_ptr<WinnersList> winners;
+};
+
+TEST_F(WheelScreen, StopOnAUsedUpPrizeCreepsIntoTheNeighbouringLosingSector)
+{
+    configure(1, {"1", "0", "1"});
+    QPointer<WheelDrawScreen> screen = open();
+    stopAt(screen, 210); // prize 2's sector
+    EXPECT_GT(angle(screen), 210);
+    EXPECT_EQ(screen->rules().touchedPrize(angle(screen)), 0);
+    EXPECT_TRUE(control(screen, "图片框2")->isVisible());
+    EXPECT_EQ(control(screen, "图片框2")->y(), 352);
+    EXPECT_EQ(panel->quantityBox(1, 2)->text(), QStringLiteral("0"));
+    EXPECT_EQ(screen->winCount(), 0);
+    EXPECT_TRUE(sounds.log.filter(QStringLiteral("Winning")).isEmpty());
+    screen->close();
+}
+
+TEST_F(WheelScreen, WholeSpinEndsWhereTheNeedlePointsAndCountsTheDay)
+{
+    configure(1, {"5", "5", "5"});
+    QPointer<WheelDrawScreen> screen = open();
+    screen->spin();
+    EXPECT_FALSE(control(screen, "图片框1")->isVisible());
+    EXPECT_EQ(DailyDrawLog::dailyCount(dir.path(), DailyDrawLog::wheelLogName(1), DailyCounter::Plays), 1);
+    auto &model = screen->stage()->model();
+    for (int i = 0; i < 20000 && (model.isRotating(screen->needleId()) || !screen->resultSprite()); ++i) {
+        model.step(5);
+        QCoreApplication::processEvents();
+    }
+    const int prize = screen->rules().touchedPrize(angle(screen));
+    if (prize > 0) {
+        EXPECT_EQ(panel->quantityBox(1, prize)->text(), QStringLiteral("4"));
+        EXPECT_EQ(screen->winCount(), 1);
+        EXPECT_EQ(DailyDrawLog::dailyCount(dir.path(), DailyDrawLog::wheelLogName(1), DailyCounter::Wins), 1);
+    } else {
+        EXPECT_TRUE(control(screen, "图片框2")->isVisible());
+        EXPECT_EQ(screen->winCount(), 0);
+    }
+    screen->close();
+}
+
+TEST_F(WheelScreen, WinShowsTheNameShortenedAndRecordsItWhole)
+{
+    configure(1, {"2", "2", "2"});
+    const QString longName = QString(200, QChar(0x5956)) + QStringLiteral("\n第二行");
+    panel->nameBox(1, 1)->setText(longName);
+    const QString fullName = panel->nameBox(1, 1)->text();
+    QPointer<WheelDrawScreen> screen = open();
+    stopAt(screen, 90); // prize 1
+    EXPECT_EQ(panel->quantityBox(1, 1)->text(), QStringLiteral("1"));
+    EXPECT_EQ(screen->winCount(), 1);
+    EXPECT_EQ(qobject_cast<QLabel *>(control(screen, "透明标签2"))->text(), QStringLiteral("1"));
+    auto *label = qobject_cast<QLabel *>(control(screen, "透明标签1"));
+    EXPECT_TRUE(label->isVisible());
+    EXPECT_EQ(label->pos(), QPoint(352, 488));
+    EXPECT_TRUE(label->text().endsWith(QChar(0x2026)));
+    EXPECT_LT(label->text().size(), 30);
+    EXPECT_EQ(DailyDrawLog::dailyCount(dir.path(), DailyDrawLog::wheelLogName(1), DailyCounter::Wins), 1);
+    EXPECT_TRUE(sounds.log.contains(QStringLiteral("music:") + screen->soundFile(QStringLiteral("Winning.mp3"))));
+    EXPECT_TRUE(sounds.log.contains(QStringLiteral("music:") + screen->soundFile(QStringLiteral("inputphone.mp3"))));
+
+    for (QChar c : QStringLiteral("13800138000"))
+        screen->keypad()->pressDigit(c.digitValue());
+    screen->keypad()->pressEnter();
+    ASSERT_EQ(winners->count(), 1);
+    EXPECT_EQ(winners->row(0).number, QStringLiteral("13800138000"));
+    EXPECT_EQ(winners->row(0).prizeClass, QStringLiteral("转盘奖"));
+    EXPECT_EQ(winners->row(0).prizeName, fullName);
+    EXPECT_FALSE(label->isVisible());
+    EXPECT_EQ(screen->resultSprite(), 0);
+    screen->close();
+}
+
+TEST_F(WheelScreen, WhiteAreaOfTheFivePrizeWheelWithAndWithoutAName)
+{
+    configure(3, {"2", "2", "2", "2", "0"});
+    int white = 0;
+    while (WheelGeometry::touchedPrize(WheelGeometry::layout(3), white) != 0)
+        ++white;
+    panel->nameBox(3, 5)->clear();
+    {
+        QPointer<WheelDrawScreen> screen = open();
+        stopAt(screen, white);
+        EXPECT_TRUE(control(screen, "图片框2")->isVisible());
+        EXPECT_FALSE(control(screen, "透明标签1")->isVisible());
+        screen->close();
+    }
+    panel->nameBox(3, 5)->setText(QStringLiteral("纪念品"));
+    QPointer<WheelDrawScreen> screen = open();
+    for (int round = 0; round < 2; ++round) {
+        stopAt(screen, white);
+        auto *label = qobject_cast<QLabel *>(control(screen, "透明标签1"));
+        EXPECT_TRUE(label->isVisible());
+        EXPECT_EQ(label->text(), QStringLiteral("纪念品"));
+        EXPECT_EQ(screen->winCount(), 0);
+        screen->nextParticipant();
+    }
+    for (int prize = 1; prize <= 5; ++prize)
+        EXPECT_EQ(panel->quantityBox(3, prize)->text(), prize == 5 ? QStringLiteral("0") : QStringLiteral("2"));
+    screen->close();
+}
+
+TEST_F(WheelScreen, SpaceHidesTheNoPrizePanelAndEndsTheActivityWhenEverythingIsGiven)
+{
+    configure(1, {"0", "0", "1"});
+    state->setDrawMode(2);
+    QPointer<WheelDrawScreen> screen = open();
+    stopAt(screen, 0); // a losing sector
+    ASSERT_TRUE(control(screen, "图片框2")->isVisible());
+    screen->nextParticipant();
+    EXPECT_FALSE(control(screen, "图片框2")->isVisible());
+    EXPECT_TRUE(control(screen, "图片框1")->isVisible());
+    EXPECT_TRUE(dialogs.messageTexts().isEmpty());
+
+    stopAt(screen, 320); // prize 3, the last one
+    EXPECT_EQ(panel->quantityBox(1, 3)->text(), QStringLiteral("0"));
+    const QString fanfare = screen->soundFile(QStringLiteral("Winning.mp3"));
+    EXPECT_TRUE(QFile::exists(fanfare));
+    EXPECT_FALSE(QFile::exists(QDir(QDir::currentPath()).filePath(QStringLiteral("Winning.mp3"))) &&
+                 QFileInfo(fanfare).absolutePath() == QDir::currentPath());
+    screen->nextParticipant();
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{QStringLiteral("此次抽奖活动已经全部结束,感谢大家的参与")});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(screen.isNull());
+    EXPECT_EQ(state->drawMode(), 0);
+    EXPECT_FALSE(QFile::exists(fanfare));
+}
+
+TEST_F(WheelScreen, ReopeningKeepsTheQuantitiesAndStartsTheCounterAgain)
+{
+    configure(4, {"2", "2", "2", "2", "2", "2", "2", "2"});
+    QPointer<WheelDrawScreen> first = open();
+    stopAt(first, 20); // prize 1
+    EXPECT_EQ(first->winCount(), 1);
+    first->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QPointer<WheelDrawScreen> second = open();
+    EXPECT_EQ(second->winCount(), 0);
+    EXPECT_EQ(qobject_cast<QLabel *>(control(second, "透明标签2"))->text(), QStringLiteral("0"));
+    EXPECT_EQ(panel->quantityBox(4, 1)->text(), QStringLiteral("1"));
+    second->close();
+}
+
+TEST_F(WheelScreen, ClosingInTheMiddleOfASpinWaitsForTheSpinToUnwind)
+{
+    TimeScale::setFactor(0.001);
+    configure(1, {"2", "2", "2"});
+    state->setDrawMode(2);
+    QPointer<WheelDrawScreen> screen = open();
+    QTimer::singleShot(0, screen, [&] { screen->close(); });
+    screen->spin(); // waits 1.5 to 3 s of program time, closed during it
+    EXPECT_TRUE(screen->isHidden() || screen.isNull());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(screen.isNull());
+    EXPECT_EQ(state->drawMode(), 0);
+    TimeScale::setFactor(0);
+}
+
+// ---- the panel ------------------------------------------------------------------------------------
+
+TEST_F(WheelScreen, PanelRefusesBadQuantitiesAndNamesWithTheirMessages)
+{
+    struct Case
+    {
+        int type;
+        int prize;
+        const char *name; // nullptr keeps the name
+        const char *quantity;
+        const char *message; // nullptr: saved
+    };
+    const char *const noName = "奖品内容不能为空";
+    const char *const badQuantity = "奖品数量不能为空或负数";
+    const Case cases[] = {
+        {1, 2, nullptr, "0", badQuantity},
+        {1, 2, nullptr, "", badQuantity},
+        {2, 4, nullptr, "-1", badQuantity},
+        {4, 8, nullptr, "abc", badQuantity},
+        {1, 1, nullptr, "05", nullptr},
+        {1, 1, nullptr, "0.5", nullptr},
+        {1, 3, "", "2", noName},
+        {3, 5, "", "0", nullptr},
+        {3, 5, "", "", nullptr},
+        {3, 5, nullptr, "-1", badQuantity},
+        {3, 4, "", "2", noName},
+    };
+    for (const Case &c : cases) {
+        configure(c.type, QStringList(panel->prizeCount(c.type), QStringLiteral("2")));
+        if (c.name)
+            panel->nameBox(c.type, c.prize)->setText(QString::fromUtf8(c.name));
+        panel->quantityBox(c.type, c.prize)->setText(QString::fromUtf8(c.quantity));
+        state->setDrawMode(0);
+        state->setWinRule(0);
+        dialogs.messages.clear();
+        const bool saved = panel->save();
+        const QString where = QStringLiteral("layout %1 prize %2 '%3'").arg(c.type).arg(c.prize).arg(c.quantity);
+        if (c.message) {
+            EXPECT_FALSE(saved) << where.toStdString();
+            ASSERT_EQ(dialogs.messages.size(), 1) << where.toStdString();
+            EXPECT_EQ(dialogs.messages[0].text, QString::fromUtf8(c.message));
+            EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("设置错误"));
+            EXPECT_EQ(dialogs.messages[0].icon, MessageIcon::Warning);
+            EXPECT_EQ(state->drawMode(), 0);
+        } else {
+            EXPECT_TRUE(saved) << where.toStdString();
+            EXPECT_TRUE(dialogs.messages.isEmpty()) << where.toStdString();
+            EXPECT_EQ(state->drawMode(), 2);
+            EXPECT_EQ(state->wheelType(), c.type);
+            EXPECT_EQ(panel->quantityBox(c.type, c.prize)->text(), QString::fromUtf8(c.quantity)); // as typed
+        }
+    }
+}
+
+TEST_F(WheelScreen, ChoosingALayoutResetsTheRuleAndChecksThatLayoutsSeal)
+{
+    auto *ratio = panel->findChild<QRadioButton *>(QStringLiteral("单选框2"));
+    auto *seal = panel->findChild<QLabel *>(QStringLiteral("图片框16"));
+    panel->show();
+    panel->chooseLayout(1);
+    EXPECT_TRUE(ratio->isVisible());
+    QTest::mouseClick(ratio, Qt::LeftButton, {}, QPoint(5, ratio->height() / 2));
+    EXPECT_TRUE(panel->findChild<QLineEdit *>(QStringLiteral("编辑框14"))->isVisible());
+    panel->chooseLayout(2);
+    EXPECT_FALSE(ratio->isVisible());
+    EXPECT_FALSE(panel->findChild<QLineEdit *>(QStringLiteral("编辑框14"))->isVisible());
+    EXPECT_TRUE(panel->findChild<QGroupBox *>(QStringLiteral("转盘四奖框"))->isVisible());
+    EXPECT_FALSE(panel->findChild<QGroupBox *>(QStringLiteral("转盘三奖框"))->isVisible());
+    EXPECT_EQ(panel->findChild<QLabel *>(QStringLiteral("图片框3"))->x(), 238);
+    for (int prize = 1; prize <= 4; ++prize)
+        panel->nameBox(2, prize)->setText(QStringLiteral("奖"));
+    state->setWinRule(2);
+    ASSERT_TRUE(panel->save());
+    EXPECT_EQ(state->winRule(), 1);
+
+    // Only layout 1 was played today: its mark shows, layout 3's check hides it again.
+    DailyDrawLog::bumpDailyCount(dir.path(), DailyDrawLog::wheelLogName(1), DailyCounter::Plays);
+    panel->show();
+    panel->chooseLayout(1);
+    EXPECT_TRUE(seal->isVisible());
+    panel->chooseLayout(3);
+    EXPECT_FALSE(seal->isVisible());
+}
+
+TEST_F(WheelScreen, ThousandKeyboardDigitsAreRefusedOnEnterAndNothingBreaks)
+{
+    configure(1, {"2", "2", "2"});
+    QPointer<WheelDrawScreen> screen = open();
+    stopAt(screen, 90);
+    screen->keypad()->edit()->setText(QString(1000, QLatin1Char('8')));
+    screen->keypad()->enterKey();
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{QStringLiteral("手机号不正确")});
+    EXPECT_EQ(winners->count(), 0);
+    EXPECT_TRUE(screen->keypad()->isShown());
+    screen->close();
+}
+
+} // namespace

@@ -1,0 +1,184 @@
+#include "TestEnv.h"
+
+#include "components/PictureButton.h"
+#include "components/TableStore.h"
+#include "records/PastWinnersWindow.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
+
+namespace {
+
+struct Saved
+{
+    QString number, prizeClass, prizeName, claimed, claimant;
+    QDateTime date = QDateTime(QDate(2010, 12, 30), QTime(0, 0));
+};
+
+class PastWinners : public TestEnv
+{
+protected:
+    void save(const QList<Saved> &records)
+    {
+        TableStore store(dir.path());
+        const QList<TableField> fields = {
+            {"手机", TableField::Type::Text, 11}, {"奖类", TableField::Type::Text, 6},
+            {"奖名", TableField::Type::Text, 16}, {"领取", TableField::Type::Text, 2},
+            {"姓名", TableField::Type::Text, 8},  {"日期", TableField::Type::DateTime, 0}};
+        ASSERT_TRUE(store.createTable("Winrecord", fields));
+        ASSERT_TRUE(store.openTable("Winrecord"));
+        QList<TableRecord> rows;
+        for (const Saved &s : records)
+            rows.append({s.number, s.prizeClass, s.prizeName, s.claimed, s.claimant, s.date});
+        ASSERT_TRUE(store.appendRecords(rows));
+        store.closeAllTables();
+    }
+
+    PastWinnersWindow *open()
+    {
+        window = new PastWinnersWindow(dir.path());
+        window->show();
+        QSignalSpy loaded(window.data(), &PastWinnersWindow::loaded);
+        EXPECT_TRUE(window->isLoaded() || loaded.wait(10000));
+        return window;
+    }
+
+    void type(const QString &text) { QTest::keyClicks(window->searchEdit(), text); }
+
+    void TearDown() override
+    {
+        delete window.data();
+        TestEnv::TearDown();
+    }
+
+    QPointer<PastWinnersWindow> window;
+};
+
+} // namespace
+
+TEST_F(PastWinners, LoadsEveryRecordAndSortsNumbersAsText)
+{
+    save({{"1390000000", "转盘奖", "电饭煲", "否", ""},
+          {"13800000000", "砸蛋奖", "茶具", "是", "李四", QDateTime(QDate(2011, 2, 3), QTime(9, 5))},
+          {"13712345678", "一等奖", "彩电", "否", ""},
+          {"13800000000", "色子奖", "雨伞", "否", ""}});
+    open();
+    EXPECT_EQ(window->size(), QSize(984, 455));
+    EXPECT_TRUE(window->findChild<QWidget *>("以往图片框"));
+    QTableView *view = window->findChild<QTableView *>("以往号码中奖记录");
+    ASSERT_EQ(view, window->listView());
+    ASSERT_EQ(view->model()->columnCount(), 6);
+    EXPECT_EQ(view->model()->headerData(0, Qt::Horizontal).toString(), "    手机号");
+    EXPECT_EQ(view->model()->headerData(1, Qt::Horizontal).toString(), "奖  项");
+    EXPECT_EQ(view->model()->headerData(5, Qt::Horizontal).toString(), "日期");
+
+    ASSERT_EQ(window->rowCount(), 4);
+    // 139… of ten digits after 138… of eleven; the two wins of one number side by side in stored order.
+    EXPECT_EQ(window->rowCells(0), (QStringList{"13712345678", "一等奖", "彩电", "否", "", "2010年12月30日"}));
+    EXPECT_EQ(window->rowCells(1), (QStringList{"13800000000", "砸蛋奖", "茶具", "是", "李四", "2011年2月3日9时5分"}));
+    EXPECT_EQ(window->rowCells(2)[2], "雨伞");
+    EXPECT_EQ(window->rowCells(3)[0], "1390000000");
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+TEST_F(PastWinners, DateTextShowsTheTimeOnlyAsFarAsItIsNotZero)
+{
+    const QDate day(2010, 12, 30);
+    const std::pair<QTime, const char *> cases[] = {{QTime(0, 0), "2010年12月30日"},
+                                                    {QTime(9, 0), "2010年12月30日9时"},
+                                                    {QTime(9, 5), "2010年12月30日9时5分"},
+                                                    {QTime(9, 5, 7), "2010年12月30日9时5分7秒"},
+                                                    {QTime(0, 0, 7), "2010年12月30日0时0分7秒"},
+                                                    {QTime(0, 5), "2010年12月30日0时5分"}};
+    for (const auto &[time, text] : cases)
+        EXPECT_EQ(PastWinnersWindow::dateText(QDateTime(day, time)), QString::fromUtf8(text));
+    EXPECT_EQ(PastWinnersWindow::dateText(QDateTime(QDate(2009, 1, 2), QTime(0, 0))), "2009年1月2日");
+}
+
+TEST_F(PastWinners, EmptyTableGivesEmptyListWithoutMessage)
+{
+    save({});
+    open();
+    EXPECT_EQ(window->rowCount(), 0);
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+TEST_F(PastWinners, SearchRunsOnEnterAndAtTheEleventhByte)
+{
+    save({{"13900000000", "转盘奖", "a", "否", ""},
+          {"1390000000", "转盘奖", "b", "否", ""},
+          {"13800000000", "砸蛋奖", "c", "否", ""},
+          {"13800000000", "色子奖", "d", "否", ""},
+          {"张三李四王x", "照片奖", "e", "否", ""}});
+    open();
+
+    // Ten digits start nothing; Enter searches for them.
+    type("1390000000");
+    EXPECT_EQ(window->searchEdit()->text(), "1390000000");
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    QTest::keyClick(window->searchEdit(), Qt::Key_Return);
+    EXPECT_TRUE(window->searchEdit()->text().isEmpty());
+    ASSERT_GE(window->currentRowIndex(), 0);
+    EXPECT_EQ(window->rowCells(window->currentRowIndex())[0], "1390000000");
+
+    // The eleventh digit searches at once and selects the first of several wins (the later of the two
+    // equal keys was inserted at the front).
+    type("13800000000");
+    EXPECT_TRUE(window->searchEdit()->text().isEmpty());
+    EXPECT_EQ(window->currentRowIndex(), 0);
+    EXPECT_EQ(window->rowCells(0)[2], "d");
+    EXPECT_EQ(window->rowCells(1)[2], "c");
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+
+    // Eleven GBK bytes of Chinese and a letter count the same way.
+    window->searchEdit()->setText("张三李四王");
+    EXPECT_EQ(window->searchEdit()->text(), "张三李四王");
+    type("X");
+    EXPECT_EQ(window->rowCells(window->currentRowIndex())[2], "e");
+
+    // An eleventh digit of a number not in the list: the message at once, and the box cleared.
+    type("13700000000");
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].text, "没有13700000000的中奖记录!");
+    EXPECT_EQ(dialogs.messages[0].title, "领取信息错误");
+    EXPECT_EQ(dialogs.messages[0].icon, MessageIcon::Warning);
+    EXPECT_TRUE(window->searchEdit()->text().isEmpty());
+
+    // Ten digits not in the list and Enter: the same message.
+    type("1370000000");
+    QTest::keyClick(window->searchEdit(), Qt::Key_Return);
+    ASSERT_EQ(dialogs.messages.size(), 2);
+    EXPECT_EQ(dialogs.messages[1].text, "没有1370000000的中奖记录!");
+}
+
+TEST_F(PastWinners, CloseHeadDestroysTheWindow)
+{
+    save({{"13800000000", "砸蛋奖", "c", "否", ""}});
+    open();
+    QTest::mouseClick(window->findChild<PictureButton *>("导航头关闭"), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
+}
+
+TEST_F(PastWinners, ClosingWhileLoadingStopsTheLoading)
+{
+    QList<Saved> many;
+    for (int i = 0; i < 30000; ++i)
+        many.append({QString::number(13000000000LL + (i * 7919) % 30000), "转盘奖", "奖品", "否", ""});
+    save(many);
+    window = new PastWinnersWindow(dir.path());
+    window->show();
+    QSignalSpy loaded(window.data(), &PastWinnersWindow::loaded);
+    // Let the read and the first chunk run, then close in the middle of the chunks.
+    QTRY_VERIFY_WITH_TIMEOUT(window->rowCount() > 0, 10000);
+    const bool finished = window->isLoaded();
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window.isNull());
+    if (!finished)
+        EXPECT_EQ(loaded.count(), 0);
+}
