@@ -3,23 +3,33 @@
 QString ConsoleStyle::styleSheet()
 {
     return QStringLiteral(R"(
-QWidget { font-family: "WenQuanYi Micro Hei"; font-size: 12px; color: #3b1a14; }
+QWidget { font-family: "WenQuanYi Micro Hei"; font-size: 12px; color: #fff1c1; }
 *[consoleCard="true"] {
-    background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #fffbf3, stop:1 #faeede);
+    background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 rgba(92, 14, 30, 236), stop:1 rgba(40, 8, 34, 236));
     border: 1px solid #c9973e; border-radius: 9px;
 }
 QLabel { background: transparent; }
 QLineEdit, QSpinBox, QComboBox {
-    background: #ffffff; border: 1px solid #d3b58a; border-radius: 4px; padding: 2px 6px;
+    background: #fffdf8; color: #3b1a14; border: 1px solid #c9973e; border-radius: 4px; padding: 2px 6px;
     selection-background-color: #b3202c; selection-color: #ffffff;
 }
-QLineEdit:focus, QComboBox:focus { border: 1px solid #b3202c; }
-QLineEdit:disabled { background: #f1ebe4; color: #8a7a70; }
-QGroupBox { border: 1px solid #d8bd8f; border-radius: 6px; margin-top: 10px; padding-top: 6px; font-weight: bold; }
-QGroupBox::title { subcontrol-origin: margin; left: 10px; padding: 0 4px; color: #9c1c24; }
-QRadioButton, QCheckBox { background: transparent; spacing: 5px; }
+QLineEdit:focus, QComboBox:focus { border: 1px solid #ffd76a; }
+QLineEdit:disabled { background: #d9cfc6; color: #6a5a50; }
+QComboBox QAbstractItemView { background: #fffdf8; color: #3b1a14; selection-background-color: #b3202c; }
+QGroupBox { border: 1px solid rgba(201, 151, 62, 170); border-radius: 6px; margin-top: 10px; padding-top: 6px; color: #f6d98a; }
+QGroupBox::title { subcontrol-origin: margin; left: 10px; padding: 0 4px; color: #f6d98a; }
+QRadioButton, QCheckBox { background: transparent; spacing: 6px; color: #fff1c1; }
+QRadioButton::indicator, QCheckBox::indicator {
+    width: 12px; height: 12px; border: 1px solid #e0b04a; background: #fffdf8;
+}
+QRadioButton::indicator { border-radius: 7px; }
+QCheckBox::indicator { border-radius: 3px; }
+QRadioButton::indicator:checked {
+    background: qradialgradient(cx:0.5, cy:0.5, radius:0.5, fx:0.5, fy:0.5, stop:0 #b3202c, stop:0.55 #b3202c, stop:0.65 #fffdf8, stop:1 #fffdf8);
+}
+QCheckBox::indicator:checked { background: #b3202c; }
 QListWidget, QTreeWidget, QTableView, QTreeView, QListView {
-    background: rgba(255, 255, 255, 235); border: 1px solid #d3b58a; border-radius: 4px;
+    background: #fffdf8; color: #3b1a14; border: 1px solid #c9973e; border-radius: 4px;
     selection-background-color: #b3202c; selection-color: #ffffff; gridline-color: #eadcc8;
     alternate-background-color: #fbf5ec;
 }
@@ -34,10 +44,10 @@ QScrollBar::handle:horizontal { background: #c9973e; min-width: 24px; border-rad
 QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }
 QPushButton {
     background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #c8313b, stop:1 #8d1520);
-    color: #fff4d6; border: 1px solid #6e1119; border-radius: 5px; padding: 4px 12px; font-weight: bold;
+    color: #fff4d6; border: 1px solid #e0b04a; border-radius: 5px; padding: 4px 12px; font-weight: bold;
 }
 QPushButton:hover { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #e0434d, stop:1 #a31d28); }
-QPushButton:disabled { background: #c9b8b0; color: #f4eee9; border-color: #b0a098; }
+QPushButton:disabled { background: #6a4a4e; color: #bfa9a0; border-color: #7a5a50; }
 QToolTip { background: #fff8e6; color: #3b1a14; border: 1px solid #c9973e; padding: 4px; }
 )");
 }

@@ -33,6 +33,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyle>
 #include <QTimer>
 #include <QWindow>
 #include <cstdio>
@@ -162,6 +163,7 @@ QWidget *ConsoleWindow::createSettingsPanel(int index)
 void ConsoleWindow::buildPages()
 {
     m_redemptionPage = new RedemptionPage(m_winners, this);
+    m_redemptionPage->setRunDirectory(m_state.runDirectory());
     m_redemptionPage->setGeometry(0, kOutOfSight, 800, 363);
     m_redemptionPage->setProperty(ConsoleStyle::cardProperty(), true);
     m_redemptionPage->hide();
@@ -186,6 +188,9 @@ void ConsoleWindow::buildPages()
         panel->setObjectName(panels[i]);
         panel->setProperty(ConsoleStyle::cardProperty(), true);
         panel->setAttribute(Qt::WA_StyledBackground, true);
+        // The card look hangs on a property: a panel polished in its constructor is polished again.
+        panel->style()->unpolish(panel);
+        panel->style()->polish(panel);
         panel->setGeometry(228, kOutOfSight, 563, 296);
         panel->hide();
     }
@@ -201,7 +206,8 @@ void ConsoleWindow::buildModePage()
     for (int i = 0; i < tiles.size(); ++i) {
         auto *tile = new ModeTile(this);
         tile->setObjectName(tiles[i]);
-        tile->setFrameStrip(picture(QStringLiteral("modes/tile_%1").arg(QLatin1String(strips[i]))));
+        tile->setFrameSources(picture(QStringLiteral("modes/tile_%1_still").arg(QLatin1String(strips[i]))),
+                              QStringLiteral(":/pictures/modes/tile_%1.png").arg(QLatin1String(strips[i])));
         tile->move(lefts[i], kOutOfSight);
         tile->hide();
         connect(tile, &ModeTile::doubleClicked, this, [this, i] { openModePanel(i); });

@@ -25,8 +25,15 @@ void ModeTile::setFrameStrip(const QPixmap &strip)
     setFrames(frames);
 }
 
+void ModeTile::setFrameSources(const QPixmap &still, const QString &stripPath)
+{
+    setFrames({still});
+    m_pendingStrip = stripPath;
+}
+
 void ModeTile::setFrames(const QList<QPixmap> &frames)
 {
+    m_pendingStrip.clear();
     m_frames = frames;
     m_current = 0;
     updateTimer();
@@ -38,6 +45,8 @@ void ModeTile::setAnimating(bool animating)
     if (m_animating == animating)
         return;
     m_animating = animating;
+    if (animating && !m_pendingStrip.isEmpty())
+        setFrameStrip(QPixmap(m_pendingStrip));
     if (!animating) {
         // A still tile shows its title frame.
         m_current = 0;

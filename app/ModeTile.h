@@ -20,6 +20,8 @@ public:
 
     // Cuts strip into square frames of the strip's height.
     void setFrameStrip(const QPixmap &strip);
+    // The still frame now, the strip (a resource path) decoded only when the tile first plays.
+    void setFrameSources(const QPixmap &still, const QString &stripPath);
     void setFrames(const QList<QPixmap> &frames);
     int frameCount() const { return static_cast<int>(m_frames.size()); }
     int currentFrame() const { return m_current; }
@@ -45,6 +47,7 @@ private:
     void updateTimer();
 
     QList<QPixmap> m_frames;
+    QString m_pendingStrip;
     QTimer *m_timer = nullptr;
     int m_current = 0;
     bool m_animating = false;

@@ -3,13 +3,23 @@
 
 #include <QApplication>
 #include <QScreen>
+#include <QDateTime>
+#include <ctime>
+#include <cstdio>
 
 int main(int argc, char *argv[])
 {
     // Without TZ the C library re-reads the zone file at every local-time conversion.
     if (qEnvironmentVariableIsEmpty("TZ"))
         qputenv("TZ", ":/etc/localtime");
+    auto trace = [](const char *what) {
+        if (qEnvironmentVariable("PRIZEDRAW_TRACE_STARTUP") == QLatin1String("1"))
+            fprintf(stderr, "%s %lld cpu-ms %lld\n", what, static_cast<long long>(QDateTime::currentMSecsSinceEpoch()),
+                    static_cast<long long>(std::clock() * 1000LL / CLOCKS_PER_SEC));
+    };
+    trace("main");
     QApplication app(argc, argv);
+    trace("qapp");
     QApplication::setApplicationName(QStringLiteral("prizedraw"));
     QApplication::setQuitOnLastWindowClosed(false);
 
@@ -18,6 +28,7 @@ int main(int argc, char *argv[])
     AppState state(QCoreApplication::applicationDirPath(), screen ? screen->size() : QSize(1024, 768));
 
     ConsoleWindow console(state);
+    trace("console");
     QObject::connect(&console, &ConsoleWindow::shutdownCompleted, &app, [] { QCoreApplication::exit(0); },
                      Qt::QueuedConnection);
     console.show();

@@ -732,12 +732,16 @@ QImage drawConfirm(bool hot)
 
 void drawModes(AssetKit &kit)
 {
-    kit.save(makeStrip(numberScene), QStringLiteral("modes/tile_number.png"));
-    kit.save(makeStrip(wheelScene), QStringLiteral("modes/tile_wheel.png"));
-    kit.save(makeStrip(photoScene), QStringLiteral("modes/tile_photo.png"));
-    kit.save(makeStrip(diceScene), QStringLiteral("modes/tile_dice.png"));
-    kit.save(makeStrip(eggsScene), QStringLiteral("modes/tile_eggs.png"));
-    kit.save(makeStrip(pokerScene), QStringLiteral("modes/tile_poker.png"));
+    // Each strip, and its first frame on its own: the console shows the still frame at start and decodes
+    // the strip only when the tile starts to play.
+    const std::pair<const char *, std::function<void(QPainter &, int)>> scenes[] = {
+        {"number", numberScene}, {"wheel", wheelScene}, {"photo", photoScene},
+        {"dice", diceScene},     {"eggs", eggsScene},   {"poker", pokerScene}};
+    for (const auto &[name, scene] : scenes) {
+        const QImage strip = makeStrip(scene);
+        kit.save(strip, QStringLiteral("modes/tile_%1.png").arg(QLatin1String(name)));
+        kit.save(strip.copy(0, 0, kTile, kTile), QStringLiteral("modes/tile_%1_still.png").arg(QLatin1String(name)));
+    }
     kit.save(drawConfirm(false), QStringLiteral("modes/confirm.png"));
     kit.save(drawConfirm(true), QStringLiteral("modes/confirm_hot.png"));
 }

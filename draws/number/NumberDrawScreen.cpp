@@ -196,7 +196,8 @@ void NumberDrawScreen::layOut()
     m_arrow->resize(W * 40 / kDesignWidth, H * 40 / kDesignHeight);
 
     m_bottomBanner->resize(W, H * 48 / kDesignHeight);
-    m_bottomBanner->setStyleSheet(QStringLiteral("QLabel { background: rgba(90, 6, 18, 225); color: #ffe9a8; "
+    m_bottomBanner->setStyleSheet(QStringLiteral("QLabel { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #7a0a18, stop:1 #4a0410); "
+                                                 "color: #ffe9a8; "
                                                  "font-weight: bold; font-size: %1px; border-top: 2px solid #e8b64c; }")
                                       .arg(scaledFont(26)));
     m_scaledBackground = QPixmap();

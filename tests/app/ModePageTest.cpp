@@ -57,9 +57,13 @@ TEST_F(ModePage, TilesAreStillUntilAPanelIsOpened)
         ModeTile *t = tile(i);
         ASSERT_NE(t, nullptr) << i;
         EXPECT_EQ(t->size(), QSize(100, 100));
-        EXPECT_GE(t->frameCount(), 8) << "each tile is an animated loop";
         EXPECT_FALSE(t->isAnimating());
         EXPECT_FALSE(t->isPlaying());
+        // The loop itself is decoded when the tile first plays.
+        t->setAnimating(true);
+        EXPECT_GE(t->frameCount(), 8) << "each tile is an animated loop";
+        t->setAnimating(false);
+        EXPECT_EQ(t->currentFrame(), 0);
     }
 }
 
