@@ -56,3 +56,11 @@ QWidget *ActivityLauncher::screen(int drawMode) const
     // A screen that is closing (hidden while its sequence unwinds) no longer counts as open.
     return w && w->isVisible() ? w : nullptr;
 }
+
+void ActivityLauncher::closeAll()
+{
+    for (const QPointer<QWidget> &screen : std::as_const(m_screens)) {
+        if (screen)
+            screen->close();
+    }
+}

@@ -24,6 +24,8 @@ public:
     void startActivity();
     // Clears the draw mode; an open screen is neither closed nor told.
     void stopActivity();
+    // Closes every open screen (at the end of the program): each ends its sequence and removes its files.
+    void closeAll();
 
     // The open screen of a mode, or nullptr.
     QWidget *screen(int drawMode) const;

@@ -337,7 +337,7 @@ void ConsoleWindow::registerDrawScreens()
     });
     m_launcher->setFactory(2, [this]() -> QWidget * {
         auto *panel = findChild<WheelPanel *>(QString(), Qt::FindDirectChildrenOnly);
-        return new WheelDrawScreen(m_state, panel, m_winners, this);
+        return new WheelDrawScreen(m_state, panel, m_winners);
     });
 }
 
@@ -448,6 +448,7 @@ bool ConsoleWindow::shutdown()
     if (!WinnersDatabase::saveWinnersAtExit(this, *m_winners, m_state.runDirectory()))
         return false;
     m_shutDown = true;
+    m_launcher->closeAll();
     emit shutdownCompleted();
     return true;
 }

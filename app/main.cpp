@@ -32,5 +32,8 @@ int main(int argc, char *argv[])
     QObject::connect(&console, &ConsoleWindow::shutdownCompleted, &app, [] { QCoreApplication::exit(0); },
                      Qt::QueuedConnection);
     console.show();
-    return app.exec();
+    const int code = app.exec();
+    // Screens closed by the shutdown delete themselves; let them, so their temporary files go too.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return code;
 }

@@ -8,6 +8,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <cmath>
+
 AnimationStage::AnimationStage(QWidget *parent) : QWidget(parent)
 {
     // The stage paints every pixel itself from its background layer.
@@ -28,6 +30,106 @@ AnimationStage::~AnimationStage()
 {
     if (m_filtering)
         qApp->removeEventFilter(this);
+}
+
+void AnimationStage::setDesignSize(const QSize &size)
+{
+    m_designSize = size.isValid() && !size.isEmpty() ? size : QSize();
+    m_model.setSize(isPresentingDesign() ? m_designSize : this->size());
+    updatePresentation();
+}
+
+void AnimationStage::setMarginPicture(const QImage &picture, const QPoint &designOrigin)
+{
+    m_marginPicture = picture;
+    m_marginOrigin = designOrigin;
+    m_backdrop = QPixmap();
+    update();
+}
+
+void AnimationStage::updatePresentation()
+{
+    QTransform presentation;
+    if (isPresentingDesign()) {
+        const double scale = std::min(double(width()) / m_designSize.width(), double(height()) / m_designSize.height());
+        if (scale > 0) {
+            // Whole-pixel margins, so the copied background and the sprites drawn over it line up exactly.
+            const double left = std::round((width() - m_designSize.width() * scale) / 2);
+            const double top = std::round((height() - m_designSize.height() * scale) / 2);
+            presentation = QTransform(scale, 0, 0, scale, left, top);
+        }
+    }
+    const bool changed = presentation != m_presentation;
+    m_presentation = presentation;
+    m_backdrop = QPixmap();
+    update();
+    if (changed)
+        emit presentationChanged();
+}
+
+QRect AnimationStage::toWidget(const QRect &design) const
+{
+    if (m_presentation.isIdentity())
+        return design;
+    return m_presentation.mapRect(QRectF(design)).toAlignedRect();
+}
+
+QRegion AnimationStage::toWidget(const QRegion &design) const
+{
+    if (m_presentation.isIdentity() || design.isEmpty())
+        return design;
+    // One pixel more all round: smooth scaling spreads an edge pixel onto its neighbours.
+    QRegion region;
+    for (const QRect &rect : design)
+        region |= toWidget(rect).adjusted(-1, -1, 1, 1);
+    return region & rect();
+}
+
+QPoint AnimationStage::toDesign(const QPointF &widget) const
+{
+    if (m_presentation.isIdentity())
+        return widget.toPoint();
+    const QPointF p = m_presentation.inverted().map(widget);
+    return QPoint(int(std::floor(p.x())), int(std::floor(p.y())));
+}
+
+void AnimationStage::refreshBackdrop()
+{
+    const QRegion changes = m_model.takeLayerChanges();
+    const QImage &layer = m_model.backgroundLayer();
+    const QRectF designArea = m_presentation.mapRect(QRectF(QPointF(0, 0), QSizeF(layer.size())));
+    if (m_backdrop.size() != size()) {
+        m_backdrop = QPixmap(size());
+        QPainter p(&m_backdrop);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.fillRect(rect(), m_model.backgroundColor());
+        if (!designArea.contains(QRectF(rect()))) {
+            if (m_marginPicture.isNull()) {
+                p.drawImage(QRectF(rect()), layer);
+            } else {
+                const QRectF aligned =
+                    m_presentation.mapRect(QRectF(QPointF(-m_marginOrigin), QSizeF(m_marginPicture.size())));
+                // A widget wider than even the margin picture gets it stretched underneath first.
+                if (!aligned.contains(QRectF(rect())))
+                    p.drawImage(QRectF(rect()), m_marginPicture);
+                p.drawImage(aligned, m_marginPicture);
+            }
+        }
+        p.drawImage(designArea, layer);
+        return;
+    }
+    if (changes.isEmpty())
+        return;
+    QPainter p(&m_backdrop);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    for (const QRect &changed : changes) {
+        // A little more of the layer than changed, so the smoothing at the edges samples the right neighbours.
+        const QRect source = changed.adjusted(-2, -2, 2, 2) & layer.rect();
+        p.save();
+        p.setClipRect(toWidget(changed).adjusted(-1, -1, 1, 1));
+        p.drawImage(m_presentation.mapRect(QRectF(source)), layer, QRectF(source));
+        p.restore();
+    }
 }
 
 void AnimationStage::watchKeys(int repeatMs, const QList<int> &keyCodes)
@@ -93,15 +195,29 @@ void AnimationStage::flushDirty()
     // Painted at once, so that the frame is on screen before any picture is turned ahead for the next one.
     const QRegion dirty = m_model.takeDirtyRegion();
     if (!dirty.isEmpty())
-        repaint(dirty);
+        repaint(toWidget(dirty));
 }
 
 void AnimationStage::paintEvent(QPaintEvent *event)
 {
     // Operations made between frames (a sprite created, a fill) are collected here as well as by the timer.
-    const QRegion pending = m_model.takeDirtyRegion();
+    const QRegion pending = toWidget(m_model.takeDirtyRegion());
     QPainter painter(this);
-    m_model.render(painter, event->region() | pending);
+    const QRegion region = event->region() | pending;
+    if (!isPresentingDesign()) {
+        m_model.takeLayerChanges(); // the layer is painted from the model as it is
+        m_model.render(painter, region);
+    } else {
+        refreshBackdrop();
+        for (const QRect &rect : region)
+            painter.drawPixmap(rect.topLeft(), m_backdrop, rect);
+        painter.setClipRegion(region);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.setTransform(m_presentation);
+        const QRect designBounds =
+            m_presentation.inverted().mapRect(QRectF(region.boundingRect())).toAlignedRect().adjusted(-1, -1, 1, 1);
+        m_model.renderSprites(painter, designBounds);
+    }
     if (!pending.isEmpty())
         update(pending);
     ++m_framesPainted;
@@ -110,24 +226,26 @@ void AnimationStage::paintEvent(QPaintEvent *event)
 void AnimationStage::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    m_model.setSize(size());
+    if (!isPresentingDesign())
+        m_model.setSize(size());
+    updatePresentation();
 }
 
 void AnimationStage::mouseMoveEvent(QMouseEvent *event)
 {
-    emit mouseMoved(event->position().toPoint());
+    emit mouseMoved(toDesign(event->position()));
 }
 
 void AnimationStage::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton)
-        emit leftButtonPressed(event->position().toPoint());
+        emit leftButtonPressed(toDesign(event->position()));
 }
 
 void AnimationStage::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton)
-        emit leftButtonReleased(event->position().toPoint());
+        emit leftButtonReleased(toDesign(event->position()));
 }
 
 bool AnimationStage::eventFilter(QObject *watched, QEvent *event)

@@ -2,7 +2,9 @@
 #include "components/StageModel.h"
 
 #include <QElapsedTimer>
+#include <QPixmap>
 #include <QTimer>
+#include <QTransform>
 #include <QWidget>
 
 class SpriteTemplate;
@@ -18,6 +20,12 @@ class SpriteTemplate;
 // steps the model by the time that has passed, converted through the time scale (real time divided by the factor;
 // under a factor of 0 each frame counts as kMaxFrameMs), then repaints only what changed. Durations given to the
 // operations are program time: they are not scaled again by the caller.
+//
+// A screen designed for one size (1024×768) gives the stage that design size: the model then keeps it whatever
+// the widget's size, and the widget presents the scene scaled by one factor (the largest that fits) and centred,
+// the margins covered by the margin picture (or the background stretched), never by flat bars. Everything the
+// model answers (boxes, hits, collisions) and the mouse positions the stage reports stay in design pixels;
+// controls placed over the stage follow presentation() and presentationChanged().
 class AnimationStage : public QWidget
 {
     Q_OBJECT
@@ -40,6 +48,21 @@ public:
     {
         m_model.setBackground(picture, layout);
     }
+    // The size the scene is designed for; an invalid size (the default) makes the stage follow the widget, unscaled.
+    void setDesignSize(const QSize &size);
+    QSize designSize() const { return m_designSize; }
+    bool isPresentingDesign() const { return m_designSize.isValid(); }
+    // A picture that continues the background beyond the design area; `designOrigin` is where the design area's
+    // top-left corner lies in it (both at design scale). Shown at the design's scale where the widget is wider or
+    // taller than the scaled design, so the scene continues seamlessly into the margins.
+    void setMarginPicture(const QImage &picture, const QPoint &designOrigin);
+    // Design pixels → widget pixels: a uniform scale and a translation (the identity without a design size).
+    QTransform presentation() const { return m_presentation; }
+    double presentationScale() const { return m_presentation.m11(); }
+    // A design rectangle as the widget shows it, and a widget position in design pixels.
+    QRect toWidget(const QRect &design) const;
+    QPoint toDesign(const QPointF &widget) const;
+
     void setBrushColor(const QColor &colour) { m_model.setBrushColor(colour); } // `刷子颜色`
     QColor brushColor() const { return m_model.brushColor(); }
     void fillStageRect(int left, int top, int right, int bottom) { m_model.fillRect(left, top, right, bottom); }
@@ -87,6 +110,8 @@ signals:
     void mouseMoved(const QPoint &position);
     void leftButtonPressed(const QPoint &position);
     void leftButtonReleased(const QPoint &position);
+    // The widget's size changed how the design is presented (scale or margins).
+    void presentationChanged();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -100,6 +125,9 @@ private:
     void onFrame();
     void wake();
     void flushDirty();
+    void updatePresentation();
+    QRegion toWidget(const QRegion &design) const;
+    void refreshBackdrop();
 
     StageModel m_model;
     QTimer m_timer;
@@ -108,4 +136,11 @@ private:
     bool m_autoStep = true;
     bool m_filtering = false;
     int m_framesPainted = 0;
+
+    QSize m_designSize;
+    QImage m_marginPicture;
+    QPoint m_marginOrigin;
+    QTransform m_presentation;
+    // The margins and the scaled background layer at the widget's size, so that a frame only copies pixels.
+    QPixmap m_backdrop;
 };

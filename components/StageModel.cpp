@@ -68,6 +68,7 @@ void StageModel::rebuildLayer()
         }
     }
     markDirty(QRect(QPoint(0, 0), m_size));
+    m_layerChanges = QRegion(QRect(QPoint(0, 0), m_size));
 }
 
 void StageModel::fillRect(int left, int top, int right, int bottom)
@@ -78,6 +79,7 @@ void StageModel::fillRect(int left, int top, int right, int bottom)
     QPainter painter(&m_layer);
     painter.fillRect(rect, m_brush);
     markDirty(rect);
+    m_layerChanges |= rect;
 }
 
 int StageModel::createSprite(const SpriteTemplate &spriteTemplate, int x, int y, bool visible)
@@ -511,6 +513,13 @@ QRegion StageModel::takeDirtyRegion()
     return region;
 }
 
+QRegion StageModel::takeLayerChanges()
+{
+    QRegion region;
+    region.swap(m_layerChanges);
+    return region;
+}
+
 void StageModel::render(QPainter &painter, const QRegion &region) const
 {
     if (region.isEmpty())
@@ -523,6 +532,12 @@ void StageModel::render(QPainter &painter, const QRegion &region) const
         painter.setClipRegion(region, Qt::IntersectClip);
     else
         painter.setClipRect(bounds, Qt::IntersectClip);
+    renderSprites(painter, bounds);
+    painter.restore();
+}
+
+void StageModel::renderSprites(QPainter &painter, const QRect &bounds) const
+{
     for (const auto &entry : m_sprites) {
         const StageSprite &sprite = *entry.second;
         if (!sprite.visible)
@@ -531,7 +546,6 @@ void StageModel::render(QPainter &painter, const QRegion &region) const
         if (drawn.intersects(bounds))
             painter.drawImage(drawn.topLeft(), sprite.picture->pixels());
     }
-    painter.restore();
 }
 
 QList<int> StageModel::spriteIds() const

@@ -50,6 +50,7 @@ public:
     // wipes whatever fillRect() painted before. Where the picture does not reach, the background colour shows.
     void setBackground(const QImage &picture, BackgroundLayout layout = BackgroundLayout::Natural);
     void setBackgroundColor(const QColor &colour);
+    QColor backgroundColor() const { return m_backgroundColour; }
     // The stage's background layer: the picture with every fill painted on it, at the stage's size.
     const QImage &backgroundLayer() const { return m_layer; }
 
@@ -121,9 +122,15 @@ public:
 
     // The stage pixels changed since the last call (boxes a sprite left or entered, fills, a new background).
     QRegion takeDirtyRegion();
+    // The parts of the background layer changed since the last call (fills, a new background or size): a widget
+    // that keeps a scaled copy of the layer redraws only these.
+    QRegion takeLayerChanges();
     // Paints the stage (background layer, then the visible sprites, oldest first) within `region`. The widget
     // paints with this; so do the benchmarks.
     void render(QPainter &painter, const QRegion &region) const;
+    // Paints only the visible sprites that meet `bounds`, through the painter's own transform and clip (a widget
+    // that shows the stage scaled draws the layer itself).
+    void renderSprites(QPainter &painter, const QRect &bounds) const;
 
     // Queries, for the screens and for tests.
     bool hasSprite(int id) const { return m_sprites.count(id) != 0; }
@@ -190,6 +197,7 @@ private:
     qint64 m_now = 0;
     int m_carry = 0;
     QRegion m_dirty;
+    QRegion m_layerChanges;
 
     QList<int> m_watchedKeys;
     int m_repeatMs = 0;

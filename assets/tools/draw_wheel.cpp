@@ -103,13 +103,14 @@ QPointF polar(QPointF c, double r, double angle)
     return {c.x() + r * std::sin(t), c.y() - r * std::cos(t)};
 }
 
-void paintBackdrop(QPainter &p, QPointF centre)
+// The red sunburst with confetti over `area` (screen pixels; the margins beyond the screen lie outside 0..1024).
+void paintBackdrop(QPainter &p, QPointF centre, const QRectF &area = QRectF(0, 0, 1024, 768))
 {
     QRadialGradient bg(centre, 900);
     bg.setColorAt(0.0, QColor(0xc8, 0x18, 0x28));
     bg.setColorAt(0.45, QColor(0x8a, 0x0c, 0x1c));
     bg.setColorAt(1.0, kBurgundy);
-    p.fillRect(QRect(0, 0, 1024, 768), bg);
+    p.fillRect(area, bg);
 
     // Sunburst from the wheel's centre.
     p.setPen(Qt::NoPen);
@@ -124,8 +125,9 @@ void paintBackdrop(QPainter &p, QPointF centre)
 
     QRandomGenerator rng(5150);
     const QColor colours[] = {kGold, kGoldLight, QColor(0xff, 0x80, 0x80), QColor(0xff, 0xd0, 0x70)};
-    for (int i = 0; i < 260; ++i) {
-        const QPointF at(rng.bounded(1024.0), rng.bounded(768.0));
+    const int pieces = int(260 * area.width() * area.height() / (1024.0 * 768.0));
+    for (int i = 0; i < pieces; ++i) {
+        const QPointF at(area.left() + rng.bounded(area.width()), area.top() + rng.bounded(area.height()));
         QColor c = colours[rng.bounded(4)];
         c.setAlpha(40 + rng.bounded(90));
         p.save();
@@ -170,22 +172,43 @@ void paintTitle(QPainter &p, QPointF centre)
     AssetKit::drawText(p, text, style);
 }
 
-// Characters stacked along the radius, each upright as seen from outside the wheel.
+// A line of text along the sector's middle radius, between the hub and outerR, read left to right by the
+// audience: on the right half of the wheel it runs outwards from the hub, on the left half inwards from the rim,
+// so no glyph is ever turned more than a quarter turn from upright.
 void paintRadialLabel(QPainter &p, QPointF c, double angle, double outerR, const QString &text, double size,
                       const QColor &ink)
 {
-    for (int i = 0; i < text.size(); ++i) {
-        const double r = outerR - size * 0.6 - i * size * 1.05;
-        p.save();
-        p.translate(polar(c, r, angle));
-        p.rotate(angle);
-        const QPainterPath glyph = AssetKit::textPath(text.mid(i, 1), size, QRectF(-size, -size / 2, 2 * size, size));
-        AssetKit::Lettering style;
-        style.fill = ink;
-        style.shadow = QColor(0, 0, 0, ink.lightness() > 128 ? 150 : 40);
-        AssetKit::drawText(p, glyph, style);
-        p.restore();
-    }
+    const double length = text.size() * size * 1.08;
+    const double middle = outerR - length / 2;
+    const double a = std::fmod(angle + 360.0, 360.0);
+    // The baseline's direction: along the outward radius (angle − 90° on screen) on the right half, against it
+    // on the left half.
+    const double turn = a < 180 ? a - 90 : a - 270;
+    p.save();
+    p.translate(polar(c, middle, angle));
+    p.rotate(turn);
+    const QPainterPath line = AssetKit::textPath(
+        text, size, QRectF(-length / 2 - size, -size * 0.65, length + 2 * size, size * 1.3), size * 0.08);
+    AssetKit::Lettering style;
+    style.fill = ink;
+    style.shadow = QColor(0, 0, 0, ink.lightness() > 128 ? 150 : 40);
+    AssetKit::drawText(p, line, style);
+    p.restore();
+}
+
+// The festive backdrop alone, reaching the margins beyond every side of the screen, for a display whose shape
+// differs from the screen's: the stage shows it around the scaled screen, where it continues the screen's own.
+QImage drawBackdrop(int type)
+{
+    const Layout &l = WheelGeometry::layout(type);
+    const WheelGeometry::Point pv = WheelGeometry::pivot(l);
+    const int mx = WheelGeometry::kBackdropMarginX, my = WheelGeometry::kBackdropMarginY;
+    QImage image = AssetKit::canvas(1024 + 2 * mx, 768 + 2 * my);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(mx, my);
+    paintBackdrop(p, QPointF(pv.x, pv.y), QRectF(-mx, -my, 1024 + 2 * mx, 768 + 2 * my));
+    return image;
 }
 
 QImage drawWheel(int type)
@@ -556,6 +579,7 @@ void drawWheelTheme(AssetKit &kit)
 {
     for (int type = 1; type <= 4; ++type) {
         kit.save(drawWheel(type), QStringLiteral("wheel/wheel%1.png").arg(type));
+        kit.save(drawBackdrop(type), QStringLiteral("wheel/backdrop%1.png").arg(type));
         kit.save(drawNeedle(type), QStringLiteral("wheel/needle%1.png").arg(type));
         kit.save(drawStartStrip(type, WheelGeometry::kStartFrames), QStringLiteral("wheel/start%1.png").arg(type));
     }

@@ -107,11 +107,7 @@ Keypad::Keypad(QWidget *host, KeypadConfig config, QObject *parent)
     m_edit = new QLineEdit(host);
     m_edit->setObjectName(m_config.editName);
     m_edit->setFrame(false);
-    QFont font = m_edit->font();
-    font.setPixelSize(m_config.editFontPixels);
-    font.setBold(true);
-    m_edit->setFont(font);
-    m_edit->setStyleSheet(QStringLiteral("QLineEdit { background: white; color: #202020; padding: 0 6px; }"));
+    setEditFontPixels(m_config.editFontPixels);
     m_edit->installEventFilter(this);
 
     setLayout(m_config.layout);
@@ -131,6 +127,19 @@ void Keypad::setLayout(const KeypadLayout &layout)
         m_edit->setGeometry(layout.edit);
     if (m_backdrop)
         m_backdrop->setGeometry(QRect(m_config.backdropAt, m_config.backdrop.size()));
+}
+
+void Keypad::setEditFontPixels(int pixels)
+{
+    m_config.editFontPixels = pixels;
+    // In the style sheet as well: a host window's style sheet (the console's) would otherwise override setFont.
+    QFont font = m_edit->font();
+    font.setPixelSize(pixels);
+    font.setBold(true);
+    m_edit->setFont(font);
+    m_edit->setStyleSheet(QStringLiteral("QLineEdit { background: white; color: #202020; border: none; "
+                                         "padding: 0 6px; font-size: %1px; font-weight: bold; }")
+                              .arg(pixels));
 }
 
 void Keypad::moveEdit(QPoint topLeft)

@@ -93,6 +93,8 @@ public:
     // Moves every control to a new layout (a keypad placed relative to a panel) or only the edit box.
     void setLayout(const KeypadLayout &layout);
     void moveEdit(QPoint topLeft);
+    // The edit box's font size (a screen shown scaled passes the scaled size).
+    void setEditFontPixels(int pixels);
 
     // What the labels do, also for a screen's own shortcuts and for tests.
     void pressDigit(int digit);

@@ -20,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -46,8 +45,9 @@ QRect toRect(const WheelGeometry::Rect &r)
 
 } // namespace
 
-WheelDrawScreen::WheelDrawScreen(AppState &state, WheelPanel *panel, WinnersList *winners, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_state(state), m_panel(panel), m_winners(winners),
+// A top-level window of its own, without an owner: the console stays usable behind it.
+WheelDrawScreen::WheelDrawScreen(AppState &state, WheelPanel *panel, WinnersList *winners)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), m_state(state), m_panel(panel), m_winners(winners),
       m_type(state.wheelType())
 {
     setObjectName(QStringLiteral("WheelDrawScreen"));
@@ -65,6 +65,7 @@ WheelDrawScreen::WheelDrawScreen(AppState &state, WheelPanel *panel, WinnersList
                                            WheelRules::ratioFromText(m_panel ? m_panel->ratioText() : QString()));
     buildControls();
     applyLayout();
+    relayout();
     writeSounds();
     m_rules->startCycle();
 }
@@ -79,11 +80,13 @@ void WheelDrawScreen::buildControls()
 {
     m_surface = new QWidget(this);
     m_surface->setObjectName(QStringLiteral("window3"));
-    m_surface->resize(kDesignWidth, kDesignHeight);
+    m_surface->setGeometry(rect());
 
     m_stage = new AnimationStage(m_surface);
     m_stage->setObjectName(QStringLiteral("动画框1"));
-    m_stage->setGeometry(0, 0, kDesignWidth, kDesignHeight);
+    m_stage->setGeometry(m_surface->rect());
+    m_stage->setDesignSize(QSize(kDesignWidth, kDesignHeight));
+    connect(m_stage, &AnimationStage::presentationChanged, this, &WheelDrawScreen::relayout);
     m_stage->watchKeys(400, {32});
     connect(m_stage, &AnimationStage::spritePositionChanged, this, [this](int id, int, int) { onNeedleMoved(id); });
     // The evaluation and the space bar may wait inside a nested event loop; queued, they never run inside the
@@ -122,24 +125,25 @@ void WheelDrawScreen::buildControls()
 
     m_prizeLabel = new QLabel(m_surface);
     m_prizeLabel->setObjectName(QStringLiteral("透明标签1"));
-    m_prizeLabel->setGeometry(352, kParked, 168, 56);
+    place(m_prizeLabel, QRect(WheelGeometry::kPrizeLabel.left, kParked, WheelGeometry::kPrizeLabel.width,
+                              WheelGeometry::kPrizeLabel.height));
     m_prizeLabel->setAlignment(Qt::AlignCenter);
-    m_prizeLabel->setStyleSheet(QStringLiteral("color: #b00c1c; font-size: 22px; font-weight: bold;"));
     m_prizeLabel->hide();
 
     m_noPrizePicture = new QLabel(m_surface);
     m_noPrizePicture->setObjectName(QStringLiteral("图片框2"));
     m_noPrizePicture->setPixmap(QPixmap::fromImage(picture(QStringLiteral("noprize_picture"))));
-    m_noPrizePicture->setGeometry(WheelGeometry::kNoPrizePicture.left, kParked, WheelGeometry::kNoPrizePicture.width,
-                                  WheelGeometry::kNoPrizePicture.height);
+    m_noPrizePicture->setScaledContents(true);
+    place(m_noPrizePicture, QRect(WheelGeometry::kNoPrizePicture.left, kParked, WheelGeometry::kNoPrizePicture.width,
+                                  WheelGeometry::kNoPrizePicture.height));
     m_noPrizePicture->hide();
 
     m_continue = new PictureButton(m_surface);
     m_continue->setObjectName(QStringLiteral("超级按钮1"));
     m_continue->setNormalPicture(QPixmap::fromImage(picture(QStringLiteral("continue"))));
     m_continue->setHotPicture(QPixmap::fromImage(picture(QStringLiteral("continue_hot"))));
-    m_continue->setGeometry(WheelGeometry::kContinueButton.left, kParked, WheelGeometry::kContinueButton.width,
-                            WheelGeometry::kContinueButton.height);
+    place(m_continue, QRect(WheelGeometry::kContinueButton.left, kParked, WheelGeometry::kContinueButton.width,
+                            WheelGeometry::kContinueButton.height));
     m_continue->hide();
     connect(m_continue, &QAbstractButton::clicked, this, &WheelDrawScreen::dismiss);
 
@@ -150,6 +154,7 @@ void WheelDrawScreen::buildControls()
     config.layout.backspace = toRect(WheelGeometry::backspaceKey());
     config.layout.enter = toRect(WheelGeometry::enterKey());
     config.layout.edit = toRect(WheelGeometry::kPhoneEdit);
+    m_keypadDesign = config.layout;
     config.commit = [this](const QString &phone) {
         if (m_winners)
             m_winners->appendWinnerRow(phone, QStringLiteral("转盘奖"), m_prizeName);
@@ -169,27 +174,88 @@ void WheelDrawScreen::applyLayout()
     const WheelGeometry::Layout &l = WheelGeometry::layout(m_type);
     const int type = l.wheelType;
     m_stage->setBackgroundPicture(picture(QStringLiteral("wheel%1").arg(type)));
+    m_stage->setMarginPicture(picture(QStringLiteral("backdrop%1").arg(type)),
+                              QPoint(WheelGeometry::kBackdropMarginX, WheelGeometry::kBackdropMarginY));
     m_needleTemplate->setPicture(picture(QStringLiteral("needle%1").arg(type)));
     m_needleTemplate->setSize(QSize(l.needleWidth, l.needleHeight));
 
-    const QRect counter = toRect(l.counterLabel);
-    m_counter->setGeometry(counter);
-    QFont font = m_counter->font();
-    font.setPixelSize(counter.height() - 14);
-    font.setBold(true);
-    m_counter->setFont(font);
-    m_counter->setStyleSheet(QStringLiteral("color: #ffd84a;"));
+    place(m_counter, toRect(l.counterLabel));
 
     const QRect start = toRect(l.startButton);
-    m_start->setGeometry(start);
+    place(m_start, start);
     const QImage strip = picture(QStringLiteral("start%1").arg(type));
-    m_startFrames.clear();
+    m_startPictures.clear();
     for (int f = 0; f < WheelGeometry::kStartFrames; ++f)
-        m_startFrames.push_back(QPixmap::fromImage(strip.copy(f * start.width(), 0, start.width(), start.height())));
-    m_start->setPixmap(m_startFrames.front());
+        m_startPictures.push_back(strip.copy(f * start.width(), 0, start.width(), start.height()));
     m_startPulse->start(TimeScale::scaledPeriod(kStartPulseMs));
 
     m_needle = m_stage->createSprite(*m_needleTemplate, l.needleLeft, l.needleTop);
+}
+
+int WheelDrawScreen::scaledPixels(double designPixels) const
+{
+    return std::max(1, int(std::lround(designPixels * m_stage->presentationScale())));
+}
+
+void WheelDrawScreen::place(QWidget *control, const QRect &design)
+{
+    m_design.insert(control, design);
+    control->setGeometry(m_stage->toWidget(design));
+}
+
+void WheelDrawScreen::placeAt(QWidget *control, const QPoint &designTopLeft)
+{
+    place(control, QRect(designTopLeft, m_design.value(control, control->geometry()).size()));
+}
+
+void WheelDrawScreen::relayout()
+{
+    // The stage fills the window; its presentation says where each design rectangle is shown.
+    for (auto it = m_design.cbegin(); it != m_design.cend(); ++it)
+        it.key()->setGeometry(m_stage->toWidget(it.value()));
+
+    KeypadLayout keys = m_keypadDesign;
+    for (QRect &rect : keys.digits)
+        rect = m_stage->toWidget(rect);
+    keys.backspace = m_stage->toWidget(keys.backspace);
+    keys.enter = m_stage->toWidget(keys.enter);
+    keys.edit = m_stage->toWidget(keys.edit);
+    m_keypad->setLayout(keys);
+    m_keypad->setEditFontPixels(scaledPixels(KeypadConfig().editFontPixels));
+
+    // Fonts go in the style sheets: the console's style sheet, which this window inherits, overrides setFont.
+    m_prizeLabel->setStyleSheet(
+        QStringLiteral("color: #b00c1c; font-size: %1px; font-weight: bold;").arg(scaledPixels(22)));
+    m_prizeLabel->ensurePolished();
+    if (!m_prizeName.isEmpty())
+        showPrizeName(m_prizeName);
+    fitCounter();
+
+    m_startFrames.clear();
+    for (const QImage &frame : m_startPictures)
+        m_startFrames.push_back(
+            QPixmap::fromImage(frame.scaled(m_start->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+    if (!m_startFrames.empty())
+        m_start->setPixmap(m_startFrames[std::size_t(m_startFrame) % m_startFrames.size()]);
+}
+
+void WheelDrawScreen::fitCounter()
+{
+    // Bold digits as tall as the framed display allows, narrowed only when a long count would not fit.
+    const QRect box = m_counter->rect();
+    QFont font = m_counter->font();
+    font.setFamily(QStringLiteral("DejaVu Sans")); // a true bold face for the digits
+    font.setBold(true);
+    int pixels = std::max(8, int(box.height() * 0.86));
+    font.setPixelSize(pixels);
+    while (pixels > 8 && QFontMetrics(font).horizontalAdvance(m_counter->text()) > box.width() - box.height() / 4) {
+        --pixels;
+        font.setPixelSize(pixels);
+    }
+    m_counter->setStyleSheet(
+        QStringLiteral("color: #ffd84a; font-family: \"DejaVu Sans\"; font-size: %1px; font-weight: bold; "
+                       "background: transparent;")
+            .arg(pixels));
 }
 
 void WheelDrawScreen::writeSounds()
@@ -271,6 +337,7 @@ void WheelDrawScreen::win(int prize)
     const QString name = m_panel->nameBox(type, prize)->text();
     ++m_winCount;
     m_counter->setText(QString::number(m_winCount));
+    fitCounter();
     QLineEdit *quantity = m_panel->quantityBox(type, prize);
     quantity->setText(WheelRules::decreasedQuantity(quantity->text()));
     presentWin(name);
@@ -298,10 +365,9 @@ void WheelDrawScreen::presentWin(const QString &name)
         m_stage->destroySprite(m_result);
     m_result = m_stage->createSprite(*m_winTemplate, WheelGeometry::kResultLeft, WheelGeometry::kResultTop);
     m_keypad->show();
-    m_prizeLabel->move(352, 488);
+    placeAt(m_prizeLabel, QPoint(WheelGeometry::kPrizeLabel.left, WheelGeometry::kPrizeLabel.top));
     m_prizeLabel->show();
     m_prizeLabel->raise();
-    m_keypad->moveEdit(QPoint(WheelGeometry::kPhoneEdit.left, WheelGeometry::kPhoneEdit.top));
     m_keypad->edit()->clear();
     m_keypad->edit()->setFocus();
     if (m_state.wheelType() >= 1 && m_state.wheelType() <= 4)
@@ -324,8 +390,8 @@ void WheelDrawScreen::showNoPrize()
     if (m_result)
         m_stage->destroySprite(m_result);
     m_result = m_stage->createSprite(*m_noPrizeTemplate, WheelGeometry::kResultLeft, WheelGeometry::kResultTop);
-    m_noPrizePicture->move(m_noPrizePicture->x(), 352);
-    m_continue->move(m_continue->x(), 522);
+    placeAt(m_noPrizePicture, QPoint(WheelGeometry::kNoPrizePicture.left, WheelGeometry::kNoPrizePicture.top));
+    placeAt(m_continue, QPoint(WheelGeometry::kContinueButton.left, WheelGeometry::kContinueButton.top));
     m_noPrizePicture->show();
     m_continue->show();
     m_noPrizePicture->raise();
@@ -383,16 +449,9 @@ bool WheelDrawScreen::eventFilter(QObject *watched, QEvent *event)
 void WheelDrawScreen::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    // The design area sits centred; on a smaller display it keeps its top-left corner.
-    m_surface->move(std::max(0, (width() - kDesignWidth) / 2), std::max(0, (height() - kDesignHeight) / 2));
-}
-
-void WheelDrawScreen::paintEvent(QPaintEvent *event)
-{
-    Q_UNUSED(event);
-    // Only the margins around the design area show this.
-    QPainter p(this);
-    p.fillRect(rect(), QColor(0x4a, 0x06, 0x12));
+    m_surface->setGeometry(rect());
+    m_stage->setGeometry(m_surface->rect());
+    relayout();
 }
 
 void WheelDrawScreen::closeEvent(QCloseEvent *event)

@@ -5,9 +5,14 @@
 // cycle, the slowing and the creeping); the stage turns the needle and reports its moves and stops; this
 // screen only wires the two together and shows the results: the win panel with the keypad, the no-prize
 // panel, the counter. Prize names and quantities live in the console's WheelPanel, read when needed and
-// written back after a win. The screen keeps its 1024×768 design and sits centred on a larger display.
+// written back after a win. The screen is designed at 1024×768: the stage shows that design scaled to the
+// display and centred, and every control over the stage is placed by its design rectangle through the same
+// transform (position and font size), so the screen looks the same on a 1024×768 monitor and on a projector.
+#include "draws/wheel/Keypad.h"
 #include "draws/wheel/WheelRules.h"
 
+#include <QHash>
+#include <QImage>
 #include <QPixmap>
 #include <QWidget>
 
@@ -29,7 +34,7 @@ class WheelDrawScreen : public QWidget
 {
     Q_OBJECT
 public:
-    WheelDrawScreen(AppState &state, WheelPanel *panel, WinnersList *winners, QWidget *parent = nullptr);
+    WheelDrawScreen(AppState &state, WheelPanel *panel, WinnersList *winners);
     ~WheelDrawScreen() override;
 
     AnimationStage *stage() const { return m_stage; }
@@ -59,11 +64,16 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     void buildControls();
     void applyLayout();
+    // Places a control by its design rectangle; relayout() places it again whenever the presentation changes.
+    void place(QWidget *control, const QRect &design);
+    void placeAt(QWidget *control, const QPoint &designTopLeft);
+    void relayout();
+    int scaledPixels(double designPixels) const;
+    void fitCounter();
     void writeSounds();
     void startRotation(const WheelRules::Rotation &r);
     bool available(int prize) const;
@@ -81,13 +91,14 @@ private:
     int m_type;
     std::unique_ptr<WheelRules> m_rules;
 
-    QWidget *m_surface = nullptr; // the 1024×768 design area
+    QWidget *m_surface = nullptr; // the whole window; the stage and the controls lie on it
     AnimationStage *m_stage = nullptr;
     SpriteTemplate *m_needleTemplate = nullptr;
     SpriteTemplate *m_noPrizeTemplate = nullptr;
     SpriteTemplate *m_winTemplate = nullptr;
     QLabel *m_start = nullptr;
-    std::vector<QPixmap> m_startFrames;
+    std::vector<QImage> m_startPictures; // at design size
+    std::vector<QPixmap> m_startFrames;  // at the size shown
     int m_startFrame = 0;
     QTimer *m_startPulse = nullptr;
     QLabel *m_counter = nullptr;
@@ -95,6 +106,8 @@ private:
     QLabel *m_noPrizePicture = nullptr;
     PictureButton *m_continue = nullptr;
     Keypad *m_keypad = nullptr;
+    KeypadLayout m_keypadDesign;
+    QHash<QWidget *, QRect> m_design; // every placed control's rectangle in design pixels
     std::unique_ptr<QTemporaryDir> m_soundDir;
 
     int m_needle = 0;

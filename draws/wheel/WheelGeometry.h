@@ -74,6 +74,9 @@ public:
     static constexpr Rect kContinueButton{484, 522, 160, 54};
     // Frames of the Start button's pulse, side by side in one picture.
     static constexpr int kStartFrames = 8;
+    // The festive backdrop continues this far beyond each side of the screen in its own picture, so that a wider
+    // or taller display shows it in the margins around the scaled screen.
+    static constexpr int kBackdropMarginX = 360, kBackdropMarginY = 96;
 
     // The colour of each outcome at the rim of the wheel, as 0xRRGGBB: index 0 for a needle that touches
     // no prize (the losing sectors, the border bands, the white area), then prize 1, 2, …

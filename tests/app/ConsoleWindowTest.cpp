@@ -161,6 +161,26 @@ TEST_F(Console, NavigationTableMatchesTheFormsPositions)
     EXPECT_EQ(console->focusWidget(), child(*console, QStringLiteral("兑奖查询编辑框")));
 }
 
+TEST_F(Console, MovesByItsHeaderStripAndMinimisesFromTheHelpHead)
+{
+    auto console = start();
+    console->move(100, 100);
+    const QPoint before = console->pos();
+    QTest::mousePress(console.get(), Qt::LeftButton, {}, QPoint(300, 20));
+    QTest::mouseMove(console.get(), QPoint(340, 50));
+    QTest::mouseRelease(console.get(), Qt::LeftButton, {}, QPoint(340, 50));
+    EXPECT_EQ(console->pos(), before + QPoint(40, 30));
+
+    // The body of the console does not move it.
+    QTest::mousePress(console.get(), Qt::LeftButton, {}, QPoint(300, 200));
+    QTest::mouseMove(console.get(), QPoint(350, 260));
+    QTest::mouseRelease(console.get(), Qt::LeftButton, {}, QPoint(350, 260));
+    EXPECT_EQ(console->pos(), before + QPoint(40, 30));
+
+    QTest::mouseClick(child(*console, QStringLiteral("导航头帮助")), Qt::LeftButton);
+    EXPECT_TRUE(console->windowState() & Qt::WindowMinimized);
+}
+
 TEST_F(Console, BalloonTipsOfTheHeads)
 {
     auto console = start();

@@ -405,4 +405,59 @@ TEST_F(AnimationStageTest, ReportsMouseAndWatchedKeysFromAnyControlOfItsWindow)
     EXPECT_EQ(keys.count(), 2);
 }
 
+TEST_F(TestEnv, DesignSizeIsShownScaledAndCentredOverTheMarginPictureWithMouseInDesignPixels)
+{
+    QImage green(400, 300, QImage::Format_RGB32);
+    green.fill(Qt::green);
+    QImage margin(600, 300, QImage::Format_RGB32);
+    margin.fill(Qt::blue);
+    SpriteTemplate ball;
+    ball.setPicture(disc(40));
+
+    AnimationStage stage;
+    stage.setAutoStep(false);
+    stage.resize(800, 400);
+    QSignalSpy changed(&stage, &AnimationStage::presentationChanged);
+    stage.setDesignSize(QSize(400, 300));
+    stage.setBackgroundPicture(green);
+    const int id = stage.createSprite(ball, 180, 130);
+    stage.show();
+    EXPECT_GE(changed.count(), 1);
+    EXPECT_EQ(stage.model().size(), QSize(400, 300)) << "the model keeps the design size";
+    EXPECT_DOUBLE_EQ(stage.presentationScale(), 400.0 / 300.0);
+    EXPECT_EQ(stage.toWidget(QRect(0, 0, 400, 300)), QRect(133, 0, 534, 400));
+    EXPECT_EQ(stage.toDesign(QPointF(400, 200)), QPoint(200, 150));
+
+    // Without a margin picture the background is stretched into the margins; never a flat bar.
+    QImage shot = stage.grab().toImage();
+    EXPECT_EQ(shot.pixelColor(5, 200), QColor(Qt::green));
+    EXPECT_EQ(shot.pixelColor(400, 200), QColor(Qt::red)) << "the sprite is drawn at its scaled place";
+    EXPECT_EQ(shot.pixelColor(400, 200 - 25), QColor(Qt::red)) << "and at the scaled size (radius 20 → 26.7)";
+    EXPECT_EQ(shot.pixelColor(400, 200 - 29), QColor(Qt::green));
+
+    stage.setMarginPicture(margin, QPoint(100, 0));
+    shot = stage.grab().toImage();
+    EXPECT_EQ(shot.pixelColor(5, 200), QColor(Qt::blue));
+    EXPECT_EQ(shot.pixelColor(795, 200), QColor(Qt::blue));
+    EXPECT_EQ(shot.pixelColor(140, 200), QColor(Qt::green));
+
+    // A fill after the first paint reaches the scaled copy of the background.
+    stage.setBrushColor(Qt::yellow);
+    stage.fillStageRect(0, 0, 50, 50);
+    shot = stage.grab().toImage();
+    EXPECT_EQ(shot.pixelColor(150, 20), QColor(Qt::yellow));
+
+    QSignalSpy pressed(&stage, &AnimationStage::leftButtonPressed);
+    QTest::mousePress(&stage, Qt::LeftButton, Qt::NoModifier, QPoint(400, 200));
+    ASSERT_EQ(pressed.count(), 1);
+    EXPECT_EQ(pressed.at(0).at(0).toPoint(), QPoint(200, 150));
+    EXPECT_TRUE(stage.spriteTouchesRect(id, 195, 145, 10, 10)) << "hits stay in design pixels";
+
+    changed.clear();
+    stage.resize(400, 300);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_TRUE(stage.presentation().isIdentity());
+    EXPECT_EQ(stage.model().size(), QSize(400, 300));
+}
+
 } // namespace

@@ -1,8 +1,10 @@
 #include "TestEnv.h"
 
 #include "app/AppState.h"
+#include "app/ConsoleStyle.h"
 #include "components/AnimationStage.h"
 #include "draws/wheel/Keypad.h"
+#include "draws/wheel/KeypadKey.h"
 #include "draws/wheel/WheelDrawScreen.h"
 #include "draws/wheel/WheelPanel.h"
 #include "draws/wheel/WheelRules.h"
@@ -517,6 +519,79 @@ TEST_F(WheelScreen, ThousandKeyboardDigitsAreRefusedOnEnterAndNothingBreaks)
     EXPECT_EQ(winners->count(), 0);
     EXPECT_TRUE(screen->keypad()->isShown());
     screen->close();
+}
+
+// ---- the screen on a projector ----------------------------------------------------------------------
+
+TEST_F(WheelScreen, OnAProjectorTheDesignIsScaledCentredAndEveryControlFollows)
+{
+    configure(1, {"2", "2", "2"});
+    state->setDrawScreenSize(QSize(1920, 1080));
+    // The application-wide look must not shrink the screen's own lettering.
+    const QString before = qApp->styleSheet();
+    qApp->setStyleSheet(ConsoleStyle::styleSheet());
+    QPointer<WheelDrawScreen> screen = new WheelDrawScreen(*state, panel.get(), winners.get());
+    AnimationStage *stage = screen->stage();
+    stage->setAutoStep(false);
+    screen->show();
+    const double s = 1080.0 / 768.0;
+    EXPECT_EQ(stage->mapTo(screen, QPoint(0, 0)), QPoint(0, 0));
+    EXPECT_EQ(stage->size(), QSize(1920, 1080));
+    EXPECT_DOUBLE_EQ(stage->presentationScale(), s);
+    EXPECT_EQ(stage->toWidget(QRect(0, 0, 1024, 768)), QRect(240, 0, 1440, 1080));
+    EXPECT_EQ(stage->model().size(), QSize(1024, 768));
+
+    const auto &l = WheelGeometry::layout(1);
+    auto *counter = qobject_cast<QLabel *>(control(screen, "透明标签2"));
+    const QRect counterBox(l.counterLabel.left, l.counterLabel.top, l.counterLabel.width, l.counterLabel.height);
+    EXPECT_EQ(counter->geometry(), stage->toWidget(counterBox));
+    EXPECT_EQ(control(screen, "图片框1")->geometry(),
+              stage->toWidget(QRect(l.startButton.left, l.startButton.top, l.startButton.width, l.startButton.height)));
+
+    // The margins continue the festive backdrop (as its picture shows there), never a flat bar.
+    const QImage shot = screen->grab().toImage();
+    const QImage backdrop(QStringLiteral(":/pictures/wheel/backdrop1.png"));
+    ASSERT_FALSE(backdrop.isNull());
+    int far = 0;
+    for (int y = 20; y < 1080; y += 97) {
+        const QPoint design = stage->toDesign(QPointF(100.5, y + 0.5)) +
+                              QPoint(WheelGeometry::kBackdropMarginX, WheelGeometry::kBackdropMarginY);
+        const QColor want = backdrop.pixelColor(design), got = shot.pixelColor(100, y);
+        if (std::abs(want.red() - got.red()) + std::abs(want.green() - got.green()) +
+                std::abs(want.blue() - got.blue()) >
+            60)
+            ++far;
+    }
+    EXPECT_LE(far, 2) << "confetti may differ by a pixel, the backdrop may not";
+
+    // The counter's digits fill its frame, whatever the inherited style sheet says.
+    stopAt(screen, 90); // prize 1
+    ASSERT_EQ(counter->text(), QStringLiteral("1"));
+    const QFontInfo counterFont(counter->font());
+    EXPECT_GE(counterFont.pixelSize(), counter->height() * 0.75);
+    EXPECT_TRUE(counterFont.bold());
+    EXPECT_LE(QFontMetrics(counter->font()).horizontalAdvance(QStringLiteral("1")), counter->width());
+
+    // The win panel's controls sit on the scaled panel, with scaled fonts.
+    auto *label = qobject_cast<QLabel *>(control(screen, "透明标签1"));
+    EXPECT_EQ(label->geometry(),
+              stage->toWidget(QRect(WheelGeometry::kPrizeLabel.left, WheelGeometry::kPrizeLabel.top,
+                                    WheelGeometry::kPrizeLabel.width, WheelGeometry::kPrizeLabel.height)));
+    EXPECT_NEAR(QFontInfo(label->font()).pixelSize(), 22 * s, 1);
+    const auto five = WheelGeometry::digitKey(5);
+    EXPECT_EQ(screen->keypad()->digitKey(5)->geometry(),
+              stage->toWidget(QRect(five.left, five.top, five.width, five.height)));
+    QLineEdit *edit = screen->keypad()->edit();
+    EXPECT_EQ(edit->geometry(),
+              stage->toWidget(QRect(WheelGeometry::kPhoneEdit.left, WheelGeometry::kPhoneEdit.top,
+                                    WheelGeometry::kPhoneEdit.width, WheelGeometry::kPhoneEdit.height)));
+    EXPECT_NEAR(QFontInfo(edit->font()).pixelSize(), 22 * s, 1);
+
+    // A click on a key of the scaled panel presses that key.
+    QTest::mouseClick(screen->keypad()->digitKey(5), Qt::LeftButton);
+    EXPECT_EQ(edit->text(), QStringLiteral("5"));
+    screen->close();
+    qApp->setStyleSheet(before);
 }
 
 } // namespace

@@ -1,0 +1,146 @@
+#include "TestEnv.h"
+
+#include "platform/Clock.h"
+#include "platform/Picture.h"
+#include "platform/Random.h"
+#include "platform/SdlSoundBackend.h"
+#include "platform/TextFile.h"
+#include "platform/TimeScale.h"
+#include "platform/UserRegistry.h"
+#include "platform/Wait.h"
+
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QImageWriter>
+#include <QTimer>
+
+namespace {
+
+class PlatformServices : public TestEnv
+{
+};
+
+QByteArray encoded(const QImage &image, const char *format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+TEST_F(PlatformServices, PicturesDecodeThroughTheirLibrariesAndReportTheirSize)
+{
+    QImage source(40, 30, QImage::Format_ARGB32);
+    source.fill(QColor(200, 10, 20, 128));
+    struct Case { const char *format; bool alpha; };
+    for (const Case c : {Case{"PNG", true}, Case{"JPEG", false}, Case{"BMP", false}, Case{"GIF", false}}) {
+        const QByteArray bytes = encoded(source, c.format);
+        if (bytes.isEmpty())
+            continue; // a format this Qt build cannot write
+        const QImage decoded = Picture::decode(bytes);
+        ASSERT_FALSE(decoded.isNull()) << c.format;
+        EXPECT_EQ(decoded.size(), QSize(40, 30)) << c.format;
+        EXPECT_EQ(Picture::bytesSize(bytes), QSize(40, 30)) << c.format;
+        if (c.alpha)
+            EXPECT_EQ(qAlpha(decoded.pixel(5, 5)), 128);
+        const QString file = path(QStringLiteral("图片.%1").arg(QLatin1String(c.format)));
+        TextFile::writeBytes(file, bytes);
+        EXPECT_EQ(Picture::fileSize(file), QSize(40, 30)) << c.format;
+    }
+    // Truncated, foreign and empty bytes decode to nothing, and have no size.
+    const QByteArray png = encoded(source, "PNG");
+    EXPECT_TRUE(Picture::decode(png.left(png.size() / 2)).isNull());
+    EXPECT_TRUE(Picture::decode(QByteArray("not a picture at all")).isNull());
+    EXPECT_TRUE(Picture::decode(QByteArray()).isNull());
+    EXPECT_FALSE(Picture::fileSize(path("missing.png")).isValid());
+    const QByteArray jpeg = encoded(QImage(64, 64, QImage::Format_RGB32), "JPEG");
+    EXPECT_TRUE(Picture::decode(jpeg.left(20)).isNull());
+}
+
+TEST_F(PlatformServices, TimeScaleScalesWaitsAndKeepsTimersTurning)
+{
+    TimeScale::setFactor(0.5);
+    EXPECT_EQ(TimeScale::scaled(1000), 500);
+    EXPECT_EQ(TimeScale::scaled(-5), 0);
+    TimeScale::setFactor(0.0);
+    EXPECT_EQ(TimeScale::scaled(1000), 0);
+    EXPECT_EQ(TimeScale::scaledPeriod(100), 1);
+}
+
+TEST_F(PlatformServices, WaitProcessesEventsAndEndsEarlyWhenStopped)
+{
+    bool fired = false;
+    QTimer::singleShot(0, [&] { fired = true; });
+    EXPECT_TRUE(Wait::ms(1000));
+    EXPECT_TRUE(fired);
+
+    TimeScale::setFactor(1.0);
+    bool closing = false;
+    QTimer::singleShot(20, [&] { closing = true; });
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(Wait::ms(5000, [&] { return closing; }));
+    EXPECT_LT(clock.elapsed(), 2000);
+    TimeScale::setFactor(0.0);
+}
+
+TEST_F(PlatformServices, RandomNumbersStayInRangeAndCanBeFixedOrScripted)
+{
+    QSet<int> seen;
+    for (int i = 0; i < 2000; ++i) {
+        const int v = Random::uniform(6);
+        ASSERT_GE(v, 1);
+        ASSERT_LE(v, 6);
+        seen.insert(v);
+    }
+    EXPECT_EQ(seen.size(), 6);
+    EXPECT_EQ(Random::uniform(0), 1);
+
+    Random::fixSeed(42);
+    Random::seedFromClock();
+    const int a = Random::uniform(1000000);
+    Random::seedFromClock();
+    EXPECT_EQ(Random::uniform(1000000), a);
+
+    Random::script({3, 99, -4});
+    EXPECT_EQ(Random::uniform(10), 3);
+    EXPECT_EQ(Random::uniform(10), 10);
+    EXPECT_EQ(Random::uniform(10), 1);
+}
+
+TEST_F(PlatformServices, ClockCanBeSetAndNamesDaysWithoutLeadingZeros)
+{
+    Clock::setNow(QDateTime(QDate(2010, 12, 30), QTime(23, 59, 59)));
+    EXPECT_EQ(Clock::dateText(Clock::today()), QStringLiteral("2010年12月30日"));
+    Clock::advance(1000);
+    EXPECT_EQ(Clock::dateText(Clock::today()), QStringLiteral("2010年12月31日"));
+    EXPECT_EQ(Clock::dateText(QDate(2026, 1, 5)), QStringLiteral("2026年1月5日"));
+    Clock::reset();
+    EXPECT_FALSE(Clock::isFixed());
+}
+
+TEST_F(PlatformServices, PerUserValueIsKeptInTheUsersSettings)
+{
+    ASSERT_TRUE(UserRegistry::writeValue(QStringLiteral("temp"), 0x1234abcd));
+    EXPECT_EQ(UserRegistry::readValue(QStringLiteral("temp")), 0x1234abcdu);
+}
+
+TEST_F(PlatformServices, SdlSoundWorksWithTheSilentDriver)
+{
+    // No audio device here: the backend falls back to SDL's dummy driver and never fails.
+    SdlSoundBackend sdl;
+    const QString mp3 = path("Winning.mp3");
+    ASSERT_TRUE(Sound::exportResource(QStringLiteral(":/sounds/wheel/Winning.mp3"), mp3));
+    EXPECT_GT(sdl.lengthMs(mp3), 100);
+    EXPECT_EQ(sdl.lengthMs(path("missing.mp3")), -1);
+    sdl.playSound(QStringLiteral(":/sounds/keypad/digit1.wav"), false);
+    sdl.playEffect(QStringLiteral(":/sounds/keypad/digit2.wav"));
+    sdl.playSound(QStringLiteral(":/no/such/sound.wav"), true);
+    sdl.playMusic(mp3, [] {});
+    sdl.stopMusic();
+    sdl.stopSound();
+    EXPECT_FALSE(sdl.isMusicPlaying());
+}
+
+} // namespace
