@@ -172,8 +172,7 @@ QVariant columnValue(const Statement &st, int column, const TableField &field)
     switch (field.type) {
     case TableField::Type::Integer: return static_cast<int>(st.int64(column));
     case TableField::Type::Text: return null ? QString(QLatin1String("")) : st.text(column);
-    case TableField::Type::DateTime:
-        return null ? QDateTime() : parseMoment(st.get(), column);
+    case TableField::Type::DateTime: return null ? QDateTime() : parseMoment(st.get(), column);
     case TableField::Type::Bytes: {
         const void *p = sqlite3_column_blob(st.get(), column);
         const int n = sqlite3_column_bytes(st.get(), column);
@@ -575,15 +574,17 @@ QList<TableRecord> TableStore::readRange(int first, int count) const
 {
     QList<TableRecord> out;
     OpenedTable *t = d->current;
-    if (!t || first < 1 || count < 1)
+    if (!t || first < 1 || count < 1 || first > t->rowids.size())
         return out;
-    Statement st(t->db,
-                 QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid LIMIT ?1 OFFSET ?2").arg(t->columnList(), quoted(t->name)));
+    // Started from the record's row id, not skipped to by an offset: an offset steps over every earlier
+    // record again, so reading a large table slice by slice would grow with the square of its size.
+    Statement st(t->db, QStringLiteral("SELECT %1 FROM %2 WHERE rowid >= ?1 ORDER BY rowid LIMIT ?2")
+                            .arg(t->columnList(), quoted(t->name)));
     if (!st.ok())
         return out;
-    st.bindInt64(1, count);
-    st.bindInt64(2, first - 1);
-    out.reserve(std::min<qsizetype>(count, t->rowids.size()));
+    st.bindInt64(1, t->rowids.at(first - 1));
+    st.bindInt64(2, count);
+    out.reserve(std::min<qsizetype>(count, t->rowids.size() - (first - 1)));
     while (st.step() == SQLITE_ROW)
         out.append(t->rowFrom(st, 0));
     return out;

@@ -1,6 +1,7 @@
 #include "records/ListSort.h"
 
 #include "platform/Gbk.h"
+#include "records/TextKeyOrder.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -25,9 +26,9 @@ int unitLength(const unsigned char *p, qsizetype left)
     return 2;
 }
 
-// The bytes a comparison works on: GBK, with single-byte capitals lowered when case does not count.
-QByteArray comparableBytes(const QString &text, bool caseSensitive)
+void appendBytes(QByteArray &buffer, const QString &text, bool caseSensitive)
 {
+    const qsizetype start = buffer.size();
     bool ascii = true;
     for (const QChar c : text) {
         if (c.unicode() >= 0x80) {
@@ -35,29 +36,40 @@ QByteArray comparableBytes(const QString &text, bool caseSensitive)
             break;
         }
     }
-    QByteArray bytes = ascii ? text.toLatin1() : Gbk::encode(text);
+    if (ascii) {
+        for (const QChar c : text)
+            buffer.append(static_cast<char>(c.unicode()));
+    } else {
+        buffer.append(Gbk::encode(text));
+    }
     if (caseSensitive)
-        return bytes;
-    auto *p = reinterpret_cast<unsigned char *>(bytes.data());
-    const qsizetype n = bytes.size();
+        return;
+    auto *p = reinterpret_cast<unsigned char *>(buffer.data()) + start;
+    const qsizetype n = buffer.size() - start;
     for (qsizetype i = 0; i < n;) {
         const int len = unitLength(p + i, n - i);
         if (len == 1 && p[i] >= 'A' && p[i] <= 'Z')
             p[i] = static_cast<unsigned char>(p[i] + ('a' - 'A'));
         i += len;
     }
+}
+
+QByteArray comparableBytes(const QString &text, bool caseSensitive)
+{
+    QByteArray bytes;
+    appendBytes(bytes, text, caseSensitive);
     return bytes;
 }
 
-int compareBytes(const QByteArray &a, const QByteArray &b)
+int compareBytes(const char *a, qsizetype aSize, const char *b, qsizetype bSize)
 {
-    const qsizetype n = std::min(a.size(), b.size());
+    const qsizetype n = std::min(aSize, bSize);
     if (n > 0) {
-        const int c = std::memcmp(a.constData(), b.constData(), static_cast<size_t>(n));
+        const int c = std::memcmp(a, b, static_cast<size_t>(n));
         if (c != 0)
             return c < 0 ? -1 : 1;
     }
-    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+    return aSize < bSize ? -1 : (aSize > bSize ? 1 : 0);
 }
 
 // Counts of keys per group, with prefix sums in O(log n).
@@ -81,6 +93,44 @@ public:
 
 private:
     std::vector<int> m_tree;
+};
+
+// The places 0..n-1 of the final order, with the k-th free one found and taken in O(log n).
+class FreePlaces
+{
+public:
+    explicit FreePlaces(int size) : m_tree(static_cast<size_t>(size) + 1, 0)
+    {
+        for (int i = 1; i <= size; ++i) {
+            m_tree[static_cast<size_t>(i)] += 1;
+            const int parent = i + (i & -i);
+            if (parent <= size)
+                m_tree[static_cast<size_t>(parent)] += m_tree[static_cast<size_t>(i)];
+        }
+        m_top = 1;
+        while (m_top * 2 <= size)
+            m_top *= 2;
+    }
+    // Takes the free place that has k free places before it and returns it.
+    int take(int k)
+    {
+        int at = 0;
+        for (int step = m_top; step > 0; step /= 2) {
+            const int next = at + step;
+            if (next < static_cast<int>(m_tree.size()) && m_tree[static_cast<size_t>(next)] <= k) {
+                at = next;
+                k -= m_tree[static_cast<size_t>(next)];
+            }
+        }
+        // at is the number of places before the one taken (1-based index at + 1).
+        for (int i = at + 1; i < static_cast<int>(m_tree.size()); i += i & -i)
+            --m_tree[static_cast<size_t>(i)];
+        return at;
+    }
+
+private:
+    std::vector<int> m_tree;
+    int m_top = 0;
 };
 
 // Group number of every key: keys that compare equal share a group, and groups rise with the keys.
@@ -108,48 +158,53 @@ std::vector<int> groupsOf(const std::vector<Key> &keys, Compare compare, int *gr
     return group;
 }
 
-QList<int> orderOfGroups(const std::vector<int> &group, int groupCount)
+QList<int> insertionOrderOf(const std::vector<int> &group, int groupCount)
 {
     const int n = static_cast<int>(group.size());
-    CountTree counts(groupCount);
-    std::vector<int> equalSoFar(static_cast<size_t>(groupCount), 0);
-    std::vector<std::vector<int>> members(static_cast<size_t>(groupCount));
-    for (int i = 0; i < n; ++i) {
-        const int g = group[static_cast<size_t>(i)];
-        const int size = i; // keys already in the sequence
-        const int less = counts.below(g);
-        const int equal = equalSoFar[static_cast<size_t>(g)];
-        std::vector<int> &run = members[static_cast<size_t>(g)];
-        if (less + equal == size) {
-            run.push_back(i); // not less than the last key: to the end
-        } else if (less == 0) {
-            run.insert(run.begin(), i); // not greater than the first key: to the front
-        } else {
-            // Halve the range between the first and last position; positions [less, less + equal) hold
-            // equal keys, so the first probe among them decides, and without equal keys the row lands
-            // between its neighbours, at the front of its (empty) run.
-            int lo = 0, hi = size - 1, offset = 0;
-            while (hi - lo > 1) {
-                const int mid = (lo + hi) / 2;
-                if (mid < less) {
-                    lo = mid;
-                } else if (mid >= less + equal) {
-                    hi = mid;
-                } else {
-                    offset = mid - less + 1;
-                    break;
+    // First the position each row takes in the sequence at the moment it is inserted.
+    std::vector<int> insertedAt(static_cast<size_t>(n));
+    {
+        CountTree counts(groupCount);
+        std::vector<int> equalSoFar(static_cast<size_t>(groupCount), 0);
+        for (int i = 0; i < n; ++i) {
+            const int g = group[static_cast<size_t>(i)];
+            const int size = i; // keys already in the sequence
+            const int less = counts.below(g);
+            const int equal = equalSoFar[static_cast<size_t>(g)];
+            int at;
+            if (less + equal == size) {
+                at = size; // not less than the last key: to the end
+            } else if (less == 0) {
+                at = 0; // not greater than the first key: to the front
+            } else {
+                // Halve the range between the first and last position; positions [less, less + equal)
+                // hold equal keys, so the first probe among them decides, and without equal keys the row
+                // lands between its neighbours.
+                int lo = 0, hi = size - 1, offset = 0;
+                while (hi - lo > 1) {
+                    const int mid = (lo + hi) / 2;
+                    if (mid < less) {
+                        lo = mid;
+                    } else if (mid >= less + equal) {
+                        hi = mid;
+                    } else {
+                        offset = mid - less + 1;
+                        break;
+                    }
                 }
+                at = less + offset;
             }
-            run.insert(run.begin() + offset, i);
+            insertedAt[static_cast<size_t>(i)] = at;
+            counts.add(g);
+            ++equalSoFar[static_cast<size_t>(g)];
         }
-        counts.add(g);
-        ++equalSoFar[static_cast<size_t>(g)];
     }
-    QList<int> order;
-    order.reserve(n);
-    for (const std::vector<int> &run : members)
-        for (const int i : run)
-            order.append(i);
+    // Then the final places, from the last row back: the last row inserted stands where it went in; with
+    // it taken out, the row before stands at its own insertion position among the places still free.
+    QList<int> order(n);
+    FreePlaces free(n);
+    for (int i = n - 1; i >= 0; --i)
+        order[free.take(insertedAt[static_cast<size_t>(i)])] = i;
     return order;
 }
 
@@ -159,7 +214,8 @@ namespace ListSort {
 
 int compareText(const QString &a, const QString &b, bool caseSensitive)
 {
-    return compareBytes(comparableBytes(a, caseSensitive), comparableBytes(b, caseSensitive));
+    const QByteArray x = comparableBytes(a, caseSensitive), y = comparableBytes(b, caseSensitive);
+    return compareBytes(x.constData(), x.size(), y.constData(), y.size());
 }
 
 double dateTimeValue(const QString &text)
@@ -211,41 +267,40 @@ int compareMoments(double a, double b)
 
 QList<int> insertionOrder(const QStringList &keys, SortKeyKind kind, bool caseSensitive)
 {
-    int groupCount = 0;
-    std::vector<int> group;
-    if (kind == SortKeyKind::DateTime) {
-        std::vector<double> moments;
-        moments.reserve(static_cast<size_t>(keys.size()));
-        for (const QString &k : keys)
-            moments.push_back(dateTimeValue(k));
-        group = groupsOf(moments, compareMoments, &groupCount);
-    } else {
-        std::vector<QByteArray> bytes;
-        bytes.reserve(static_cast<size_t>(keys.size()));
-        for (const QString &k : keys)
-            bytes.push_back(comparableBytes(k, caseSensitive));
-        group = groupsOf(bytes, compareBytes, &groupCount);
+    if (kind == SortKeyKind::Text) {
+        TextKeyOrder order(caseSensitive);
+        order.add(keys);
+        return order.insertionOrder();
     }
-    return orderOfGroups(group, groupCount);
+    std::vector<double> moments;
+    moments.reserve(static_cast<size_t>(keys.size()));
+    for (const QString &k : keys)
+        moments.push_back(dateTimeValue(k));
+    int groupCount = 0;
+    const std::vector<int> group = groupsOf(moments, compareMoments, &groupCount);
+    return insertionOrderOf(group, groupCount);
 }
 
-} // namespace ListSort
+void appendComparableBytes(QByteArray &buffer, const QString &text, bool caseSensitive)
+{
+    appendBytes(buffer, text, caseSensitive);
+}
 
-void SortListByColumn(QList<ListRow> &rows, int column, SortKeyKind kind, bool caseSensitive, bool ascending,
-                      int *currentRow)
+QList<int> orderOfGroups(const std::vector<int> &group, int groupCount)
+{
+    return insertionOrderOf(group, groupCount);
+}
+
+void applyOrder(QList<ListRow> &rows, QList<int> order, bool ascending, int *currentRow)
 {
     const qsizetype n = rows.size();
+    if (order.size() != n)
+        return;
     int current = currentRow ? *currentRow : -1;
     if (current >= n)
         current = -1;
     if (current >= 0 && rows[current].itemData == 0)
         rows[current].itemData = 1;
-
-    QStringList keys;
-    keys.reserve(n);
-    for (const ListRow &row : rows)
-        keys.append(column >= 0 && column < row.cells.size() ? row.cells.at(column).trimmed() : QString());
-    QList<int> order = ListSort::insertionOrder(keys, kind, caseSensitive);
     if (!ascending)
         std::reverse(order.begin(), order.end());
 
@@ -258,4 +313,16 @@ void SortListByColumn(QList<ListRow> &rows, int column, SortKeyKind kind, bool c
         sorted.append(std::move(rows[from]));
     }
     rows = std::move(sorted);
+}
+
+} // namespace ListSort
+
+void SortListByColumn(QList<ListRow> &rows, int column, SortKeyKind kind, bool caseSensitive, bool ascending,
+                      int *currentRow)
+{
+    QStringList keys;
+    keys.reserve(rows.size());
+    for (const ListRow &row : rows)
+        keys.append(column >= 0 && column < row.cells.size() ? row.cells.at(column).trimmed() : QString());
+    ListSort::applyOrder(rows, ListSort::insertionOrder(keys, kind, caseSensitive), ascending, currentRow);
 }

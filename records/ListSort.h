@@ -2,6 +2,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 // Sorting of report-style lists by one column, shared by the past winners window (numbers as text) and
 // the voice playlist (play times as moments).
@@ -38,6 +39,16 @@ int compareMoments(double a, double b);
 // The ascending order of the keys (already trimmed): element i is the index of the key that stands at
 // position i.
 QList<int> insertionOrder(const QStringList &keys, SortKeyKind kind, bool caseSensitive);
+
+// Appends the bytes a text key compares by: its GBK bytes, single-byte capitals lowered when case does
+// not count.
+void appendComparableBytes(QByteArray &buffer, const QString &text, bool caseSensitive);
+// The ascending order from every key's group: keys that compare equal share a group, and the groups
+// rise with the keys.
+QList<int> orderOfGroups(const std::vector<int> &group, int groupCount);
+// Writes the rows back in the given ascending order (or, descending, from its last element). currentRow
+// as for SortListByColumn.
+void applyOrder(QList<ListRow> &rows, QList<int> order, bool ascending, int *currentRow);
 
 } // namespace ListSort
 

@@ -5,6 +5,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Gbk.h"
 #include "records/ListSort.h"
+#include "records/TextKeyOrder.h"
 
 #include <QAbstractTableModel>
 #include <QCloseEvent>
@@ -49,10 +50,15 @@ public:
         endInsertRows();
     }
 
-    void sortByNumber(int *current)
+    // By number as text, case-sensitive, ascending. The keys were ordered slice by slice as the rows
+    // came in; without them (nothing was loaded) the list is sorted in one go.
+    void sortByNumber(const TextKeyOrder *numbers, int *current)
     {
         beginResetModel();
-        SortListByColumn(rows, NumberColumn, SortKeyKind::Text, true, true, current);
+        if (numbers && numbers->size() == rows.size())
+            ListSort::applyOrder(rows, numbers->insertionOrder(), true, current);
+        else
+            SortListByColumn(rows, NumberColumn, SortKeyKind::Text, true, true, current);
         endResetModel();
     }
 
@@ -90,6 +96,8 @@ struct PastWinnersWindow::Pending
     // a large table small in memory.
     QHash<QString, QString> texts;
     QHash<qint64, QString> dates;
+    // The sort keys of the number column, ordered as the slices arrive.
+    TextKeyOrder numbers{true};
 
     QString shared(const QString &text)
     {
@@ -240,6 +248,8 @@ void PastWinnersWindow::appendChunk()
         m_store ? m_store->readRange(static_cast<int>(p.next) + 1, kChunkRows) : QList<TableRecord>();
     QList<ListRow> chunk;
     chunk.reserve(records.size());
+    QStringList keys;
+    keys.reserve(records.size());
     for (const TableRecord &record : records) {
         ++p.next;
         ListRow row;
@@ -263,8 +273,10 @@ void PastWinnersWindow::appendChunk()
                 row.cells.append(p.shared(value.toString()));
             }
         }
+        keys.append(row.cells.at(NumberColumn).trimmed());
         chunk.append(std::move(row));
     }
+    p.numbers.add(keys);
     m_model->append(std::move(chunk));
     if (records.isEmpty() || p.next >= p.total) {
         m_store.reset();
@@ -282,9 +294,9 @@ void PastWinnersWindow::showProgress()
 
 void PastWinnersWindow::finishLoading()
 {
-    m_pending.reset();
     int current = currentRowIndex();
-    m_model->sortByNumber(&current);
+    m_model->sortByNumber(m_pending ? &m_pending->numbers : nullptr, &current);
+    m_pending.reset();
     if (current >= 0) {
         const QModelIndex index = m_model->index(current, 0);
         m_view->setCurrentIndex(index);

@@ -14,9 +14,10 @@ class TableStore;
 
 // Every win saved in "Winrecord.edb", for winners who come back on a later day. Read only.
 //
-// Opening reads the table in one pass and closes it at once; the rows then go into the list in chunks
-// between which the window paints and the console stays usable, and are finally sorted by number as
-// text. The list view works on a model, so a hundred thousand rows cost no widgets.
+// Opening reads the table slice by slice, the window painting and the console staying usable between
+// two slices, and closes it once every record is read; the rows are then sorted by number as text (the
+// keys of each slice are ordered as it arrives, so the final sort is short). The list view works on a
+// model, so a hundred thousand rows cost no widgets.
 class PastWinnersWindow : public QWidget
 {
     Q_OBJECT

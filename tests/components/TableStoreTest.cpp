@@ -171,6 +171,26 @@ TEST_F(TableStoreTest, DeletedRecordsStayUntilCompactThenTheRestIsRenumberedAndG
     EXPECT_EQ(names(), (QStringList{QStringLiteral("甲"), QStringLiteral("丙")}));
 }
 
+TEST_F(TableStoreTest, ReadRangeGivesSlicesInStoredOrderAlsoWhenRecordsWereRemoved)
+{
+    fill(
+        {QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙"), QStringLiteral("丁"), QStringLiteral("戊")});
+    store.deleteWhere([](const TableRecord &r) { return r.at(0).toString() == QStringLiteral("乙"); });
+    ASSERT_TRUE(store.compact());
+    // Numbered again from 1 after the gap: record 2 is 丙.
+    const auto slice = [&](int first, int count) {
+        QStringList out;
+        for (const TableRecord &r : store.readRange(first, count))
+            out << r.at(0).toString();
+        return out;
+    };
+    EXPECT_EQ(slice(1, 2), (QStringList{QStringLiteral("甲"), QStringLiteral("丙")}));
+    EXPECT_EQ(slice(3, 10), (QStringList{QStringLiteral("丁"), QStringLiteral("戊")}));
+    EXPECT_TRUE(slice(5, 1).isEmpty());
+    EXPECT_TRUE(slice(0, 1).isEmpty());
+    EXPECT_EQ(store.readRange(2, 1).value(0), sample(QStringLiteral("丙"), 3));
+}
+
 TEST_F(TableStoreTest, AppendingSeveralRecordsIsAllOrNothingAndRecordsItsBatch)
 {
     fill({QStringLiteral("甲")});

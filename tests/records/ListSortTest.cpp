@@ -1,4 +1,5 @@
 #include "records/ListSort.h"
+#include "records/TextKeyOrder.h"
 
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
@@ -85,6 +86,41 @@ TEST(ListSort, MatchesTheLiteralInsertionOnManyEqualKeys)
             return ListSort::compareMoments(ListSort::dateTimeValue(a), ListSort::dateTimeValue(b));
         };
         ASSERT_EQ(ListSort::insertionOrder(keys, SortKeyKind::DateTime, true), literalInsertion(keys, cmp));
+    }
+}
+
+TEST(ListSort, KeysAddedInPortionsAndKeysBeyondSixteenBytesKeepTheInsertionOrder)
+{
+    // Long keys that agree in their first 16 bytes and differ, or end, after them.
+    const QStringList alphabet = {"一二三四五六七八",
+                                  "一二三四五六七八九",
+                                  "一二三四五六七八a",
+                                  "一二三四五六七八A",
+                                  "12345678901234567",
+                                  "1234567890123456",
+                                  "123456789012345678",
+                                  "1",
+                                  "",
+                                  "乤"};
+    QRandomGenerator rng(8);
+    for (int round = 0; round < 40; ++round) {
+        QStringList keys;
+        const int n = static_cast<int>(rng.bounded(1, 300));
+        for (int i = 0; i < n; ++i)
+            keys << alphabet[static_cast<int>(rng.bounded(alphabet.size()))];
+        for (const bool caseSensitive : {true, false}) {
+            // Fed in portions of random sizes, as a list loading slice by slice feeds them.
+            TextKeyOrder order(caseSensitive);
+            for (qsizetype at = 0; at < keys.size();) {
+                const qsizetype portion = std::min<qsizetype>(keys.size() - at, rng.bounded(1, 40));
+                order.add(keys.mid(at, portion));
+                at += portion;
+            }
+            auto cmp = [caseSensitive](const QString &a, const QString &b) {
+                return ListSort::compareText(a, b, caseSensitive);
+            };
+            ASSERT_EQ(order.insertionOrder(), literalInsertion(keys, cmp)) << "round " << round;
+        }
     }
 }
 

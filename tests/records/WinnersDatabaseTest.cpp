@@ -168,6 +168,26 @@ TEST_F(WinnersSave, ABadDatabaseFileFailsWithTheOpenMessageKeepsEveryRowAndIsLef
     }
 }
 
+TEST_F(WinnersSave, AFailedSaveKeepsTheConsoleOpenAndTheNextCloseRetries)
+{
+    const QByteArray bad("not a table file at all", 23);
+    TextFile::writeBytes(dbPath(), bad);
+    AppState state(dir.path(), QSize(1366, 768));
+    ConsoleWindow console(state);
+    console.show();
+    console.winnersList()->appendWinnerRow(QStringLiteral("13900000001"), QStringLiteral("扑克奖"),
+                                           QStringLiteral("茶具"));
+    EXPECT_FALSE(console.close());
+    expectMessage(cannotOpen);
+    EXPECT_TRUE(console.isVisible());
+    EXPECT_EQ(console.winnersList()->count(), 1);
+    EXPECT_EQ(TextFile::readBytes(dbPath()), bad);
+
+    QFile::remove(dbPath());
+    EXPECT_TRUE(console.close());
+    EXPECT_EQ(savedNumbers(), QStringList{QStringLiteral("13900000001")});
+}
+
 TEST_F(WinnersSave, ATableThatCannotBeCreatedGivesTheCreateMessage)
 {
     WinnersList list;
