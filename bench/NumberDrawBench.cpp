@@ -14,7 +14,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QEventLoop>
 #include <QLineEdit>
+#include <QListView>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -62,6 +64,7 @@ void BM_GenerateMillionAndConfirm(benchmark::State &state)
     qint64 stall = 0;
     qint64 fileBytes = 0;
     qint64 generateStall = 0;
+    bool lastRowOnView = false;
     for (auto _ : state) {
         QWidget console;
         console.resize(800, 400);
@@ -83,6 +86,17 @@ void BM_GenerateMillionAndConfirm(benchmark::State &state)
         generateStall = std::max(generateStall, watch.longestMs());
         panel->findChild<QAbstractButton *>(QStringLiteral("号码抽奖设置正确"))->click();
         QApplication::processEvents();
+        // The list lays its rows out in batches: the watch goes on until that is done too.
+        QEventLoop settle;
+        QTimer::singleShot(600, &settle, &QEventLoop::quit);
+        settle.exec();
+        if (state.range(0)) {
+            auto *list = panel->findChild<QListView *>(QStringLiteral("号码式_抽奖列表框"));
+            list->scrollToBottom();
+            QApplication::processEvents();
+            const QModelIndex last = list->model()->index(list->model()->rowCount() - 1, 0);
+            lastRowOnView = list->viewport()->rect().intersects(list->visualRect(last));
+        }
 
         stall = std::max(stall, watch.longestMs());
         rssGrowth = std::max(rssGrowth, residentMb() - before);
@@ -92,6 +106,8 @@ void BM_GenerateMillionAndConfirm(benchmark::State &state)
     state.counters["stall_until_generated_ms"] = static_cast<double>(generateStall);
     state.counters["rss_growth_MB"] = rssGrowth;
     state.counters["file_MB"] = fileBytes / (1024.0 * 1024.0);
+    if (state.range(0))
+        state.counters["last_row_reachable"] = lastRowOnView ? 1 : 0;
 }
 BENCHMARK(BM_GenerateMillionAndConfirm)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -49,8 +49,19 @@ void ClockDisplay::drawClockText(const QString &text)
                 line[x] = 0;
         }
     }
+    if (m_displayScale != 1.0)
+        shown = shown.scaled(qRound(shown.width() * m_displayScale), qRound(shown.height() * m_displayScale),
+                             Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     m_display->setPixmap(QPixmap::fromImage(shown));
     ++m_drawCount;
+}
+
+void ClockDisplay::setDisplayScale(qreal scale)
+{
+    m_displayScale = scale > 0 ? scale : 1.0;
+    m_display->resize(qRound(160 * m_displayScale), qRound(SevenSegmentClock::canvasHeight * m_displayScale));
+    if (m_drawCount > 0)
+        drawClockText(m_lastText);
 }
 
 void ClockDisplay::setVisible(bool visible)

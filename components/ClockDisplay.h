@@ -12,8 +12,8 @@ class QWidget;
 // drawn on, and the display canvas `电子时钟_前台_画板` (160×33) that shows the finished picture at once, so
 // the visible clock never shows a half-drawn state. Both are children of the window, at the same place.
 //
-// The display shows the picture unscaled at its top-left corner with the background colour keyed out, so
-// the digits stand on whatever the window paints behind them (the console draws a dark well there).
+// The display shows the picture at its top-left corner (unscaled unless told otherwise) with the background colour
+// keyed out, so the digits stand on whatever the window paints behind them (the console draws a dark well there).
 class ClockDisplay : public QObject
 {
     Q_OBJECT
@@ -37,6 +37,9 @@ public:
     QLabel *displayCanvas() const { return m_display; }
 
     void setVisible(bool visible);
+    // Shows the finished picture enlarged by this factor (1 by default), so that a clock on a large
+    // screen keeps its share of the screen; the drawing itself keeps its exact pixel geometry.
+    void setDisplayScale(qreal scale);
 
 private:
     ClockGeometry m_geometry;
@@ -45,6 +48,7 @@ private:
     QImage m_canvas;
     QString m_lastText;
     int m_drawCount = 0;
+    qreal m_displayScale = 1.0;
     QWidget *m_buffer = nullptr;
     QLabel *m_display = nullptr;
 };

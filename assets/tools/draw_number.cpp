@@ -345,13 +345,23 @@ QImage drawWaitingBackground()
     p.setPen(QPen(kGold, 2.5));
     p.drawPath(bandShape);
 
-    // The entry area: a hint left of the box and the button.
-    const QRectF entry(120, 618, 820, 80);
+    return image;
+}
+
+// The entry area the screen lays over the waiting background when participants enter their numbers
+// (design place 120, 618): a hint left of the box and the button. Generated codes need no entry, and the
+// banner that takes its place would cut through a frame baked into the background.
+QImage drawEntryArea()
+{
+    QImage image = AssetKit::canvas(820, 80);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF entry(1, 1, 818, 78);
     const QPainterPath entryShape = AssetKit::roundedRect(entry, 16);
     p.fillPath(entryShape, QColor(0x2a, 0x02, 0x08, 170));
     p.setPen(QPen(AssetKit::withAlpha(kGold, 200), 1.5));
     p.drawPath(entryShape);
-    goldLettering(p, QStringLiteral("输入手机号参与:"), 30, QRectF(136, 632, 430, 50), 2, 0.8);
+    goldLettering(p, QStringLiteral("输入手机号参与:"), 30, QRectF(16, 14, 430, 50), 2, 0.8);
     return image;
 }
 
@@ -460,6 +470,7 @@ void drawNumber(AssetKit &kit)
     kit.save(drawAddButton(true), "number/add_entry_hot.png");
     kit.save(drawArrow(), "number/arrow.png");
     kit.save(drawWaitingBackground(), "number/waiting_background.png");
+    kit.save(drawEntryArea(), "number/entry_area.png");
     kit.save(drawDrawBackground(), "number/draw_background.png");
 }
 

@@ -5,6 +5,7 @@
 #include "components/PictureButton.h"
 #include "draws/number/NumberPanel.h"
 #include "draws/number/NumberRules.h"
+#include "draws/number/PrizeColumn.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Gbk.h"
@@ -68,6 +69,7 @@ NumberDrawScreen::NumberDrawScreen(AppState &state, NumberPanel *panel, WinnersL
     setAttribute(Qt::WA_DeleteOnClose);
     setFocusPolicy(Qt::StrongFocus);
     m_waitingBackground = QPixmap(QStringLiteral(":/pictures/number/waiting_background.png"));
+    m_entryArea = QPixmap(QStringLiteral(":/pictures/number/entry_area.png"));
     m_drawBackground = QPixmap(QStringLiteral(":/pictures/number/draw_background.png"));
 
     move(m_state.drawScreenLeft(), 0);
@@ -109,10 +111,9 @@ void NumberDrawScreen::buildControls()
 
     static const char *const columnNames[] = {"透明标签2", "透明标签3", "透明标签4", "透明标签5"};
     for (int i = 0; i < 4; ++i) {
-        m_columns[i] = new QLabel(this);
+        m_columns[i] = new PrizeColumn(this);
         m_columns[i]->setObjectName(QString::fromUtf8(columnNames[i]));
-        m_columns[i]->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        m_columns[i]->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_columns[i]->setTextColour(QColor(0xff, 0xf6, 0xdc));
     }
 
     m_arrow = new QLabel(this);
@@ -177,9 +178,11 @@ void NumberDrawScreen::layOut()
     m_drawTime->setStyleSheet(
         QStringLiteral("QLabel { color: #ffe9a8; font-weight: bold; font-size: %1px; }").arg(scaledFont(30)));
 
-    // The clock keeps its exact pixel geometry; only its place follows the screen size.
+    // The clock is drawn in its exact pixel geometry; its place follows the screen size.
     m_clock->bufferCanvas()->move(W * 744 / kDesignWidth, H * 40 / kDesignHeight);
     m_clock->displayCanvas()->move(W * 752 / kDesignWidth, H * 40 / kDesignHeight);
+    // On a screen larger than the design the finished picture is enlarged to fill the clock's well.
+    m_clock->setDisplayScale(std::max(1.0, std::min(W / double(kDesignWidth), H / double(kDesignHeight))));
 
     m_banner->setGeometry(0, 0, W, H * 118 / kDesignHeight);
     m_banner->setStyleSheet(
@@ -187,19 +190,19 @@ void NumberDrawScreen::layOut()
 
     for (int i = 0; i < 4; ++i) {
         m_columns[i]->setGeometry(scaled(kColumnLefts[i], 256, 128, 224));
-        // The top margin leaves room for the arrow that hangs over the column's head.
-        m_columns[i]->setStyleSheet(QStringLiteral("QLabel { color: #fff6dc; font-weight: bold; font-size: %1px; "
-                                                   "padding-top: %2px; }")
-                                        .arg(scaledFont(19))
-                                        .arg(H * 12 / kDesignHeight));
+        // The winners sit on the ruled lines of the draw background (29 design pixels apart from 280),
+        // below the arrow that hangs over the column's head.
+        m_columns[i]->setRows(H * 24 / kDesignHeight, H * 29 / kDesignHeight, 7, scaledFont(22));
     }
     m_arrow->resize(W * 40 / kDesignWidth, H * 40 / kDesignHeight);
 
     m_bottomBanner->resize(W, H * 48 / kDesignHeight);
-    m_bottomBanner->setStyleSheet(QStringLiteral("QLabel { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #7a0a18, stop:1 #4a0410); "
-                                                 "color: #ffe9a8; "
-                                                 "font-weight: bold; font-size: %1px; border-top: 2px solid #e8b64c; }")
-                                      .arg(scaledFont(26)));
+    m_bottomBanner->setStyleSheet(
+        QStringLiteral("QLabel { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #7a0a18, stop:1 #4a0410); "
+                       "color: #ffe9a8; "
+                       "font-weight: bold; font-size: %1px; border-top: 2px solid #e8b64c; "
+                       "border-bottom: 2px solid #e8b64c; }")
+            .arg(scaledFont(26)));
     m_scaledBackground = QPixmap();
 }
 
@@ -219,8 +222,15 @@ void NumberDrawScreen::paintEvent(QPaintEvent *)
         painter.fillRect(rect(), QColor(0x5a, 0x08, 0x14));
         return;
     }
-    if (m_scaledBackground.size() != size())
+    if (m_scaledBackground.size() != size()) {
         m_scaledBackground = source.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        // Participants who enter their numbers see the entry area; elsewhere the background stays clear.
+        if (!m_drawBackgroundOn && !m_bottomBanner->isVisibleTo(this) && !m_entryArea.isNull()) {
+            QPainter onto(&m_scaledBackground);
+            onto.setRenderHint(QPainter::SmoothPixmapTransform);
+            onto.drawPixmap(scaled(120, 618, 820, 80), m_entryArea);
+        }
+    }
     painter.drawPixmap(0, 0, m_scaledBackground);
 }
 
@@ -468,8 +478,9 @@ void NumberDrawScreen::keyPressEvent(QKeyEvent *event)
             m_panel->setSpaceToggle(!m_panel->spaceToggle());
         return;
     }
-    // Before the draw, Esc takes the screen away; once it runs, only the draw's end closes it.
-    if (event->key() == Qt::Key_Escape && m_phase == Phase::Waiting) {
+    // Before the draw, Esc takes the screen away; once it runs, only the draw's end closes it. A draw that
+    // stopped for want of numbers has nothing left to do, so Esc closes that screen too.
+    if (event->key() == Qt::Key_Escape && (m_phase == Phase::Waiting || m_phase == Phase::Stopped)) {
         close();
         return;
     }

@@ -10,6 +10,7 @@ class AppState;
 class ClockDisplay;
 class NumberPanel;
 class PictureButton;
+class PrizeColumn;
 class QLabel;
 class QLineEdit;
 class QTimer;
@@ -96,7 +97,7 @@ private:
     QPointer<QWidget> m_console;
 
     QLabel *m_banner = nullptr;
-    QLabel *m_columns[4] = {};
+    PrizeColumn *m_columns[4] = {};
     QLabel *m_arrow = nullptr;
     QLabel *m_drawTime = nullptr;
     QLineEdit *m_entry = nullptr;
@@ -107,6 +108,7 @@ private:
 
     QPixmap m_waitingBackground;
     QPixmap m_drawBackground;
+    QPixmap m_entryArea;
     QPixmap m_scaledBackground;
     bool m_drawBackgroundOn = false;
 

@@ -125,9 +125,11 @@ void NumberPanel::buildGenerator()
     m_list = new QListView(this);
     m_list->setObjectName(QStringLiteral("号码式_抽奖列表框"));
     m_list->setGeometry(12, 4, 538, 183);
-    // Every row has the same height, so a million rows cost nothing to lay out.
+    // Every row has the same height; still the view walks every row to lay them out, so a million new
+    // rows are laid out in batches between which the console keeps painting and answering.
     m_list->setUniformItemSizes(true);
-    m_list->setLayoutMode(QListView::SinglePass);
+    m_list->setLayoutMode(QListView::Batched);
+    m_list->setBatchSize(20000);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setModel(m_listModel);
     m_list->hide();

@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <algorithm>
+#include <cstring>
 
 namespace {
 // Random tries before the remaining allowed entries are counted. Rejection sampling and a pick among the
@@ -22,9 +23,30 @@ ParticipantPool ParticipantPool::fromBytes(const QByteArray &bytes)
 {
     const QByteArray text = TextFile::cutAtTerminator(bytes);
     // Phone numbers and generated codes are plain ASCII, which GBK leaves byte for byte: such a file
-    // skips the converter, the slowest step of reading a million entries.
+    // skips the converter and is cut into entries straight from its bytes, the fastest way through a
+    // million entries.
     const bool ascii = std::all_of(text.cbegin(), text.cend(), [](char c) { return (c & 0x80) == 0; });
-    return ParticipantPool(TextFile::splitLines(ascii ? QString::fromLatin1(text) : Gbk::decode(text)));
+    if (!ascii)
+        return ParticipantPool(TextFile::splitLines(Gbk::decode(text)));
+
+    QStringList entries;
+    entries.reserve(std::count(text.cbegin(), text.cend(), '\n') + 1);
+    const char *start = text.constData();
+    const char *const end = start + text.size();
+    for (const char *at = start; at < end;) {
+        const auto *cr = static_cast<const char *>(std::memchr(at, '\r', end - at));
+        if (!cr)
+            break;
+        if (cr + 1 < end && cr[1] == '\n') {
+            entries.append(QString::fromLatin1(start, cr - start));
+            start = cr + 2;
+        }
+        at = cr + 1;
+    }
+    // Text after the last CRLF is an entry; a final CRLF adds none.
+    if (start < end)
+        entries.append(QString::fromLatin1(start, end - start));
+    return ParticipantPool(std::move(entries));
 }
 
 const QString &ParticipantPool::randomEntry() const

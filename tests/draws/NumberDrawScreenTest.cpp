@@ -4,6 +4,7 @@
 #include "draws/number/NumberRules.h"
 #include "platform/Gbk.h"
 
+#include <QFile>
 #include <QSet>
 #include <QTimer>
 
@@ -38,8 +39,23 @@ TEST_F(NumberDrawScreenTest, AutomaticDrawPicksEightDifferentWinnersFourthPrizeF
         if (row == 7)
             columnTexts = {column4->text(), column1->text()};
     });
+    // The closing text stands on the banner, in 36 points, until the screen closes itself.
+    QString endText;
+    int endPoints = 0;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        if (screen && screen->phase() == Phase::Ended && endText.isEmpty()) {
+            QLabel *banner = screenLabel("标签1");
+            banner->ensurePolished();
+            endText = banner->text();
+            endPoints = banner->font().pointSize();
+        }
+    });
+    watcher.start(0);
 
     ASSERT_TRUE(waitUntilGone()) << "the screen closes itself after the draw";
+    EXPECT_EQ(endText, "奖项抽取完毕,请到总台兑奖");
+    EXPECT_EQ(endPoints, 36);
     ASSERT_EQ(winners->count(), 8);
     const QStringList classes = {"四等奖", "四等奖", "三等奖", "三等奖", "二等奖", "二等奖", "一等奖", "一等奖"};
     const QStringList names = {"扑克", "扑克", "纯净水", "纯净水", "奶茶", "奶茶", "咖啡", "咖啡"};
@@ -142,7 +158,8 @@ TEST_F(NumberDrawScreenTest, AManualQuantityThatNeverReachesZeroStopsTheDraw)
     EXPECT_EQ(winners->count(), 0);
     QTest::qWait(20);
     EXPECT_TRUE(screen->isVisible()) << "the screen stays open until it is closed";
-    screen->close();
+    // A stopped draw has nothing left to do: Esc closes its screen.
+    QTest::keyClick(screen.data(), Qt::Key_Escape);
     ASSERT_TRUE(waitUntilGone());
     EXPECT_EQ(state->drawMode(), 0);
 }
@@ -166,17 +183,31 @@ TEST_F(NumberDrawScreenTest, ThePoolRunningOutStopsTheDrawWithALine)
 
 TEST_F(NumberDrawScreenTest, AnEmptyPoolShowsTheDrawBackgroundAndNothingElse)
 {
-    button("单选框7")->click(); // import cancelled: no file
-    button("号码抽奖设置正确")->click();
-    box("编辑框9")->setText("10");
-    box("编辑框10")->setText("30");
-    button("号码抽奖设置正确")->click();
-    openScreenAtDrawMinute();
-    ASSERT_TRUE(waitForPhase(Phase::Stopped));
-    EXPECT_EQ(winners->count(), 0);
-    EXPECT_FALSE(screenLabel("箭指图片框")->isVisible());
-    EXPECT_EQ(soundsPlayed(), QStringList{"draw_time.wav"});
-    EXPECT_TRUE(dialogs.messages.isEmpty());
+    // An import cancelled (no file), and generated codes whose file vanished after the confirm.
+    for (const bool generated : {false, true}) {
+        sounds.log.clear();
+        if (generated) {
+            button("单选框6")->click();
+            box("号码式小数编辑框")->setText("1");
+            box("号码式大数编辑框")->setText("20");
+            button("生成抽奖号")->click();
+        } else {
+            button("单选框7")->click();
+        }
+        box("编辑框9")->setText("10");
+        box("编辑框10")->setText("30");
+        button("号码抽奖设置正确")->click();
+        ASSERT_TRUE(QFile::exists(path("phonenumauto.txt")) == generated);
+        QFile::remove(path("phonenumauto.txt"));
+        openScreenAtDrawMinute();
+        ASSERT_TRUE(waitForPhase(Phase::Stopped)) << generated;
+        EXPECT_EQ(winners->count(), 0);
+        EXPECT_FALSE(screenLabel("箭指图片框")->isVisible());
+        EXPECT_EQ(soundsPlayed(), QStringList{"draw_time.wav"});
+        EXPECT_TRUE(dialogs.messages.isEmpty());
+        screen->close();
+        ASSERT_TRUE(waitUntilGone());
+    }
 }
 
 TEST_F(NumberDrawScreenTest, MutedDrawPlaysNothing)
