@@ -1,5 +1,6 @@
 #include "app/AppState.h"
 #include "app/ConsoleWindow.h"
+#include "platform/TerminationWatcher.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -31,6 +32,9 @@ int main(int argc, char *argv[])
     trace("console");
     QObject::connect(&console, &ConsoleWindow::shutdownCompleted, &app, [] { QCoreApplication::exit(0); },
                      Qt::QueuedConnection);
+    // A logout or a system shutdown ends the program like the close head: the winners are saved first.
+    TerminationWatcher termination;
+    QObject::connect(&termination, &TerminationWatcher::terminationRequested, &console, &QWidget::close);
     console.show();
     const int code = app.exec();
     // Screens closed by the shutdown delete themselves; let them, so their temporary files go too.

@@ -35,12 +35,3 @@ void CheckDailyLogSeal(benchmark::State &state)
 
 BENCHMARK(BumpDailyCount)->Unit(benchmark::kMicrosecond);
 BENCHMARK(CheckDailyLogSeal)->Unit(benchmark::kMicrosecond);
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

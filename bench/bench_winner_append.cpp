@@ -40,12 +40,3 @@ void ClaimWithJournal(benchmark::State &state)
 
 BENCHMARK(AppendWinnerRowWithJournal)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ClaimWithJournal)->Unit(benchmark::kMicrosecond);
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

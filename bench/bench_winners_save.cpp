@@ -43,12 +43,3 @@ void SaveTenThousandWinners(benchmark::State &state)
 } // namespace
 
 BENCHMARK(SaveTenThousandWinners)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(10);
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

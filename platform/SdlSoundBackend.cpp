@@ -54,6 +54,9 @@ bool SdlSoundBackend::ensureOpen()
     if (m_tried)
         return m_open;
     m_tried = true;
+    // SDL would otherwise turn SIGINT and SIGTERM into events nobody reads, and the program would
+    // no longer end on them.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     auto tryOpen = [] {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
             return false;

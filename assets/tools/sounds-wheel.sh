@@ -2,6 +2,7 @@
 # The wheel screen's two recordings: the win fanfare and the spoken request for the phone number.
 # Both are MP3 (mono, 22 kHz), because the screen plays them by file name.
 set -euo pipefail
+cd "$(dirname "$0")/../.."
 out=assets/sounds/wheel
 mkdir -p "$out"
 tmp=$(mktemp -d)

@@ -94,13 +94,21 @@ Keypad::Keypad(QWidget *host, KeypadConfig config, QObject *parent)
         m_backdrop->setAttribute(Qt::WA_TransparentForMouseEvents);
         m_backdrop->hide();
     }
+    // A click on a label passes the focus to the first parent that takes it on a click (a screen window often
+    // does), which would leave the keyboard typing nowhere: the edit box takes it back after every label.
     for (int digit = 0; digit <= 9; ++digit) {
         auto *key = new KeypadKey(m_config.digitPrefix + QString::number(digit), host);
-        connect(key, &KeypadKey::pressed, this, [this, digit] { pressDigit(digit); });
+        connect(key, &KeypadKey::pressed, this, [this, digit] {
+            pressDigit(digit);
+            m_edit->setFocus();
+        });
         m_digits[digit] = key;
     }
     m_backspace = new KeypadKey(m_config.backspaceName, host);
-    connect(m_backspace, &KeypadKey::pressed, this, &Keypad::pressBackspace);
+    connect(m_backspace, &KeypadKey::pressed, this, [this] {
+        pressBackspace();
+        m_edit->setFocus();
+    });
     m_enter = new KeypadKey(m_config.enterName, host);
     connect(m_enter, &KeypadKey::pressed, this, &Keypad::pressEnter);
 

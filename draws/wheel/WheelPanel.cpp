@@ -67,7 +67,7 @@ WheelPanel::WheelPanel(AppState &state, QWidget *parent) : QWidget(parent), m_st
         "QGroupBox::title { subcontrol-origin: margin; left: 10px; padding: 0 3px; }"
         "QLabel { color: #fff1c1; } QRadioButton { color: #fff1c1; }"
         "QPushButton { color: #fff1c1; background: qlineargradient(y1:0, y2:1, stop:0 #c4182c, stop:1 #6a0818);"
-        " border: 1px solid #f2c75c; border-radius: 8px; font-size: 14px; }"
+        " border: 1px solid #f2c75c; border-radius: 8px; font-size: 14px; padding: 0 4px; }"
         "QPushButton:hover { background: qlineargradient(y1:0, y2:1, stop:0 #e8283c, stop:1 #8e1426); }"));
 
     auto *title = new QLabel(QStringLiteral("转盘抽奖设置"), this);
@@ -93,7 +93,8 @@ void WheelPanel::buildLayout(int wheelType)
     LayoutControls &c = m_layouts[wheelType - 1];
     c.button = new QPushButton(QString::fromUtf8(form.caption), this);
     c.button->setObjectName(QString::fromUtf8(form.button));
-    c.button->setGeometry(kMarkLefts[wheelType - 1] - 32, 48, 88, 40);
+    // Centred over the selection mark's place; the last one ends where the group boxes end.
+    c.button->setGeometry(kMarkLefts[wheelType - 1] - 24, 48, 72, 40);
     connect(c.button, &QPushButton::clicked, this, [this, wheelType] { chooseLayout(wheelType); });
 
     c.group = new QGroupBox(this);

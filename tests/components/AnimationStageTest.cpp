@@ -3,6 +3,7 @@
 #include "components/AnimationStage.h"
 #include "components/SpriteTemplate.h"
 #include "components/StageModel.h"
+#include "components/StageSprite.h"
 #include "components/TurnedPicture.h"
 #include "platform/TimeScale.h"
 
@@ -106,6 +107,58 @@ TEST_F(StageModelTest, TurnedBarTouchesRectanglesOnlyWithItsOpaqueHalf)
     EXPECT_FALSE(model.spriteTouchesRect(id, 0, 0, 0, 0));
     model.showSprite(id, false);
     EXPECT_FALSE(model.spriteTouchesRect(id, 97, 140, 4, 4));
+}
+
+TEST_F(StageModelTest, HitTestsAnswerExactlyWhatTheTurnedPicturesShow)
+{
+    // A ring (rows with a hole between two solid runs) and a half-opaque bar, at angles that leave smooth fringes;
+    // every answer is checked against a scan of the pictures as they are drawn.
+    QImage ring(60, 40, QImage::Format_ARGB32_Premultiplied);
+    ring.fill(Qt::transparent);
+    {
+        QPainter p(&ring);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(Qt::red, 5));
+        p.drawEllipse(QRectF(4, 4, 52, 32));
+    }
+    const int a = add(ring, 100, 100);
+    const int b = add(bar(8, 70, 35), 120, 90);
+    auto solidAt = [&](int id, const QImage &picture, QPoint stage) {
+        const QPoint p = stage - model.spriteBox(id).topLeft();
+        return picture.rect().contains(p) && qAlpha(picture.pixel(p)) >= StageSprite::kSolidAlpha;
+    };
+    for (int angle : {0, 17, 45, 90, 133, 251, 301}) {
+        model.setSpriteAngle(a, angle);
+        model.setSpriteAngle(b, 360 - angle);
+        const QImage ringPicture = model.spritePicture(a);
+        const QImage barPicture = model.spritePicture(b);
+        for (const QSize size : {QSize(1, 1), QSize(3, 2), QSize(7, 7)}) {
+            for (int y = 85; y < 150; y += 2) {
+                for (int x = 90; x < 170; x += 2) {
+                    bool want = false;
+                    for (int dy = 0; dy < size.height() && !want; ++dy)
+                        for (int dx = 0; dx < size.width() && !want; ++dx)
+                            want = solidAt(a, ringPicture, QPoint(x + dx, y + dy));
+                    ASSERT_EQ(model.spriteTouchesRect(a, x, y, size.width(), size.height()), want)
+                        << "angle " << angle << " rect " << x << "," << y << " " << size.width() << "x"
+                        << size.height();
+                }
+            }
+        }
+        const QPoint home = model.spritePosition(b);
+        for (int dy = -40; dy <= 40; dy += 3) {
+            for (int dx = -50; dx <= 50; dx += 3) {
+                model.moveSprite(b, home.x() + dx, home.y() + dy);
+                const QRect common = model.spriteBox(a) & model.spriteBox(b);
+                bool want = false;
+                for (int y = common.top(); y <= common.bottom() && !want; ++y)
+                    for (int x = common.left(); x <= common.right() && !want; ++x)
+                        want = solidAt(a, ringPicture, QPoint(x, y)) && solidAt(b, barPicture, QPoint(x, y));
+                ASSERT_EQ(model.spritesOverlap(a, b), want) << "angle " << angle << " offset " << dx << "," << dy;
+            }
+        }
+        model.moveSprite(b, home.x(), home.y());
+    }
 }
 
 TEST_F(StageModelTest, RotationTurnsIntoAFittingBoxAroundTheSameCentreAndReportsCornerMoves)

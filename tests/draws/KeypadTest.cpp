@@ -92,6 +92,11 @@ TEST_F(KeypadTest, ShowRevealsTheControlsAndFocusesTheEditBox)
     EXPECT_TRUE(control(QStringLiteral("数字回车"))->isVisible());
     EXPECT_TRUE(edit()->isVisible());
     EXPECT_TRUE(edit()->hasFocus());
+    // A screen window takes the focus on a click; pressing the labels must still leave the keyboard in the box.
+    host->setFocusPolicy(Qt::StrongFocus);
+    click(QStringLiteral("数字7"));
+    click(QStringLiteral("数字回退"));
+    EXPECT_TRUE(edit()->hasFocus());
 }
 
 TEST_F(KeypadTest, DigitLabelsAppendAndSoundBackspaceRemovesTheLast)

@@ -1,6 +1,8 @@
 #include "TestEnv.h"
 
+#include "app/ActivityLauncher.h"
 #include "app/AppState.h"
+#include "app/ConsoleWindow.h"
 #include "app/ConsoleStyle.h"
 #include "components/AnimationStage.h"
 #include "draws/wheel/Keypad.h"
@@ -11,6 +13,7 @@
 #include "records/DailyDrawLog.h"
 #include "records/WinnersList.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
 #include <QGroupBox>
@@ -83,6 +86,31 @@ TEST(WheelPictures, NeedleTipReachesTheSampledRing)
             }
         }
         EXPECT_NEAR(top, WheelGeometry::kTipInset, 2) << type;
+        // The picture's solid pixels are the outline the rules decide with: every pixel farther than the smoothing
+        // fringe from the outline is solid inside it and clear outside.
+        const auto outline = WheelGeometry::needleOutline(l);
+        const std::size_t n = outline.size();
+        double area = 0;
+        for (std::size_t i = 0; i < n; ++i)
+            area += outline[i].x * outline[(i + 1) % n].y - outline[(i + 1) % n].x * outline[i].y;
+        int wrong = 0;
+        for (int y = 0; y < l.needleHeight; ++y) {
+            for (int x = 0; x < l.needleWidth; ++x) {
+                const double px = x + 0.5 - l.needleWidth / 2.0, py = y + 0.5 - l.needleHeight / 2.0;
+                double inside = 1e9, outside = -1e9; // nearest edge from within, farthest edge line beyond
+                for (std::size_t i = 0; i < n; ++i) {
+                    const auto &p0 = outline[i], &p1 = outline[(i + 1) % n];
+                    const double ex = p1.x - p0.x, ey = p1.y - p0.y;
+                    const double d = (area > 0 ? 1 : -1) * (ex * (py - p0.y) - ey * (px - p0.x)) / std::hypot(ex, ey);
+                    inside = std::min(inside, d);
+                    outside = std::max(outside, -d);
+                }
+                const bool solid = qAlpha(needle.pixel(x, y)) >= 128;
+                if ((inside > 0.75 && !solid) || (outside > 0.75 && solid))
+                    ++wrong;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << type;
         // Nothing opaque below the pivot: the needle lies wholly in the sector it points at.
         for (int y = l.needleHeight / 2 + 1; y < l.needleHeight; ++y)
             for (int x = 0; x < l.needleWidth; ++x)
@@ -422,6 +450,35 @@ TEST_F(WheelScreen, ClosingInTheMiddleOfASpinWaitsForTheSpinToUnwind)
     EXPECT_TRUE(screen.isNull());
     EXPECT_EQ(state->drawMode(), 0);
     TimeScale::setFactor(0);
+}
+
+TEST_F(WheelScreen, ConsoleShutdownClosesAnOpenScreenAndRemovesItsPrivateRecordings)
+{
+    ConsoleWindow console(*state);
+    auto *wheelPanel = console.findChild<WheelPanel *>();
+    ASSERT_TRUE(wheelPanel);
+    wheelPanel->chooseLayout(1);
+    for (int prize = 1; prize <= 3; ++prize)
+        wheelPanel->nameBox(1, prize)->setText(QStringLiteral("奖"));
+    ASSERT_TRUE(wheelPanel->save());
+    console.launcher()->startActivity();
+    QPointer<WheelDrawScreen> screen;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *s = qobject_cast<WheelDrawScreen *>(w))
+            screen = s;
+    ASSERT_TRUE(screen);
+    const QString fanfare = screen->soundFile(QStringLiteral("Winning.mp3"));
+    const QString ask = screen->soundFile(QStringLiteral("inputphone.mp3"));
+    const QString folder = QFileInfo(fanfare).absolutePath();
+    ASSERT_TRUE(QFile::exists(fanfare) && QFile::exists(ask));
+    EXPECT_NE(QDir(folder), QDir::current()) << "never beside an operator's own files";
+    EXPECT_NE(QDir(folder), QDir(dir.path()));
+
+    ASSERT_TRUE(console.shutdown());
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_EQ(state->drawMode(), 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(screen.isNull());
 }
 
 // ---- the panel ------------------------------------------------------------------------------------

@@ -7,12 +7,14 @@
 #include "platform/TextFile.h"
 #include "platform/TimeScale.h"
 #include "platform/UserRegistry.h"
+#include "platform/TerminationWatcher.h"
 #include "platform/Wait.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QImageWriter>
 #include <QTimer>
+#include <csignal>
 
 namespace {
 
@@ -141,6 +143,21 @@ TEST_F(PlatformServices, SdlSoundWorksWithTheSilentDriver)
     sdl.stopMusic();
     sdl.stopSound();
     EXPECT_FALSE(sdl.isMusicPlaying());
+}
+
+} // namespace
+
+namespace {
+
+TEST(TerminationSignals, ATerminationSignalArrivesOnTheGuiThread)
+{
+    TerminationWatcher watcher;
+    int received = 0;
+    QObject::connect(&watcher, &TerminationWatcher::terminationRequested, [&](int number) { received = number; });
+    ::raise(SIGTERM);
+    for (int i = 0; i < 100 && received == 0; ++i)
+        Wait::processEvents();
+    EXPECT_EQ(received, SIGTERM);
 }
 
 } // namespace
