@@ -322,3 +322,9 @@ void AssetKit::drawText(QPainter &painter, const QPainterPath &text, const Lette
     painter.drawPath(text);
     painter.restore();
 }
+
+QLinearGradient AssetKit::goldGradient(const QRectF &box)
+{
+    using namespace HouseColours;
+    return verticalGradient(box, {{0.0, kGoldLight}, {0.55, kGold}, {1.0, kGoldDeep}});
+}

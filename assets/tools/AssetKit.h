@@ -20,6 +20,16 @@
 
 class QPainter;
 
+// The house colours every theme shares: the gold of lettering and rims, the deep red and the navy of the
+// console.
+namespace HouseColours {
+inline const QColor kGoldLight(0xff, 0xf1, 0xc1);
+inline const QColor kGold(0xf2, 0xc7, 0x5c);
+inline const QColor kGoldDeep(0xb0, 0x7c, 0x26);
+inline const QColor kBurgundy(0x56, 0x0a, 0x1a);
+inline const QColor kNavy(0x10, 0x18, 0x3c);
+} // namespace HouseColours
+
 class AssetKit
 {
 public:
@@ -63,6 +73,8 @@ public:
                                 const QColor &color);
 
     static QLinearGradient verticalGradient(const QRectF &rect, const QGradientStops &stops);
+    // The gold of the house lettering, light at the top to deep at the bottom of box.
+    static QLinearGradient goldGradient(const QRectF &box);
     static QPainterPath roundedRect(const QRectF &rect, qreal radius);
     static QPainterPath star(QPointF centre, qreal outerRadius, qreal rotationDegrees, qreal innerRatio = 0.381966);
 

@@ -14,17 +14,13 @@
 
 namespace {
 
-const QColor kGoldLight(0xff, 0xf1, 0xc1);
-const QColor kGold(0xf2, 0xc7, 0x5c);
-const QColor kGoldDeep(0xb0, 0x7c, 0x26);
-const QColor kCrimson(0x8e, 0x14, 0x26);
-const QColor kBurgundy(0x56, 0x0a, 0x1a);
-const QColor kNavy(0x10, 0x18, 0x3c);
+using HouseColours::kGoldLight;
+using HouseColours::kGold;
+using HouseColours::kGoldDeep;
+using HouseColours::kBurgundy;
+using HouseColours::kNavy;
 
-QLinearGradient goldTextGradient(const QRectF &box)
-{
-    return AssetKit::verticalGradient(box, {{0.0, kGoldLight}, {0.55, kGold}, {1.0, kGoldDeep}});
-}
+const QColor kCrimson(0x8e, 0x14, 0x26);
 
 // ---- background ---------------------------------------------------------------------
 
@@ -306,7 +302,7 @@ QImage drawHead(const QString &label)
     const QPainterPath text = AssetKit::textPath(label, labelSize(label), kHeadPill.translated(0, -0.5),
                                                  label.at(0).unicode() < 0x80 ? 0.3 : 1.5);
     AssetKit::Lettering style;
-    style.fill = goldTextGradient(text.boundingRect());
+    style.fill = AssetKit::goldGradient(text.boundingRect());
     style.shadow = QColor(0x20, 0x00, 0x05, 220);
     AssetKit::drawText(p, text, style);
     return image;

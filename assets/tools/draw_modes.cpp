@@ -16,13 +16,14 @@
 
 namespace {
 
+using HouseColours::kGoldLight;
+using HouseColours::kGold;
+using HouseColours::kGoldDeep;
+
 constexpr int kFrames = 12;
 constexpr int kTile = 100;
 constexpr int kScale = 2;
 
-const QColor kGoldLight(0xff, 0xf1, 0xc1);
-const QColor kGold(0xf2, 0xc7, 0x5c);
-const QColor kGoldDeep(0xb0, 0x7c, 0x26);
 
 // Shadows are blurred in device pixels; the scenes are drawn in tile pixels.
 void shadow(QPainter &p, const QPainterPath &path, QPointF offset, qreal radius, const QColor &color)

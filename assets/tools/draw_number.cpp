@@ -12,11 +12,12 @@
 
 namespace {
 
-const QColor kGoldLight(0xff, 0xf1, 0xc1);
-const QColor kGold(0xf2, 0xc7, 0x5c);
-const QColor kGoldDeep(0xb0, 0x7c, 0x26);
+using HouseColours::kGoldLight;
+using HouseColours::kGold;
+using HouseColours::kGoldDeep;
+using HouseColours::kBurgundy;
+
 const QColor kCrimson(0xb0, 0x12, 0x22);
-const QColor kBurgundy(0x56, 0x0a, 0x1a);
 const QColor kWine(0x2c, 0x03, 0x0c);
 
 bool isLatin(const QString &text)
@@ -28,7 +29,7 @@ void goldLettering(QPainter &p, const QString &text, qreal size, const QRectF &b
 {
     const QPainterPath path = AssetKit::textPath(text, size, box, spacing);
     AssetKit::Lettering style;
-    style.fill = AssetKit::verticalGradient(path.boundingRect(), {{0.0, kGoldLight}, {0.55, kGold}, {1.0, kGoldDeep}});
+    style.fill = AssetKit::goldGradient(path.boundingRect());
     style.shadow = QColor(0, 0, 0, 200);
     style.shadowOffset = QPointF(0, size / 18);
     style.shadowBlur = size / 14;

@@ -13,16 +13,12 @@
 
 namespace {
 
-const QColor kGoldLight(0xff, 0xf1, 0xc1);
-const QColor kGold(0xf2, 0xc7, 0x5c);
-const QColor kGoldDeep(0xb0, 0x7c, 0x26);
-const QColor kBurgundy(0x56, 0x0a, 0x1a);
-const QColor kNavy(0x10, 0x18, 0x3c);
+using HouseColours::kGoldLight;
+using HouseColours::kGold;
+using HouseColours::kGoldDeep;
+using HouseColours::kBurgundy;
+using HouseColours::kNavy;
 
-QLinearGradient goldText(const QRectF &box)
-{
-    return AssetKit::verticalGradient(box, {{0.0, kGoldLight}, {0.55, kGold}, {1.0, kGoldDeep}});
-}
 
 void paintGoldRule(QPainter &p, qreal y, qreal width, qreal thickness = 1.2)
 {
@@ -321,7 +317,7 @@ QImage drawWindowHeader()
 
     const QPainterPath title = AssetKit::textPath(QStringLiteral("以往中奖记录"), 19, QRectF(50, 2, 170, 36), 2.5);
     AssetKit::Lettering style;
-    style.fill = goldText(title.boundingRect());
+    style.fill = AssetKit::goldGradient(title.boundingRect());
     style.shadow = QColor(0x20, 0x00, 0x05, 230);
     style.shadowBlur = 2;
     style.weight = 0.5;

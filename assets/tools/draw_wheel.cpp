@@ -19,9 +19,10 @@
 
 namespace {
 
-const QColor kGoldLight(0xff, 0xf1, 0xc1);
-const QColor kGold(0xf2, 0xc7, 0x5c);
-const QColor kGoldDeep(0xb0, 0x7c, 0x26);
+using HouseColours::kGoldLight;
+using HouseColours::kGold;
+using HouseColours::kGoldDeep;
+
 const QColor kCrimson(0xb0, 0x10, 0x22);
 const QColor kBurgundy(0x4a, 0x06, 0x12);
 
