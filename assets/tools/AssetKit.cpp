@@ -328,3 +328,21 @@ QLinearGradient AssetKit::goldGradient(const QRectF &box)
     using namespace HouseColours;
     return verticalGradient(box, {{0.0, kGoldLight}, {0.55, kGold}, {1.0, kGoldDeep}});
 }
+
+void AssetKit::drawSparkle(QPainter &painter, QPointF at, qreal size, int alpha, qreal haloScale, qreal waist,
+                           const QColor &colour)
+{
+    QRadialGradient halo(at, size * haloScale);
+    halo.setColorAt(0.0, withAlpha(HouseColours::kGoldLight, alpha / 2));
+    halo.setColorAt(1.0, withAlpha(HouseColours::kGoldLight, 0));
+    painter.fillRect(QRectF(at.x() - size * 2, at.y() - size * 2, size * 4, size * 4), halo);
+    QPainterPath fourPoint;
+    for (int i = 0; i < 8; ++i) {
+        const qreal r = (i % 2 == 0) ? size : size * waist;
+        const qreal a = qDegreesToRadians(i * 45.0);
+        const QPointF pt(at.x() + r * qSin(a), at.y() - r * qCos(a));
+        i == 0 ? fourPoint.moveTo(pt) : fourPoint.lineTo(pt);
+    }
+    fourPoint.closeSubpath();
+    painter.fillPath(fourPoint, withAlpha(colour, alpha));
+}

@@ -77,6 +77,10 @@ public:
     static QLinearGradient goldGradient(const QRectF &box);
     static QPainterPath roundedRect(const QRectF &rect, qreal radius);
     static QPainterPath star(QPointF centre, qreal outerRadius, qreal rotationDegrees, qreal innerRatio = 0.381966);
+    // A four-pointed twinkle with a soft gold halo: halo radius haloScale × size, waist × size between
+    // the points.
+    static void drawSparkle(QPainter &painter, QPointF at, qreal size, int alpha, qreal haloScale, qreal waist,
+                            const QColor &colour);
 
     // A glossy, lacquered look for any button shape: body gradient, reflected light at
     // the bottom, a glass highlight over the top half and a two-tone rim.

@@ -113,19 +113,7 @@ void paintRibbons(QPainter &p)
 
 void paintSparkle(QPainter &p, QPointF at, qreal size, int alpha)
 {
-    QRadialGradient halo(at, size * 1.6);
-    halo.setColorAt(0.0, AssetKit::withAlpha(kGoldLight, alpha / 2));
-    halo.setColorAt(1.0, AssetKit::withAlpha(kGoldLight, 0));
-    p.fillRect(QRectF(at.x() - size * 2, at.y() - size * 2, size * 4, size * 4), halo);
-    QPainterPath fourPoint;
-    for (int i = 0; i < 8; ++i) {
-        const qreal r = (i % 2 == 0) ? size : size * 0.16;
-        const qreal a = qDegreesToRadians(i * 45.0);
-        const QPointF pt(at.x() + r * qSin(a), at.y() - r * qCos(a));
-        i == 0 ? fourPoint.moveTo(pt) : fourPoint.lineTo(pt);
-    }
-    fourPoint.closeSubpath();
-    p.fillPath(fourPoint, AssetKit::withAlpha(QColor(255, 250, 230), alpha));
+    AssetKit::drawSparkle(p, at, size, alpha, 1.6, 0.16, QColor(255, 250, 230));
 }
 
 void paintHeader(QPainter &p)

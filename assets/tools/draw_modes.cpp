@@ -75,19 +75,7 @@ void paintSparkle(QPainter &p, QPointF at, qreal size, int alpha)
 {
     if (alpha <= 0 || size <= 0)
         return;
-    QRadialGradient halo(at, size * 1.5);
-    halo.setColorAt(0.0, AssetKit::withAlpha(kGoldLight, alpha / 2));
-    halo.setColorAt(1.0, AssetKit::withAlpha(kGoldLight, 0));
-    p.fillRect(QRectF(at.x() - size * 2, at.y() - size * 2, size * 4, size * 4), halo);
-    QPainterPath fourPoint;
-    for (int i = 0; i < 8; ++i) {
-        const qreal r = (i % 2 == 0) ? size : size * 0.18;
-        const qreal a = qDegreesToRadians(i * 45.0);
-        const QPointF pt(at.x() + r * qSin(a), at.y() - r * qCos(a));
-        i == 0 ? fourPoint.moveTo(pt) : fourPoint.lineTo(pt);
-    }
-    fourPoint.closeSubpath();
-    p.fillPath(fourPoint, QColor(255, 252, 235, alpha));
+    AssetKit::drawSparkle(p, at, size, alpha, 1.5, 0.18, QColor(255, 252, 235));
 }
 
 QImage makeStrip(const std::function<void(QPainter &, int)> &scene)
