@@ -1,7 +1,10 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <memory>
 
+class QFileDialog;
+class QMessageBox;
 class QWidget;
 
 enum class MessageIcon { None, Information, Warning, Error, Question };
@@ -55,6 +58,14 @@ public:
     static QString saveFile(QWidget *parent, const QString &title, const QString &filter,
                             const QString &directory = QString());
     static QString chooseFolder(QWidget *parent, const QString &title, const QString &directory = QString());
+
+    // The one look of every message box and file dialog: dark text on a warm light face, buttons in the
+    // house red with light lettering. It is set on each dialog itself, so no window's style sheet (the
+    // console's light lettering) reaches into a dialog.
+    static QString styleSheet();
+    // The real dialogs as the program shows them, built but not run (tests render them).
+    static std::unique_ptr<QMessageBox> createMessageBox(QWidget *parent, const MessageRequest &request);
+    static std::unique_ptr<QFileDialog> createFileDialog(QWidget *parent, const FileRequest &request);
 
     // nullptr restores the real dialogs. The responder is not owned.
     static void setResponder(DialogResponder *responder);
