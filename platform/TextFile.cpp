@@ -3,6 +3,7 @@
 #include "platform/Gbk.h"
 
 #include <QFile>
+#include <QSaveFile>
 
 QByteArray TextFile::readBytes(const QString &path, bool *exists)
 {
@@ -47,10 +48,19 @@ bool TextFile::writeText(const QString &path, const QString &text)
 
 bool TextFile::writeBytes(const QString &path, const QByteArray &bytes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    return replaceFile(path, [&bytes](QIODevice &device) { return device.write(bytes) == bytes.size(); });
+}
+
+bool TextFile::replaceFile(const QString &path, const std::function<bool(QIODevice &)> &write)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
         return false;
-    if (file.write(bytes) != bytes.size())
+    if (!write(file)) {
+        file.cancelWriting();
+        file.commit();
         return false;
-    return file.flush();
+    }
+    // commit() flushes, syncs and renames; on any failure it removes the temporary file.
+    return file.commit();
 }

@@ -2,6 +2,9 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
+
+class QIODevice;
 
 // Text files of this system: GBK content with CRLF line ends.
 class TextFile
@@ -23,4 +26,9 @@ public:
     // Writes the text as GBK, replacing the file. Returns false when the file cannot be written.
     static bool writeText(const QString &path, const QString &text);
     static bool writeBytes(const QString &path, const QByteArray &bytes);
+
+    // Every file the program rewrites goes through here: `write` fills a temporary file in the same
+    // folder, which is then made durable and renamed over the old file. So a crash, a full disk or a
+    // failed write (write returns false) leaves the old file as it was and no temporary file behind.
+    static bool replaceFile(const QString &path, const std::function<bool(QIODevice &)> &write);
 };

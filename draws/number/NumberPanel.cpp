@@ -5,6 +5,7 @@
 #include "draws/number/NumberListModel.h"
 #include "draws/number/NumberRules.h"
 #include "platform/Dialogs.h"
+#include "platform/TextFile.h"
 #include "platform/Wait.h"
 
 #include <QFile>
@@ -292,23 +293,22 @@ void NumberPanel::onConfirm()
             return;
         }
     }
-    m_state.setDrawMode(1);
-
-    // An empty list leaves the file alone, so codes generated on an earlier day are drawn again.
+    // An empty list leaves the file alone, so codes generated on an earlier day are drawn again. The file
+    // is written before anything else changes: when it cannot be, the mode and the panel stay as they were.
     if (generateSelected() && m_listModel->rowCount() > 0) {
         m_busyWorking = true;
-        QFile file(m_state.dataPath(autoNumbersFileName()));
-        bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        written = written && m_generated.writeLines(file, [] { Wait::processEvents(); });
-        written = written && file.write("\0", 1) == 1;
-        written = written && file.flush();
-        file.close();
+        const bool written =
+            TextFile::replaceFile(m_state.dataPath(autoNumbersFileName()), [this](QIODevice &file) {
+                return m_generated.writeLines(file, [] { Wait::processEvents(); }) && file.write("\0", 1) == 1;
+            });
         m_busyWorking = false;
-        // The draw would otherwise pick from a stale or half-written file without anyone knowing.
-        if (!written)
+        if (!written) {
             Dialogs::message(this, QStringLiteral("无法写入抽奖号码文件“phonenumauto.txt”！"), QStringLiteral("错误"),
                              MessageIcon::Error);
+            return;
+        }
     }
+    m_state.setDrawMode(1);
 
     m_drawTimeText = NumberRules::drawTimeText(m_hour->text(), m_minute->text());
     hide();

@@ -4,6 +4,7 @@
 #include "platform/Gbk.h"
 
 #include <QAbstractItemModel>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QListView>
@@ -162,6 +163,30 @@ TEST_F(NumberPanelTest, AnEmptyListLeavesAnEarlierFileAlone)
     button("号码抽奖设置正确")->click();
     EXPECT_EQ(autoFile(), QByteArray("old\r\n\0", 6));
     EXPECT_EQ(state->drawMode(), 1);
+}
+
+TEST_F(NumberPanelTest, AFailedWriteOfTheCodesLeavesTheModeAndThePanelAsTheyWere)
+{
+    // A folder in the file's place can never be replaced by a file.
+    ASSERT_TRUE(QDir(dir.path()).mkdir("phonenumauto.txt"));
+    panel->show();
+    button("单选框6")->click();
+    generate("", "1", "3");
+    box("编辑框9")->setText("9");
+    button("号码抽奖设置正确")->click();
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].text, "无法写入抽奖号码文件“phonenumauto.txt”！");
+    EXPECT_EQ(dialogs.messages[0].icon, MessageIcon::Error);
+    EXPECT_EQ(state->drawMode(), 0);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_TRUE(panel->drawTimeText().isEmpty());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList()) << "no temporary file is left behind";
+
+    // Once the file can be written, the same confirm goes through.
+    ASSERT_TRUE(QDir(dir.path()).rmdir("phonenumauto.txt"));
+    button("号码抽奖设置正确")->click();
+    EXPECT_EQ(state->drawMode(), 1);
+    EXPECT_EQ(autoFile(), QByteArray("1\r\n2\r\n3\r\n\0", 10));
 }
 
 TEST_F(NumberPanelTest, SourceChoicesShowAndHideTheGenerator)

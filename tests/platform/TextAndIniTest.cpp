@@ -4,7 +4,9 @@
 #include "platform/IniFile.h"
 #include "platform/TextFile.h"
 
+#include <QDir>
 #include <QFile>
+#include <unistd.h>
 
 namespace {
 
@@ -104,6 +106,30 @@ TEST_F(TextFiles, IniSurvivesJunk)
     EXPECT_TRUE(IniFile::read(ini, QStringLiteral("a"), QStringLiteral("b")).isEmpty());
     EXPECT_TRUE(IniFile::write(ini, QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("1")));
     EXPECT_EQ(IniFile::read(ini, QStringLiteral("a"), QStringLiteral("b")), QStringLiteral("1"));
+}
+
+TEST_F(TextFiles, RewritesGoThroughATemporaryFileRenamedOverTheOldOne)
+{
+    const QString file = path("regok.ini");
+    ASSERT_TRUE(TextFile::writeText(file, QStringLiteral("[软件版本]\r\n当前版=4.4\r\n")));
+    // A second name for the old file keeps the old bytes: the file was replaced, not written over.
+    ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(path("old")).constData()), 0);
+    ASSERT_TRUE(IniFile::write(file, QStringLiteral("软件版本"), QStringLiteral("当前版"), QStringLiteral("4.5")));
+    EXPECT_EQ(bytesOf(file), Gbk::encode(QStringLiteral("[软件版本]\r\n当前版=4.5\r\n")));
+    EXPECT_EQ(bytesOf(path("old")), Gbk::encode(QStringLiteral("[软件版本]\r\n当前版=4.4\r\n")));
+
+    // A write that fails half way leaves the old file whole and no temporary file behind.
+    const bool written = TextFile::replaceFile(file, [](QIODevice &device) {
+        device.write("[half");
+        return false;
+    });
+    EXPECT_FALSE(written);
+    EXPECT_EQ(bytesOf(file), Gbk::encode(QStringLiteral("[软件版本]\r\n当前版=4.5\r\n")));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"old", "regok.ini"}));
+
+    // A file that cannot be made (its name is taken by a folder) is reported, never half written.
+    ASSERT_TRUE(QDir(dir.path()).mkdir("adplay.txt"));
+    EXPECT_FALSE(TextFile::writeText(path("adplay.txt"), QStringLiteral("/a.png\r\n")));
 }
 
 } // namespace
