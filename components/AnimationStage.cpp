@@ -23,6 +23,7 @@ AnimationStage::AnimationStage(QWidget *parent) : QWidget(parent)
     connect(&m_model, &StageModel::spritePositionChanged, this, &AnimationStage::spritePositionChanged);
     connect(&m_model, &StageModel::watchedKeyPressed, this, &AnimationStage::watchedKeyPressed);
     connect(&m_model, &StageModel::activityStarted, this, &AnimationStage::wake);
+    connect(&m_model, &StageModel::needsPaint, this, &AnimationStage::onNeedsPaint);
     m_model.setSize(size());
 }
 
@@ -169,6 +170,24 @@ void AnimationStage::wake()
     m_timer.start(TimeScale::scaledPeriod(kFramePeriodMs));
 }
 
+void AnimationStage::onNeedsPaint()
+{
+    // A running frame timer paints at its next frame; otherwise one queued paint covers every operation the
+    // current handler makes.
+    if (m_inFrame || m_timer.isActive() || m_paintQueued)
+        return;
+    m_paintQueued = true;
+    QMetaObject::invokeMethod(this, &AnimationStage::paintPending, Qt::QueuedConnection);
+}
+
+void AnimationStage::paintPending()
+{
+    m_paintQueued = false;
+    const QRegion dirty = m_model.dirtyRegion();
+    if (!dirty.isEmpty())
+        update(toWidget(dirty));
+}
+
 void AnimationStage::onFrame()
 {
     // Real time becomes program time through the time scale; a long stall (or a factor of 0) advances at most
@@ -179,7 +198,9 @@ void AnimationStage::onFrame()
     programMs = std::min(programMs, double(kMaxFrameMs));
     const int whole = int(programMs);
     m_carryMs = factor > 0 ? programMs - whole : 0;
+    m_inFrame = true;
     m_model.step(whole);
+    m_inFrame = false;
     flushDirty();
     if (m_model.isIdle()) {
         m_timer.stop();

@@ -18,8 +18,10 @@ class SpriteTemplate;
 //
 // The frame timer runs only while something moves (the model is not idle), about 60 times a second. Each frame
 // steps the model by the time that has passed, converted through the time scale (real time divided by the factor;
-// under a factor of 0 each frame counts as kMaxFrameMs), then repaints only what changed. Durations given to the
-// operations are program time: they are not scaled again by the caller.
+// under a factor of 0 each frame counts as kMaxFrameMs), then repaints only what changed. On an idle stage an
+// operation (a sprite created, moved or destroyed, a fill, a new background) schedules one paint of what it
+// changed, once the handler that called it has returned; several operations in one handler share that paint. Durations
+// given to the operations are program time: they are not scaled again by the caller.
 //
 // A screen designed for one size (1024×768) gives the stage that design size: the model then keeps it whatever
 // the widget's size, and the widget presents the scene scaled by one factor (the largest that fits) and centred,
@@ -124,6 +126,8 @@ protected:
 private:
     void onFrame();
     void wake();
+    void onNeedsPaint();
+    void paintPending();
     void flushDirty();
     void updatePresentation();
     QRegion toWidget(const QRegion &design) const;
@@ -135,6 +139,8 @@ private:
     double m_carryMs = 0;
     bool m_autoStep = true;
     bool m_filtering = false;
+    bool m_inFrame = false;
+    bool m_paintQueued = false;
     int m_framesPainted = 0;
 
     QSize m_designSize;

@@ -302,11 +302,15 @@ void StageModel::step(int ms)
     if (ms <= 0)
         return;
     m_carry += ms;
+    const bool outer = !m_stepping;
+    m_stepping = true;
     while (m_carry >= kTickMs) {
         m_carry -= kTickMs;
         m_now += kTickMs;
         tick();
     }
+    if (outer)
+        m_stepping = false;
 }
 
 bool StageModel::isIdle() const
@@ -502,8 +506,14 @@ int StageModel::prepareTurns(double budgetMs)
 
 void StageModel::markDirty(const QRect &rect)
 {
-    if (!rect.isEmpty())
-        m_dirty |= rect & QRect(QPoint(0, 0), m_size);
+    if (rect.isEmpty())
+        return;
+    const bool wasClean = m_dirty.isEmpty();
+    m_dirty |= rect & QRect(QPoint(0, 0), m_size);
+    // Inside a step the end of the step reports it once; an operation on an idle stage reports it here, or nothing
+    // would ever paint it.
+    if (wasClean && !m_dirty.isEmpty() && !m_stepping)
+        emit needsPaint();
 }
 
 QRegion StageModel::takeDirtyRegion()

@@ -122,6 +122,8 @@ public:
 
     // The stage pixels changed since the last call (boxes a sprite left or entered, fills, a new background).
     QRegion takeDirtyRegion();
+    // The same, left in place (for a widget that schedules a paint of it).
+    const QRegion &dirtyRegion() const { return m_dirty; }
     // The parts of the background layer changed since the last call (fills, a new background or size): a widget
     // that keeps a scaled copy of the layer redraws only these.
     QRegion takeLayerChanges();
@@ -168,8 +170,11 @@ signals:
     void spritePositionChanged(int id, int x, int y);
     // `监视键被按下`
     void watchedKeyPressed(int keyCode, Qt::KeyboardModifiers modifiers);
-    // Something started that needs stepping (the widget starts its timer), or something needs painting.
+    // Something started that needs stepping (the widget starts its timer).
     void activityStarted();
+    // Stage pixels changed and wait to be painted: at the end of a step that changed any, and when an operation
+    // called between steps (a sprite created, moved or destroyed, a fill, a new background) makes a clean stage
+    // dirty.
     void needsPaint();
 
 private:
@@ -196,6 +201,7 @@ private:
     int m_nextId = 1;
     qint64 m_now = 0;
     int m_carry = 0;
+    bool m_stepping = false;
     QRegion m_dirty;
     QRegion m_layerChanges;
 

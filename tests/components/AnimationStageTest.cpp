@@ -13,6 +13,9 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <functional>
+#include <vector>
+
 namespace {
 
 QImage disc(int diameter, QColor colour = Qt::red)
@@ -514,3 +517,65 @@ TEST_F(TestEnv, DesignSizeIsShownScaledAndCentredOverTheMarginPictureWithMouseIn
 }
 
 } // namespace
+
+namespace {
+
+// Lets every queued paint of the stage run, the way an idle event loop would.
+void settle()
+{
+    for (int i = 0; i < 4; ++i)
+        QCoreApplication::processEvents();
+}
+
+} // namespace
+
+TEST(AnimationStageWidget, EveryOperationOnAnIdleStagePaintsWhatItChanged)
+{
+    AnimationStage stage;
+    stage.resize(320, 240);
+    stage.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&stage));
+    settle();
+    SpriteTemplate ball(QStringLiteral("动画物体1"));
+    ball.setPicture(disc(40));
+    int sprite = 0;
+
+    struct Step
+    {
+        const char *what;
+        std::function<void()> run;
+    };
+    const std::vector<Step> steps = {
+        {"CreateSprite", [&] { sprite = stage.createSprite(ball, 10, 10); }},
+        {"MoveSprite", [&] { stage.moveSprite(sprite, 120, 80); }},
+        {"ShowSprite off", [&] { stage.showSprite(sprite, false); }},
+        {"ShowSprite on", [&] { stage.showSprite(sprite, true); }},
+        {"FillStageRect", [&] { stage.fillStageRect(0, 0, 50, 50); }},
+        {"background", [&] { stage.setBackgroundPicture(disc(100, Qt::blue)); }},
+        {"DestroySprites", [&] { stage.destroySprites({sprite}); }},
+    };
+    for (const Step &step : steps) {
+        const int before = stage.framesPainted();
+        step.run();
+        ASSERT_FALSE(stage.isTimerRunning()) << step.what << ": the stage is idle";
+        settle();
+        EXPECT_GT(stage.framesPainted(), before) << step.what << " was never painted";
+        EXPECT_TRUE(stage.model().dirtyRegion().isEmpty()) << step.what;
+    }
+
+    // Many moves in one handler share one paint.
+    sprite = stage.createSprite(ball, 0, 0);
+    settle();
+    const int before = stage.framesPainted();
+    for (int x = 0; x < 100; x += 5)
+        stage.moveSprite(sprite, x, x);
+    settle();
+    EXPECT_GE(stage.framesPainted() - before, 1);
+    EXPECT_LE(stage.framesPainted() - before, 2);
+
+    // Nothing changed, nothing painted.
+    const int quiet = stage.framesPainted();
+    stage.moveSprite(12345, 1, 1);
+    settle();
+    EXPECT_EQ(stage.framesPainted(), quiet);
+}
