@@ -4,29 +4,25 @@
 #include "components/AnimationStage.h"
 #include "components/PictureButton.h"
 #include "components/SpriteTemplate.h"
-#include "draws/wheel/Keypad.h"
+#include "draws/game/DesignLayout.h"
+#include "draws/game/Keypad.h"
+#include "draws/game/PrizeQuantity.h"
+#include "draws/game/SoundFolder.h"
+#include "draws/game/WinPanel.h"
 #include "draws/wheel/WheelPanel.h"
-#include "platform/Dialogs.h"
 #include "platform/Random.h"
-#include "platform/Sound.h"
 #include "platform/TimeScale.h"
-#include "platform/Wait.h"
 #include "records/DailyDrawLog.h"
 #include "records/WinnersList.h"
 
-#include <QCloseEvent>
-#include <QDir>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QTemporaryDir>
 #include <QTimer>
 
 namespace {
 
-constexpr int kDesignWidth = 1024;
-constexpr int kDesignHeight = 768;
 constexpr int kParked = 800; // below the screen until shown
 constexpr int kStartPulseMs = 110;
 
@@ -43,57 +39,43 @@ QRect toRect(const WheelGeometry::Rect &r)
     return QRect(r.left, r.top, r.width, r.height);
 }
 
+const QPoint kResultCorner(WheelGeometry::kResultLeft, WheelGeometry::kResultTop);
+
 } // namespace
 
-// A top-level window of its own, without an owner: the console stays usable behind it.
 WheelDrawScreen::WheelDrawScreen(AppState &state, WheelPanel *panel, WinnersList *winners)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), m_state(state), m_panel(panel), m_winners(winners),
+    : GameScreen(state, QStringLiteral("window3"), QStringLiteral("wheel")), m_panel(panel), m_winners(winners),
       m_type(state.wheelType())
 {
     setObjectName(QStringLiteral("WheelDrawScreen"));
     setWindowTitle(QStringLiteral("转盘抽奖"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setFocusPolicy(Qt::StrongFocus);
 
     // Opening.
-    const QSize size =
-        m_state.drawScreenSize().isValid() ? m_state.drawScreenSize() : QSize(kDesignWidth, kDesignHeight);
-    setGeometry(m_state.drawScreenLeft(), 0, size.width(), size.height());
     Random::seedFromClock();
     m_winCount = 0;
-    m_rules = std::make_unique<WheelRules>(m_type, m_state.winRule(),
-                                           WheelRules::ratioFromText(m_panel ? m_panel->ratioText() : QString()));
+    m_rules = std::make_unique<WheelRules>(m_type, state.winRule(),
+                                           PrizeQuantity::ratioFromText(m_panel ? m_panel->ratioText() : QString()));
     buildControls();
     applyLayout();
-    relayout();
+    designLayout()->relayout();
     writeSounds();
     m_rules->startCycle();
 }
 
-WheelDrawScreen::~WheelDrawScreen()
-{
-    if (!m_closed)
-        finishClosing(false);
-}
+WheelDrawScreen::~WheelDrawScreen() = default;
 
 void WheelDrawScreen::buildControls()
 {
-    m_surface = new QWidget(this);
-    m_surface->setObjectName(QStringLiteral("window3"));
-    m_surface->setGeometry(rect());
-
-    m_stage = new AnimationStage(m_surface);
-    m_stage->setObjectName(QStringLiteral("动画框1"));
-    m_stage->setGeometry(m_surface->rect());
-    m_stage->setDesignSize(QSize(kDesignWidth, kDesignHeight));
-    connect(m_stage, &AnimationStage::presentationChanged, this, &WheelDrawScreen::relayout);
-    m_stage->watchKeys(400, {32});
-    connect(m_stage, &AnimationStage::spritePositionChanged, this, [this](int id, int, int) { onNeedleMoved(id); });
+    AnimationStage *stage = this->stage();
+    DesignLayout *layout = designLayout();
+    connect(layout, &DesignLayout::relaidOut, this, &WheelDrawScreen::onRelaidOut);
+    stage->watchKeys(400, {32});
+    connect(stage, &AnimationStage::spritePositionChanged, this, [this](int id, int, int) { onNeedleMoved(id); });
     // The evaluation and the space bar may wait inside a nested event loop; queued, they never run inside the
     // stage's own step.
-    connect(m_stage, &AnimationStage::rotationStopped, this, &WheelDrawScreen::onNeedleStopped, Qt::QueuedConnection);
+    connect(stage, &AnimationStage::rotationStopped, this, &WheelDrawScreen::onNeedleStopped, Qt::QueuedConnection);
     connect(
-        m_stage, &AnimationStage::watchedKeyPressed, this,
+        stage, &AnimationStage::watchedKeyPressed, this,
         [this](int key, Qt::KeyboardModifiers) {
             if (key == 32)
                 nextParticipant();
@@ -101,12 +83,12 @@ void WheelDrawScreen::buildControls()
         Qt::QueuedConnection);
 
     m_needleTemplate = new SpriteTemplate(QStringLiteral("动画物体1"), this);
-    m_noPrizeTemplate = new SpriteTemplate(QStringLiteral("动画物体2"), this);
-    m_noPrizeTemplate->setPicture(picture(QStringLiteral("noprize_panel")));
-    m_winTemplate = new SpriteTemplate(QStringLiteral("动画物体3"), this);
-    m_winTemplate->setPicture(picture(QStringLiteral("win_panel")));
+    m_noPrizePanel =
+        std::make_unique<WinPanel>(stage, QStringLiteral("动画物体2"), picture(QStringLiteral("noprize_panel")), this);
+    m_winPanel =
+        std::make_unique<WinPanel>(stage, QStringLiteral("动画物体3"), picture(QStringLiteral("win_panel")), this);
 
-    m_start = new QLabel(m_surface);
+    m_start = new QLabel(surface());
     m_start->setObjectName(QStringLiteral("图片框1"));
     m_start->setCursor(Qt::PointingHandCursor);
     m_start->installEventFilter(this);
@@ -118,32 +100,32 @@ void WheelDrawScreen::buildControls()
         m_start->setPixmap(m_startFrames[std::size_t(m_startFrame)]);
     });
 
-    m_counter = new QLabel(QStringLiteral("0"), m_surface);
+    m_counter = new QLabel(QStringLiteral("0"), surface());
     m_counter->setObjectName(QStringLiteral("透明标签2"));
     m_counter->setAlignment(Qt::AlignCenter);
     m_counter->setAttribute(Qt::WA_TranslucentBackground);
 
-    m_prizeLabel = new QLabel(m_surface);
+    m_prizeLabel = new QLabel(surface());
     m_prizeLabel->setObjectName(QStringLiteral("透明标签1"));
-    place(m_prizeLabel, QRect(WheelGeometry::kPrizeLabel.left, kParked, WheelGeometry::kPrizeLabel.width,
-                              WheelGeometry::kPrizeLabel.height));
+    layout->place(m_prizeLabel, QRect(WheelGeometry::kPrizeLabel.left, kParked, WheelGeometry::kPrizeLabel.width,
+                                      WheelGeometry::kPrizeLabel.height));
     m_prizeLabel->setAlignment(Qt::AlignCenter);
     m_prizeLabel->hide();
 
-    m_noPrizePicture = new QLabel(m_surface);
+    m_noPrizePicture = new QLabel(surface());
     m_noPrizePicture->setObjectName(QStringLiteral("图片框2"));
     m_noPrizePicture->setPixmap(QPixmap::fromImage(picture(QStringLiteral("noprize_picture"))));
     m_noPrizePicture->setScaledContents(true);
-    place(m_noPrizePicture, QRect(WheelGeometry::kNoPrizePicture.left, kParked, WheelGeometry::kNoPrizePicture.width,
-                                  WheelGeometry::kNoPrizePicture.height));
+    layout->place(m_noPrizePicture, QRect(WheelGeometry::kNoPrizePicture.left, kParked,
+                                          WheelGeometry::kNoPrizePicture.width, WheelGeometry::kNoPrizePicture.height));
     m_noPrizePicture->hide();
 
-    m_continue = new PictureButton(m_surface);
+    m_continue = new PictureButton(surface());
     m_continue->setObjectName(QStringLiteral("超级按钮1"));
     m_continue->setNormalPicture(QPixmap::fromImage(picture(QStringLiteral("continue"))));
     m_continue->setHotPicture(QPixmap::fromImage(picture(QStringLiteral("continue_hot"))));
-    place(m_continue, QRect(WheelGeometry::kContinueButton.left, kParked, WheelGeometry::kContinueButton.width,
-                            WheelGeometry::kContinueButton.height));
+    layout->place(m_continue, QRect(WheelGeometry::kContinueButton.left, kParked, WheelGeometry::kContinueButton.width,
+                                    WheelGeometry::kContinueButton.height));
     m_continue->hide();
     connect(m_continue, &QAbstractButton::clicked, this, &WheelDrawScreen::dismiss);
 
@@ -154,78 +136,53 @@ void WheelDrawScreen::buildControls()
     config.layout.backspace = toRect(WheelGeometry::backspaceKey());
     config.layout.enter = toRect(WheelGeometry::enterKey());
     config.layout.edit = toRect(WheelGeometry::kPhoneEdit);
-    m_keypadDesign = config.layout;
+    const KeypadLayout keys = config.layout;
     config.commit = [this](const QString &phone) {
         if (m_winners)
             m_winners->appendWinnerRow(phone, QStringLiteral("转盘奖"), m_prizeName);
     };
     config.onClose = [this] {
         m_prizeLabel->hide();
-        if (m_result) {
-            m_stage->destroySprite(m_result);
-            m_result = 0;
-        }
+        m_winPanel->hide();
+        m_noPrizePanel->hide();
     };
-    m_keypad = new Keypad(m_surface, config, this);
+    m_keypad = new Keypad(surface(), config, this);
+    layout->placeKeypad(m_keypad, keys);
 }
 
 void WheelDrawScreen::applyLayout()
 {
     const WheelGeometry::Layout &l = WheelGeometry::layout(m_type);
     const int type = l.wheelType;
-    m_stage->setBackgroundPicture(picture(QStringLiteral("wheel%1").arg(type)));
-    m_stage->setMarginPicture(picture(QStringLiteral("backdrop%1").arg(type)),
+    stage()->setBackgroundPicture(picture(QStringLiteral("wheel%1").arg(type)));
+    stage()->setMarginPicture(picture(QStringLiteral("backdrop%1").arg(type)),
                               QPoint(WheelGeometry::kBackdropMarginX, WheelGeometry::kBackdropMarginY));
     m_needleTemplate->setPicture(picture(QStringLiteral("needle%1").arg(type)));
     m_needleTemplate->setSize(QSize(l.needleWidth, l.needleHeight));
 
-    place(m_counter, toRect(l.counterLabel));
+    designLayout()->place(m_counter, toRect(l.counterLabel));
 
     const QRect start = toRect(l.startButton);
-    place(m_start, start);
+    designLayout()->place(m_start, start);
     const QImage strip = picture(QStringLiteral("start%1").arg(type));
     m_startPictures.clear();
     for (int f = 0; f < WheelGeometry::kStartFrames; ++f)
         m_startPictures.push_back(strip.copy(f * start.width(), 0, start.width(), start.height()));
     m_startPulse->start(TimeScale::scaledPeriod(kStartPulseMs));
 
-    m_needle = m_stage->createSprite(*m_needleTemplate, l.needleLeft, l.needleTop);
+    m_needle = stage()->createSprite(*m_needleTemplate, l.needleLeft, l.needleTop);
 }
 
-int WheelDrawScreen::scaledPixels(double designPixels) const
+int WheelDrawScreen::resultSprite() const
 {
-    return std::max(1, int(std::lround(designPixels * m_stage->presentationScale())));
+    return m_winPanel->isShown() ? m_winPanel->spriteId() : m_noPrizePanel->spriteId();
 }
 
-void WheelDrawScreen::place(QWidget *control, const QRect &design)
+void WheelDrawScreen::onRelaidOut()
 {
-    m_design.insert(control, design);
-    control->setGeometry(m_stage->toWidget(design));
-}
-
-void WheelDrawScreen::placeAt(QWidget *control, const QPoint &designTopLeft)
-{
-    place(control, QRect(designTopLeft, m_design.value(control, control->geometry()).size()));
-}
-
-void WheelDrawScreen::relayout()
-{
-    // The stage fills the window; its presentation says where each design rectangle is shown.
-    for (auto it = m_design.cbegin(); it != m_design.cend(); ++it)
-        it.key()->setGeometry(m_stage->toWidget(it.value()));
-
-    KeypadLayout keys = m_keypadDesign;
-    for (QRect &rect : keys.digits)
-        rect = m_stage->toWidget(rect);
-    keys.backspace = m_stage->toWidget(keys.backspace);
-    keys.enter = m_stage->toWidget(keys.enter);
-    keys.edit = m_stage->toWidget(keys.edit);
-    m_keypad->setLayout(keys);
-    m_keypad->setEditFontPixels(scaledPixels(KeypadConfig().editFontPixels));
-
     // Fonts go in the style sheets: the console's style sheet, which this window inherits, overrides setFont.
     m_prizeLabel->setStyleSheet(
-        QStringLiteral("color: #b00c1c; font-size: %1px; font-weight: bold;").arg(scaledPixels(22)));
+        QStringLiteral("color: #b00c1c; font-size: %1px; font-weight: bold;").arg(designLayout()->scaledPixels(22)));
     m_prizeLabel->ensurePolished();
     if (!m_prizeName.isEmpty())
         showPrizeName(m_prizeName);
@@ -260,48 +217,32 @@ void WheelDrawScreen::fitCounter()
 
 void WheelDrawScreen::writeSounds()
 {
-    // A private folder: the recordings never overwrite, nor later delete, files of the same names that an
-    // operator keeps in the working directory.
-    m_soundDir = std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("prizedraw-wheel-XXXXXX")));
-    if (!m_soundDir->isValid())
-        return;
-    Sound::exportResource(QStringLiteral(":/sounds/wheel/Winning.mp3"), soundFile(kFanfare));
-    Sound::exportResource(QStringLiteral(":/sounds/wheel/inputphone.mp3"), soundFile(kAskPhone));
-}
-
-QString WheelDrawScreen::soundFile(const QString &name) const
-{
-    return m_soundDir && m_soundDir->isValid() ? m_soundDir->filePath(name) : QString();
+    soundFolder().write(QStringLiteral(":/sounds/wheel/Winning.mp3"), kFanfare);
+    soundFolder().write(QStringLiteral(":/sounds/wheel/inputphone.mp3"), kAskPhone);
 }
 
 void WheelDrawScreen::startRotation(const WheelRules::Rotation &r)
 {
-    m_stage->startRotation(m_needle, r.step, r.intervalMs, 0, r.durationMs.value_or(0));
+    stage()->startRotation(m_needle, r.step, r.intervalMs, 0, r.durationMs.value_or(0));
 }
 
 void WheelDrawScreen::spin()
 {
-    if (m_closing)
+    if (isClosing())
         return;
-    if (m_state.wheelType() >= 1 && m_state.wheelType() <= 4)
-        DailyDrawLog::bumpDailyCount(m_state.runDirectory(), DailyDrawLog::wheelLogName(m_state.wheelType()),
+    if (appState().wheelType() >= 1 && appState().wheelType() <= 4)
+        DailyDrawLog::bumpDailyCount(appState().runDirectory(), DailyDrawLog::wheelLogName(appState().wheelType()),
                                      DailyCounter::Plays);
     m_start->hide();
     startRotation(m_rules->beginSpin());
-    ++m_running;
-    const bool waited = Wait::ms(WheelRules::fastPhaseMs(Random::uniform(3)), [this] { return closing(); });
-    --m_running;
-    if (!waited || m_closing) {
-        if (m_running == 0 && m_closing)
-            finishClosing(testAttribute(Qt::WA_DeleteOnClose));
+    if (!wait(WheelRules::fastPhaseMs(Random::uniform(3))))
         return;
-    }
     m_rules->beginSlowing();
 }
 
 void WheelDrawScreen::onNeedleMoved(int id)
 {
-    if (id != m_needle || m_closing)
+    if (id != m_needle || isClosing())
         return;
     if (const auto r = m_rules->onNeedleMoved())
         startRotation(*r);
@@ -310,17 +251,17 @@ void WheelDrawScreen::onNeedleMoved(int id)
 bool WheelDrawScreen::available(int prize) const
 {
     const QLineEdit *box = m_panel ? m_panel->quantityBox(m_rules->wheelType(), prize) : nullptr;
-    return box && WheelRules::isAvailable(box->text());
+    return box && PrizeQuantity::isAvailable(box->text());
 }
 
 void WheelDrawScreen::onNeedleStopped(int id)
 {
-    if (id != m_needle || m_closing)
+    if (id != m_needle || isClosing())
         return;
     const QLineEdit *white = m_panel ? m_panel->nameBox(3, 5) : nullptr;
     const bool whiteNamed = m_rules->wheelType() == 3 && white && !white->text().isEmpty();
     const WheelRules::Evaluation e = m_rules->evaluate(
-        m_stage->model().spriteAngle(m_needle), [this](int prize) { return available(prize); }, whiteNamed);
+        stage()->model().spriteAngle(m_needle), [this](int prize) { return available(prize); }, whiteNamed);
     switch (e.outcome) {
     case WheelRules::Outcome::Win: win(e.prize); break;
     case WheelRules::Outcome::WhitePrize: presentWin(white->text()); break;
@@ -339,7 +280,7 @@ void WheelDrawScreen::win(int prize)
     m_counter->setText(QString::number(m_winCount));
     fitCounter();
     QLineEdit *quantity = m_panel->quantityBox(type, prize);
-    quantity->setText(WheelRules::decreasedQuantity(quantity->text()));
+    quantity->setText(PrizeQuantity::decreased(quantity->text()));
     presentWin(name);
 }
 
@@ -359,39 +300,30 @@ void WheelDrawScreen::showPrizeName(const QString &name)
 void WheelDrawScreen::presentWin(const QString &name)
 {
     showPrizeName(name);
-    if (const QString fanfare = soundFile(kFanfare); !fanfare.isEmpty())
-        Sound::playMusic(fanfare);
-    if (m_result)
-        m_stage->destroySprite(m_result);
-    m_result = m_stage->createSprite(*m_winTemplate, WheelGeometry::kResultLeft, WheelGeometry::kResultTop);
+    soundFolder().play(kFanfare);
+    m_noPrizePanel->hide();
+    m_winPanel->showAt(kResultCorner);
     m_keypad->show();
-    placeAt(m_prizeLabel, QPoint(WheelGeometry::kPrizeLabel.left, WheelGeometry::kPrizeLabel.top));
+    designLayout()->placeAt(m_prizeLabel, QPoint(WheelGeometry::kPrizeLabel.left, WheelGeometry::kPrizeLabel.top));
     m_prizeLabel->show();
     m_prizeLabel->raise();
-    m_keypad->edit()->clear();
     m_keypad->edit()->setFocus();
-    if (m_state.wheelType() >= 1 && m_state.wheelType() <= 4)
-        DailyDrawLog::bumpDailyCount(m_state.runDirectory(), DailyDrawLog::wheelLogName(m_state.wheelType()),
+    if (appState().wheelType() >= 1 && appState().wheelType() <= 4)
+        DailyDrawLog::bumpDailyCount(appState().runDirectory(), DailyDrawLog::wheelLogName(appState().wheelType()),
                                      DailyCounter::Wins);
-    ++m_running;
-    const bool waited = Wait::ms(2000, [this] { return closing(); });
-    --m_running;
-    if (!waited || m_closing) {
-        if (m_running == 0 && m_closing)
-            finishClosing(testAttribute(Qt::WA_DeleteOnClose));
+    if (!wait(2000))
         return;
-    }
-    if (const QString ask = soundFile(kAskPhone); !ask.isEmpty())
-        Sound::playMusic(ask);
+    soundFolder().play(kAskPhone);
 }
 
 void WheelDrawScreen::showNoPrize()
 {
-    if (m_result)
-        m_stage->destroySprite(m_result);
-    m_result = m_stage->createSprite(*m_noPrizeTemplate, WheelGeometry::kResultLeft, WheelGeometry::kResultTop);
-    placeAt(m_noPrizePicture, QPoint(WheelGeometry::kNoPrizePicture.left, WheelGeometry::kNoPrizePicture.top));
-    placeAt(m_continue, QPoint(WheelGeometry::kContinueButton.left, WheelGeometry::kContinueButton.top));
+    m_winPanel->hide();
+    m_noPrizePanel->showAt(kResultCorner);
+    designLayout()->placeAt(m_noPrizePicture,
+                            QPoint(WheelGeometry::kNoPrizePicture.left, WheelGeometry::kNoPrizePicture.top));
+    designLayout()->placeAt(m_continue,
+                            QPoint(WheelGeometry::kContinueButton.left, WheelGeometry::kContinueButton.top));
     m_noPrizePicture->show();
     m_continue->show();
     m_noPrizePicture->raise();
@@ -404,10 +336,8 @@ void WheelDrawScreen::dismiss()
     m_continue->hide();
     m_keypad->hide();
     m_prizeLabel->hide();
-    if (m_result) {
-        m_stage->destroySprite(m_result);
-        m_result = 0;
-    }
+    m_winPanel->hide();
+    m_noPrizePanel->hide();
 }
 
 bool WheelDrawScreen::everythingGiven() const
@@ -416,24 +346,21 @@ bool WheelDrawScreen::everythingGiven() const
         return false;
     const int type = m_rules->wheelType();
     const int numbered = WheelGeometry::layout(type).prizeCount; // the white area has no quantity
-    for (int prize = 1; prize <= numbered; ++prize) {
-        if (m_panel->quantityBox(type, prize)->text() != QLatin1String("0"))
-            return false;
-    }
-    return true;
+    QStringList quantities;
+    for (int prize = 1; prize <= numbered; ++prize)
+        quantities.append(m_panel->quantityBox(type, prize)->text());
+    return PrizeQuantity::allUsedUp(quantities);
 }
 
 void WheelDrawScreen::nextParticipant()
 {
-    if (m_closing)
+    if (isClosing())
         return;
     dismiss();
     m_start->show();
     m_start->raise();
-    if (everythingGiven()) {
-        Dialogs::message(this, QStringLiteral("此次抽奖活动已经全部结束,感谢大家的参与"));
-        close();
-    }
+    if (everythingGiven())
+        endActivity();
 }
 
 bool WheelDrawScreen::eventFilter(QObject *watched, QEvent *event)
@@ -443,44 +370,10 @@ bool WheelDrawScreen::eventFilter(QObject *watched, QEvent *event)
         spin();
         return true;
     }
-    return QWidget::eventFilter(watched, event);
+    return GameScreen::eventFilter(watched, event);
 }
 
-void WheelDrawScreen::resizeEvent(QResizeEvent *event)
+void WheelDrawScreen::onClosing()
 {
-    QWidget::resizeEvent(event);
-    m_surface->setGeometry(rect());
-    m_stage->setGeometry(m_surface->rect());
-    relayout();
-}
-
-void WheelDrawScreen::closeEvent(QCloseEvent *event)
-{
-    if (m_running > 0) {
-        // A handler is still waiting: hide now, let it unwind, and close for good once it has.
-        m_closing = true;
-        hide();
-        event->ignore();
-        return;
-    }
-    finishClosing(false); // accepted: the window deletes itself
-    event->accept();
-}
-
-void WheelDrawScreen::finishClosing(bool deleteAfter)
-{
-    if (m_closed)
-        return;
-    m_closed = true;
-    m_closing = true;
     m_startPulse->stop();
-    m_stage->unwatchKeys();
-    Sound::stopMusic();
-    if (m_soundDir) {
-        m_soundDir->remove();
-        m_soundDir.reset();
-    }
-    m_state.setDrawMode(0);
-    if (deleteAfter)
-        deleteLater();
 }

@@ -2,7 +2,8 @@
 
 #include "app/AppState.h"
 #include "components/PictureButton.h"
-#include "draws/wheel/WheelRules.h"
+#include "draws/game/PrizeQuantity.h"
+#include "draws/wheel/WheelGeometry.h"
 #include "platform/Dialogs.h"
 #include "records/DailyDrawLog.h"
 
@@ -201,7 +202,7 @@ bool WheelPanel::save()
         }
     }
     for (int i = 0; i < c.count; ++i) {
-        const double quantity = WheelRules::readNumber(c.quantities[i]->text());
+        const double quantity = PrizeQuantity::readNumber(c.quantities[i]->text());
         const bool optional = shown == 3 && i == 4;
         if (optional ? !(quantity >= -kEpsilon) : !(quantity > kEpsilon)) {
             Dialogs::message(this, QStringLiteral("奖品数量不能为空或负数"), title, MessageIcon::Warning);

@@ -11,33 +11,6 @@ WheelRules::WheelRules(int wheelType, int winRule, int ratio)
 {
 }
 
-double WheelRules::readNumber(const QString &text)
-{
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    return ok && std::isfinite(value) ? value : 0.0;
-}
-
-int WheelRules::ratioFromText(const QString &text)
-{
-    const double value = std::trunc(readNumber(text));
-    if (!(value >= 1.0))
-        return 1;
-    // A cycle longer than anyone will ever spin; keeps the draw of its position within int.
-    constexpr double kLongest = 1'000'000'000.0;
-    return static_cast<int>(std::min(value, kLongest));
-}
-
-bool WheelRules::isAvailable(const QString &quantityText)
-{
-    return Gbk::encode(quantityText) > QByteArrayLiteral("0");
-}
-
-QString WheelRules::decreasedQuantity(const QString &quantityText)
-{
-    return QString::number(readNumber(quantityText) - 1, 'g', 15);
-}
-
 void WheelRules::startCycle()
 {
     m_spinCount = 0;

@@ -47,15 +47,7 @@ public:
     int targetSpin() const { return m_targetSpin; }
     bool slowing() const { return m_slowing; }
 
-    // A typed number: decimal, surrounding blanks ignored, anything else reads as 0.
-    static double readNumber(const QString &text);
-    // The N of the ratio rule from its edit box: the whole part of the number; below 1 or not a number
-    // gives 1, so that every spin is a winning spin rather than a cycle that can never come round.
-    static int ratioFromText(const QString &text);
-    // A prize is available while its quantity text sorts after "0", byte by byte.
-    static bool isAvailable(const QString &quantityText);
-    // The quantity after a win: its number minus 1, as decimal text.
-    static QString decreasedQuantity(const QString &quantityText);
+    // Quantity texts and the N of the ratio rule are read by PrizeQuantity.
 
     // The first prize whose area the needle touches at this angle (1-based), 0 when none.
     int touchedPrize(int angle) const { return WheelGeometry::touchedPrize(*m_layout, angle); }

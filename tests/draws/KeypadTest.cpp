@@ -1,7 +1,7 @@
 #include "TestEnv.h"
 
-#include "draws/wheel/Keypad.h"
-#include "draws/wheel/KeypadKey.h"
+#include "draws/game/Keypad.h"
+#include "draws/game/KeypadKey.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -211,9 +211,18 @@ TEST_F(KeypadTest, SameNumberTwiceGivesTwoCommitsAndEachScreenClearsWhenItSays)
     EXPECT_EQ(closes, 1);
     keypad->show();
     clickDigits(QStringLiteral("5"), QStringLiteral("数字标签"));
-    keypad->hide(); // a screen's reset: hidden, kept, nothing run
-    EXPECT_EQ(edit()->text(), QStringLiteral("5"));
+    keypad->hide(); // a screen's reset: hidden, nothing run
     EXPECT_EQ(closes, 1);
+    for (const KeypadConfig &config : {KeypadConfig::egg(), KeypadConfig::dice(), KeypadConfig::poker()}) {
+        open(config);
+        keypad->show();
+        clickDigits(QStringLiteral("139"), QStringLiteral("数字标签"));
+        keypad->hide(); // abandoned by the reset
+        keypad->show(); // the next winner
+        EXPECT_EQ(edit()->text(), QString()) << "an abandoned number never reaches the next winner";
+        clickDigits(QStringLiteral("7"), QStringLiteral("数字标签"));
+        EXPECT_EQ(edit()->text(), QStringLiteral("7"));
+    }
 }
 
 } // namespace

@@ -5,8 +5,9 @@
 #include "app/ConsoleWindow.h"
 #include "app/ConsoleStyle.h"
 #include "components/AnimationStage.h"
-#include "draws/wheel/Keypad.h"
-#include "draws/wheel/KeypadKey.h"
+#include "draws/game/Keypad.h"
+#include "draws/game/KeypadKey.h"
+#include "draws/game/PrizeQuantity.h"
 #include "draws/wheel/WheelDrawScreen.h"
 #include "draws/wheel/WheelPanel.h"
 #include "draws/wheel/WheelRules.h"
@@ -118,34 +119,6 @@ TEST(WheelPictures, NeedleTipReachesTheSampledRing)
     }
 }
 
-TEST(WheelRulesTest, QuantityTextsAndRatio)
-{
-    struct Case
-    {
-        const char *text;
-        bool available;
-    };
-    for (const Case &c : {Case{"1", true},
-                          {"12", true},
-                          {"05", true},
-                          {"0.5", true},
-                          {"0", false},
-                          {"", false},
-                          {"-1", false},
-                          {" 1", false}}) {
-        EXPECT_EQ(WheelRules::isAvailable(QString::fromUtf8(c.text)), c.available) << c.text;
-    }
-    EXPECT_EQ(WheelRules::decreasedQuantity(QStringLiteral("2")), QStringLiteral("1"));
-    EXPECT_EQ(WheelRules::decreasedQuantity(QStringLiteral("05")), QStringLiteral("4"));
-    EXPECT_EQ(WheelRules::decreasedQuantity(QStringLiteral("0.5")), QStringLiteral("-0.5"));
-    EXPECT_FALSE(WheelRules::isAvailable(WheelRules::decreasedQuantity(QStringLiteral("1"))));
-
-    EXPECT_EQ(WheelRules::ratioFromText(QStringLiteral("3")), 3);
-    EXPECT_EQ(WheelRules::ratioFromText(QStringLiteral("3.9")), 3);
-    for (const char *bad : {"0", "-4", "abc", "", "0.5", "nan", "inf"})
-        EXPECT_EQ(WheelRules::ratioFromText(QString::fromUtf8(bad)), 1) << bad;
-}
-
 class WheelRatio : public TestEnv
 {
 };
@@ -185,7 +158,7 @@ TEST_F(WheelRatio, ExactlyOneNumberedWinInEveryCycleOfThreeSpins)
 
 TEST_F(WheelRatio, NBelowOneMakesEverySpinTheWinningSpin)
 {
-    WheelRules rules(1, 2, WheelRules::ratioFromText(QStringLiteral("0")));
+    WheelRules rules(1, 2, PrizeQuantity::ratioFromText(QStringLiteral("0")));
     rules.startCycle();
     for (int spin = 0; spin < 5; ++spin) {
         rules.beginSlowing();

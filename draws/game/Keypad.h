@@ -1,4 +1,11 @@
 #pragma once
+// The on-screen keypad of the wheel, egg, dice and poker screens, with each screen's settings (KeypadConfig).
+//
+// How a screen uses it: take the screen's settings (KeypadConfig::egg() and so on), set `commit` to record an
+// accepted number and `onClose` to remove what was shown with the keypad, and make one Keypad on the screen's
+// surface. Call show() when a winner is to type a number and hide() on the reset for the next participant. A screen
+// shown scaled places the keypad through DesignLayout::placeKeypad(), which moves every label and the edit box
+// whenever the presentation changes.
 #include <QImage>
 #include <QObject>
 #include <QPoint>
@@ -52,9 +59,9 @@ struct KeypadConfig
     bool enterKeyChecksLength = true;
     // An empty text is committed too (poker). Otherwise an empty entry only closes the keypad.
     bool commitsEmpty = false;
-    // Where the text is cleared: when the keypad closes (egg, dice, poker), or when it is next shown (wheel).
+    // Whether the text is also cleared when the keypad closes (egg, dice, poker); the wheel leaves it standing until
+    // the keypad is next shown. Showing the keypad always empties the box: it opens for a new winner.
     bool clearOnClose = true;
-    bool clearOnShow = false;
 
     // `CommitPhone`: records an accepted number (a winners-list row, or the poker ranking entry).
     std::function<void(const QString &phone)> commit;
@@ -81,8 +88,8 @@ public:
     Keypad(QWidget *host, KeypadConfig config, QObject *parent = nullptr);
     ~Keypad() override;
 
-    // `ShowKeypad`: shows the labels and the edit box (cleared first when clearOnShow), raises them above the
-    // host's other children and gives the edit box the focus.
+    // `ShowKeypad`: empties the edit box, shows the labels and the box, raises them above the host's other children
+    // and gives the box the focus. A number abandoned by a screen's reset never reaches the next winner.
     void show();
     // `CloseKeypad`: hides the keypad, clears the edit box when clearOnClose, then runs the screen's onClose.
     void close();

@@ -1,6 +1,6 @@
-#include "draws/wheel/Keypad.h"
+#include "draws/game/Keypad.h"
 
-#include "draws/wheel/KeypadKey.h"
+#include "draws/game/KeypadKey.h"
 #include "platform/Dialogs.h"
 #include "platform/Sound.h"
 
@@ -49,7 +49,6 @@ KeypadConfig KeypadConfig::wheel()
     config.layout =
         KeypadLayout::numberBlock(QPoint(702, 384), 34, QPoint(804, 350), QPoint(804, 452), QRect(656, 553, 200, 36));
     config.clearOnClose = false;
-    config.clearOnShow = true;
     return config;
 }
 
@@ -158,8 +157,7 @@ void Keypad::moveEdit(QPoint topLeft)
 
 void Keypad::show()
 {
-    if (m_config.clearOnShow)
-        m_edit->clear();
+    m_edit->clear();
     if (m_backdrop) {
         m_backdrop->show();
         m_backdrop->raise();

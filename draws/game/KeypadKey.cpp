@@ -1,4 +1,4 @@
-#include "draws/wheel/KeypadKey.h"
+#include "draws/game/KeypadKey.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,0 +1,127 @@
+#include "draws/game/GameScreen.h"
+
+#include "app/AppState.h"
+#include "components/AnimationStage.h"
+#include "draws/game/DesignLayout.h"
+#include "draws/game/SoundFolder.h"
+#include "platform/Dialogs.h"
+#include "platform/Sound.h"
+#include "platform/Wait.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+
+QString GameScreen::endMessage()
+{
+    return QStringLiteral("此次抽奖活动已经全部结束,感谢大家的参与");
+}
+
+QString GameScreen::leaveQuestion()
+{
+    return QStringLiteral("要结束本次抽奖活动吗?");
+}
+
+// A top-level window of its own, without an owner: the console stays usable behind it.
+GameScreen::GameScreen(AppState &state, const QString &formName, const QString &soundName)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), m_state(state),
+      m_sounds(std::make_unique<SoundFolder>(soundName))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFocusPolicy(Qt::StrongFocus);
+    const QSize size =
+        m_state.drawScreenSize().isValid() ? m_state.drawScreenSize() : QSize(kDesignWidth, kDesignHeight);
+    setGeometry(m_state.drawScreenLeft(), 0, size.width(), size.height());
+
+    m_surface = new QWidget(this);
+    m_surface->setObjectName(formName);
+    m_surface->setGeometry(rect());
+    m_stage = new AnimationStage(m_surface);
+    m_stage->setObjectName(QStringLiteral("动画框1"));
+    m_stage->setGeometry(m_surface->rect());
+    m_stage->setDesignSize(QSize(kDesignWidth, kDesignHeight));
+    m_layout = new DesignLayout(m_stage, this);
+}
+
+GameScreen::~GameScreen()
+{
+    if (!m_closed)
+        finishClosing(false);
+}
+
+QString GameScreen::soundFile(const QString &name) const
+{
+    return m_sounds->file(name);
+}
+
+bool GameScreen::wait(int ms)
+{
+    if (m_closing)
+        return false;
+    ++m_running;
+    const bool waited = Wait::ms(ms, [this] { return m_closing; });
+    --m_running;
+    if (waited && !m_closing)
+        return true;
+    if (m_running == 0 && m_closing)
+        finishClosing(testAttribute(Qt::WA_DeleteOnClose));
+    return false;
+}
+
+void GameScreen::endActivity()
+{
+    Dialogs::message(this, endMessage());
+    close();
+}
+
+void GameScreen::askToLeave()
+{
+    if (m_closing)
+        return;
+    if (Dialogs::ask(this, leaveQuestion()))
+        close();
+}
+
+void GameScreen::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && !event->isAutoRepeat()) {
+        askToLeave();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void GameScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_surface->setGeometry(rect());
+    m_stage->setGeometry(m_surface->rect());
+    m_layout->relayout();
+}
+
+void GameScreen::closeEvent(QCloseEvent *event)
+{
+    if (m_running > 0) {
+        // A handler is still waiting: hide now, let it unwind, and close for good once it has.
+        m_closing = true;
+        hide();
+        event->ignore();
+        return;
+    }
+    finishClosing(false); // accepted: the window deletes itself
+    event->accept();
+}
+
+void GameScreen::finishClosing(bool deleteAfter)
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    m_closing = true;
+    m_stage->unwatchKeys();
+    Sound::stopMusic();
+    m_sounds->remove();
+    onClosing();
+    m_state.setDrawMode(0);
+    if (deleteAfter)
+        deleteLater();
+}

@@ -1,0 +1,76 @@
+#pragma once
+// What every game screen (wheel, eggs, dice, poker) is built on: a frameless top-level window placed at
+// (`DrawScreenLeft`, 0) with the `DrawScreenSize`, covered by the sprite stage `动画框1` that shows the 1024×768
+// design scaled to the display; the layout of the controls over the stage; the screen's private sound folder; waits
+// that survive the screen being closed; the end of the activity; and Esc.
+//
+// How a screen uses it: derive from GameScreen and build in the constructor: stage() for the sprites, surface() as
+// the parent of every control over the stage, designLayout() to place them, soundFolder() for the recordings played
+// by name. A handler that waits calls wait(ms) and returns at once, touching nothing, when it answers false (the
+// screen was closed meanwhile: it is hidden, and deleted once the handler has unwound). When every prize is given
+// the screen calls endActivity(). Closing, whichever way (Esc after its question, the end of the activity, the
+// console's shutdown), runs the same end: keys unwatched, sound stopped, the sound folder removed, onClosing() for
+// the screen's own part, `DrawMode` back to 0. Winners already committed stay in the winners list.
+#include <QWidget>
+
+#include <memory>
+
+class AnimationStage;
+class AppState;
+class DesignLayout;
+class SoundFolder;
+
+class GameScreen : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int kDesignWidth = 1024;
+    static constexpr int kDesignHeight = 768;
+    // "此次抽奖活动已经全部结束,感谢大家的参与"
+    static QString endMessage();
+    // The question Esc asks before it ends the activity.
+    static QString leaveQuestion();
+
+    // formName: the name of the window's surface (`window3`, `window6`); soundName names the sound folder.
+    GameScreen(AppState &state, const QString &formName, const QString &soundName);
+    ~GameScreen() override;
+
+    AnimationStage *stage() const { return m_stage; }
+    DesignLayout *designLayout() const { return m_layout; }
+    SoundFolder &soundFolder() const { return *m_sounds; }
+    // Where a recording of the screen was written; empty when it was not, or once the screen has closed.
+    QString soundFile(const QString &name) const;
+    bool isClosing() const { return m_closing; }
+
+public slots:
+    // Esc: asks whether to end the activity and closes the screen on Yes.
+    void askToLeave();
+
+protected:
+    AppState &appState() const { return m_state; }
+    QWidget *surface() const { return m_surface; }
+    // Waits while processing events. False when the screen is closing: the caller returns at once.
+    bool wait(int ms);
+    // A handler of this screen is waiting somewhere down the stack.
+    bool isWaiting() const { return m_running > 0; }
+    // Every prize is given: the end message, then the screen closes.
+    void endActivity();
+    // The screen's own part of closing (timers, pointer); runs once, before `DrawMode` is reset.
+    virtual void onClosing() {}
+
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void finishClosing(bool deleteAfter);
+
+    AppState &m_state;
+    QWidget *m_surface = nullptr;
+    AnimationStage *m_stage = nullptr;
+    DesignLayout *m_layout = nullptr;
+    std::unique_ptr<SoundFolder> m_sounds;
+    int m_running = 0;
+    bool m_closing = false;
+    bool m_closed = false;
+};

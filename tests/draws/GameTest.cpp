@@ -1,0 +1,183 @@
+#include "TestEnv.h"
+
+#include "app/AppState.h"
+#include "components/AnimationStage.h"
+#include "draws/game/DesignLayout.h"
+#include "draws/game/GameScreen.h"
+#include "draws/game/PrizeQuantity.h"
+#include "draws/game/SoundFolder.h"
+#include "draws/game/WinPanel.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+
+#include "platform/TimeScale.h"
+
+namespace {
+
+TEST(PrizeQuantityTest, AvailabilityDecreaseAndTheCanonicalText)
+{
+    struct Case
+    {
+        const char *text;
+        bool available;
+        const char *canonical;
+    };
+    for (const Case &c : {Case{"1", true, "1"},
+                          {"12", true, "12"},
+                          {"05", true, "5"},
+                          {"007", true, "7"},
+                          {"0.5", true, "0.5"},
+                          {"2.5", true, "2.5"},
+                          {"0", false, "0"},
+                          {"", false, "0"},
+                          {"-1", false, "0"},
+                          {"-0", false, "0"},
+                          {" 2", false, "2"},
+                          {"+2", false, "2"},
+                          {"abc", true, "0"},
+                          {"1e9", true, "1000000000"}}) {
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(PrizeQuantity::isAvailable(text), c.available) << c.text;
+        const QString canonical = PrizeQuantity::canonicalQuantity(text);
+        EXPECT_EQ(canonical, QString::fromUtf8(c.canonical)) << c.text;
+        // What a panel writes back, the screen reads as the panel's check did: a positive number is available.
+        EXPECT_EQ(PrizeQuantity::isAvailable(canonical), PrizeQuantity::readNumber(text) > 0.0000001) << c.text;
+    }
+    EXPECT_EQ(PrizeQuantity::decreased(QStringLiteral("2")), QStringLiteral("1"));
+    EXPECT_EQ(PrizeQuantity::decreased(QStringLiteral("05")), QStringLiteral("4"));
+    EXPECT_EQ(PrizeQuantity::decreased(QStringLiteral("0.5")), QStringLiteral("-0.5"));
+    EXPECT_EQ(PrizeQuantity::decreased(QStringLiteral("1")), QStringLiteral("0"));
+    EXPECT_TRUE(PrizeQuantity::allUsedUp({QStringLiteral("0"), QStringLiteral("-1"), QString()}));
+    EXPECT_FALSE(PrizeQuantity::allUsedUp({QStringLiteral("0"), QStringLiteral("1")}));
+
+    EXPECT_EQ(PrizeQuantity::ratioFromText(QStringLiteral("3")), 3);
+    EXPECT_EQ(PrizeQuantity::ratioFromText(QStringLiteral("3.9")), 3);
+    EXPECT_EQ(PrizeQuantity::ratioFromText(QStringLiteral("1e9")), 1000000000);
+    for (const char *bad : {"0", "-3", "-4", "abc", "", "0.5", "nan", "inf"})
+        EXPECT_EQ(PrizeQuantity::ratioFromText(QString::fromUtf8(bad)), 1) << bad;
+}
+
+TEST(WinPanelTest, CentredWithFractionsCutAndTheKeypadOnThePanel)
+{
+    EXPECT_EQ(WinPanel::centredIn(QSize(1024, 768)), QPoint(180, 167));
+    EXPECT_EQ(WinPanel::centredIn(QSize(1280, 1024)), QPoint(308, 295));
+    const KeypadLayout keys = WinPanel::keypadOn(QPoint(180, 167));
+    EXPECT_EQ(keys.edit.topLeft(), QPoint(180 + 221, 167 + 164));
+    EXPECT_EQ(keys.digits[7].topLeft(), QPoint(180 + 304, 167 + 266));
+    EXPECT_EQ(keys.digits[9].topLeft(), QPoint(180 + 368, 167 + 266));
+    EXPECT_EQ(keys.digits[3].topLeft(), QPoint(180 + 368, 167 + 330));
+    EXPECT_EQ(keys.digits[0], QRect(180 + 304, 167 + 362, 64, 32));
+    EXPECT_EQ(keys.enter.topLeft(), QPoint(180 + 402, 167 + 332));
+    EXPECT_EQ(keys.backspace.topLeft(), QPoint(180 + 402, 167 + 233));
+}
+
+class GameScreenTest : public TestEnv
+{
+protected:
+    void SetUp() override { state = std::make_unique<AppState>(dir.path(), QSize(1024, 768)); }
+
+    // A screen with one label and a keypad over its stage, and a recording in its sound folder.
+    class Probe : public GameScreen
+    {
+    public:
+        explicit Probe(AppState &state) : GameScreen(state, QStringLiteral("window9"), QStringLiteral("probe"))
+        {
+            label = new QLabel(QStringLiteral("奖"), surface());
+            designLayout()->place(label, QRect(100, 200, 300, 60));
+            keypad = new Keypad(surface(), KeypadConfig::egg(), this);
+            designLayout()->placeKeypad(keypad, WinPanel::keypadOn(QPoint(180, 167)));
+            soundFolder().write(QStringLiteral(":/sounds/wheel/Winning.mp3"), QStringLiteral("Winning.mp3"));
+        }
+        bool waitFor(int ms) { return wait(ms); }
+        void end() { endActivity(); }
+        QLabel *label = nullptr;
+        Keypad *keypad = nullptr;
+    };
+
+    std::unique_ptr<AppState> state;
+};
+
+TEST_F(GameScreenTest, DesignIsScaledOnAProjectorAndControlsFollowAResize)
+{
+    state->setDrawScreenSize(QSize(1920, 1080));
+    QPointer<Probe> screen = new Probe(*state);
+    screen->show();
+    EXPECT_EQ(screen->size(), QSize(1920, 1080));
+    EXPECT_EQ(screen->stage()->model().size(), QSize(1024, 768));
+    const double s = 1080.0 / 768.0;
+    EXPECT_EQ(screen->label->geometry().topLeft(), QPoint(240 + 140, 281)) << "x 100·s + 240, y 200·s";
+    EXPECT_NEAR(screen->label->width(), 300 * s, 1.5);
+    EXPECT_NEAR(screen->label->height(), 60 * s, 1.5);
+    EXPECT_EQ(screen->keypad->edit()->geometry(), screen->stage()->toWidget(QRect(401, 331, 200, 36)));
+    EXPECT_NEAR(QFontInfo(screen->keypad->edit()->font()).pixelSize(), 22 * s, 1);
+
+    screen->resize(1024, 768);
+    EXPECT_EQ(screen->label->geometry(), QRect(100, 200, 300, 60));
+    EXPECT_EQ(screen->keypad->edit()->geometry(), QRect(401, 331, 200, 36));
+    screen->close();
+}
+
+TEST_F(GameScreenTest, EscAsksAndEndsTheActivityOnlyOnYes)
+{
+    state->setDrawMode(5);
+    QPointer<Probe> screen = new Probe(*state);
+    screen->show();
+    const QString folder = QFileInfo(screen->soundFile(QStringLiteral("Winning.mp3"))).absolutePath();
+    ASSERT_TRUE(QFileInfo::exists(folder));
+    EXPECT_NE(QDir(folder), QDir::current());
+
+    dialogs.queueAnswer(MessageAnswer::No);
+    QTest::keyClick(screen, Qt::Key_Escape);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].text, GameScreen::leaveQuestion());
+    EXPECT_EQ(dialogs.messages[0].buttons, MessageButtons::YesNo);
+    EXPECT_TRUE(screen->isVisible());
+    EXPECT_EQ(state->drawMode(), 5);
+
+    // From the phone box too: the keypad's box does not swallow Esc.
+    screen->keypad->show();
+    dialogs.queueAnswer(MessageAnswer::Yes);
+    QTest::keyClick(screen->keypad->edit(), Qt::Key_Escape);
+    EXPECT_EQ(dialogs.messages.size(), 2);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(screen.isNull());
+    EXPECT_EQ(state->drawMode(), 0);
+    EXPECT_FALSE(QFileInfo::exists(folder)) << "the private recordings go with the screen";
+}
+
+TEST_F(GameScreenTest, ClosedDuringAWaitTheHandlerUnwindsAndTheScreenGoes)
+{
+    TimeScale::setFactor(0.001);
+    state->setDrawMode(5);
+    QPointer<Probe> screen = new Probe(*state);
+    screen->show();
+    QTimer::singleShot(0, screen, [&] { screen->close(); });
+    EXPECT_FALSE(screen->waitFor(700000));
+    EXPECT_TRUE(screen->isHidden());
+    EXPECT_EQ(state->drawMode(), 0);
+    EXPECT_TRUE(screen->soundFile(QStringLiteral("Winning.mp3")).isEmpty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(screen.isNull());
+    TimeScale::setFactor(0);
+}
+
+TEST_F(GameScreenTest, EndOfTheActivityShowsItsMessageThenCloses)
+{
+    state->setDrawMode(5);
+    QPointer<Probe> screen = new Probe(*state);
+    screen->show();
+    screen->end();
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("此次抽奖活动已经全部结束,感谢大家的参与"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(screen.isNull());
+    EXPECT_EQ(state->drawMode(), 0);
+}
+
+} // namespace
