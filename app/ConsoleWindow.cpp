@@ -11,6 +11,7 @@
 #include "draws/number/NumberDrawScreen.h"
 #include "draws/number/NumberPanel.h"
 #include "draws/wheel/WheelDrawScreen.h"
+#include "draws/photo/PhotoPanel.h"
 #include "draws/wheel/WheelPanel.h"
 #include "media/AdvertisingList.h"
 #include "media/AdvertisingPage.h"
@@ -156,6 +157,7 @@ QWidget *ConsoleWindow::createSettingsPanel(int index)
     switch (index) {
     case 0: return new NumberPanel(m_state, this);
     case 1: return new WheelPanel(m_state, this);
+    case 2: return new PhotoPanel(m_state, this);
     default: return nullptr;
     }
 }

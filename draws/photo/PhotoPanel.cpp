@@ -1,0 +1,148 @@
+#include "draws/photo/PhotoPanel.h"
+
+#include "app/AppState.h"
+#include "components/PictureButton.h"
+#include "draws/photo/PhotoRules.h"
+#include "platform/Dialogs.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+
+namespace {
+
+constexpr int kMeetingWidth = 281;
+
+const struct
+{
+    const char *caption;
+    int nameBox;
+    int quantityBox;
+    const char *sample;
+} kRows[PhotoPanel::kTiers] = {
+    {"一等奖", 58, 65, "笔记本电脑"},
+    {"二等奖", 66, 67, "数码相机"},
+    {"三等奖", 68, 69, "精美保温杯"},
+    {"鼓励奖", 70, 71, ""},
+};
+
+} // namespace
+
+PhotoPanel::PhotoPanel(AppState &state, QWidget *parent) : QWidget(parent), m_state(state)
+{
+    setObjectName(QStringLiteral("照片抽奖外形框"));
+    resize(563, 296);
+    setStyleSheet(
+        QStringLiteral("QGroupBox { color: #f6d98a; border: 1px solid #b07c26; border-radius: 6px; margin-top: 10px; }"
+                       "QGroupBox::title { subcontrol-origin: margin; left: 10px; padding: 0 3px; }"
+                       "QLabel { color: #fff1c1; font-size: 14px; } QRadioButton { color: #fff1c1; font-size: 14px; }"
+                       "QLineEdit { font-size: 14px; }"));
+
+    auto *title = new QLabel(QStringLiteral("照片抽奖设置"), this);
+    title->setGeometry(0, 4, 563, 30);
+    title->setAlignment(Qt::AlignCenter);
+    title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold; color: #f6d98a;"));
+
+    auto *prizeHeader = new QLabel(QStringLiteral("奖品名称"), this);
+    prizeHeader->setGeometry(96, 38, 180, 20);
+    auto *quantityHeader = new QLabel(QStringLiteral("数量"), this);
+    quantityHeader->setGeometry(290, 38, 60, 20);
+    for (int i = 0; i < kTiers; ++i) {
+        const int top = 60 + i * 32;
+        auto *caption = new QLabel(QString::fromUtf8(kRows[i].caption), this);
+        caption->setGeometry(24, top, 66, 26);
+        m_names[i] = new QLineEdit(QString::fromUtf8(kRows[i].sample), this);
+        m_names[i]->setObjectName(QStringLiteral("编辑框%1").arg(kRows[i].nameBox));
+        m_names[i]->setGeometry(96, top, 180, 26);
+        m_quantities[i] = new QLineEdit(i < 3 ? QStringLiteral("2") : QString(), this);
+        m_quantities[i]->setObjectName(QStringLiteral("编辑框%1").arg(kRows[i].quantityBox));
+        m_quantities[i]->setGeometry(290, top, 60, 26);
+    }
+    auto *optional = new QLabel(QStringLiteral("(此栏可空)"), this);
+    optional->setGeometry(360, 60 + 3 * 32, 100, 26);
+
+    m_drawSystem = new QRadioButton(QStringLiteral("抽奖系统"), this);
+    m_drawSystem->setObjectName(QStringLiteral("抽奖系统单选框"));
+    m_drawSystem->setGeometry(24, 192, 110, 26);
+    m_drawSystem->setChecked(true);
+    m_signInSystem = new QRadioButton(QStringLiteral("签到系统"), this);
+    m_signInSystem->setObjectName(QStringLiteral("签到系统单选框"));
+    m_signInSystem->setGeometry(140, 192, 110, 26);
+
+    m_meetingGroup = new QGroupBox(QStringLiteral("签到会议名称"), this);
+    m_meetingGroup->setObjectName(QStringLiteral("分组框8"));
+    m_meetingGroup->setGeometry(16, 224, 310, 62);
+    m_meeting = new QLineEdit(m_meetingGroup);
+    m_meeting->setObjectName(QStringLiteral("会议编辑框"));
+    m_meeting->setGeometry(12, 24, kMeetingWidth, 28);
+    showMeetingBox(false);
+    connect(m_drawSystem, &QRadioButton::clicked, this, [this] { showMeetingBox(false); });
+    connect(m_signInSystem, &QRadioButton::clicked, this, [this] {
+        showMeetingBox(true);
+        m_meeting->setFocus();
+    });
+
+    m_confirm = new PictureButton(this);
+    m_confirm->setObjectName(QStringLiteral("启动照片抽奖"));
+    m_confirm->setGeometry(452, 244, 96, 40);
+    m_confirm->setToolTip(QStringLiteral("点击保存设置内容."));
+    connect(m_confirm, &QAbstractButton::clicked, this, [this] { confirm(); });
+}
+
+void PhotoPanel::showMeetingBox(bool on)
+{
+    // Hidden by its width: the box keeps its text while the draw system is chosen.
+    m_meeting->setEnabled(on);
+    m_meeting->resize(on ? kMeetingWidth : 0, m_meeting->height());
+    if (on)
+        m_meeting->setStyleSheet(QStringLiteral("QLineEdit { background: white; color: black; }"));
+}
+
+bool PhotoPanel::confirm()
+{
+    if (!m_signInSystem->isChecked()) {
+        const QString title = QStringLiteral("错误提示");
+        for (int i = 0; i < 3; ++i) {
+            if (m_names[i]->text().isEmpty()) {
+                Dialogs::message(this, QStringLiteral("奖品名称不能为空,"), title, MessageIcon::Warning);
+                return false;
+            }
+        }
+        for (int i = 0; i < 3; ++i) {
+            if (m_quantities[i]->text().isEmpty()) {
+                Dialogs::message(this, QStringLiteral("奖品数量不能为空,"), title, MessageIcon::Warning);
+                return false;
+            }
+        }
+        for (int i = 0; i < 3; ++i) {
+            if (PhotoRules::readNumber(m_quantities[i]->text()) < -0.0000001) {
+                Dialogs::message(this, QStringLiteral("奖品数量不能为负,"), title, MessageIcon::Warning);
+                return false;
+            }
+        }
+    }
+    m_state.setDrawMode(3);
+    hide();
+    return true;
+}
+
+QLineEdit *PhotoPanel::nameBox(int tier) const
+{
+    return tier >= 1 && tier <= kTiers ? m_names[tier - 1] : nullptr;
+}
+
+QLineEdit *PhotoPanel::quantityBox(int tier) const
+{
+    return tier >= 1 && tier <= kTiers ? m_quantities[tier - 1] : nullptr;
+}
+
+bool PhotoPanel::signInSelected() const
+{
+    return m_signInSystem->isChecked();
+}
+
+QString PhotoPanel::meetingName() const
+{
+    return m_meeting->text();
+}

@@ -1,0 +1,48 @@
+#pragma once
+#include <QWidget>
+
+#include <array>
+
+class AppState;
+class PictureButton;
+class QGroupBox;
+class QLineEdit;
+class QRadioButton;
+
+// The photo mode's settings panel (`照片抽奖外形框`): the four prizes of the photo draw, whether the photo
+// screen runs as a draw or as a sign-in desk, and the meeting name of a sign-in. The photo screen reads
+// these controls whenever it needs them. The panel also keeps the sign-in counter, which lives as long as
+// the program: sign-in numbers start at 1 in every run and go on across screens.
+class PhotoPanel : public QWidget
+{
+    Q_OBJECT
+public:
+    // Prize tiers as the panel lists them: 1 first, 2 second, 3 third, 4 encouragement.
+    static constexpr int kTiers = 4;
+
+    explicit PhotoPanel(AppState &state, QWidget *parent = nullptr);
+
+    // `启动照片抽奖`: checks the prizes (not for a sign-in) and selects draw mode 3; false when refused.
+    bool confirm();
+
+    QLineEdit *nameBox(int tier) const;     // tier 1..4
+    QLineEdit *quantityBox(int tier) const; // tier 1..4
+    bool signInSelected() const;
+    QString meetingName() const;
+
+    // The next sign-in number: the counter goes up by one at every call.
+    int takeSignInNumber() { return ++m_signInCounter; }
+
+private:
+    void showMeetingBox(bool on);
+
+    AppState &m_state;
+    std::array<QLineEdit *, kTiers> m_names{};
+    std::array<QLineEdit *, kTiers> m_quantities{};
+    QRadioButton *m_drawSystem = nullptr;
+    QRadioButton *m_signInSystem = nullptr;
+    QGroupBox *m_meetingGroup = nullptr;
+    QLineEdit *m_meeting = nullptr;
+    PictureButton *m_confirm = nullptr;
+    int m_signInCounter = 0;
+};
