@@ -18,6 +18,7 @@
 #include "media/ListBackground.h"
 #include "media/VoicePage.h"
 #include "platform/Clock.h"
+#include "platform/Dialogs.h"
 #include "platform/IniFile.h"
 #include "platform/Memory.h"
 #include "platform/TimeScale.h"
@@ -447,12 +448,28 @@ bool ConsoleWindow::shutdown()
 {
     // A failed write or delete of the advertising list is ignored; the shutdown goes on.
     AdvertisingList::save(m_state.dataPath(AdvertisingList::fileName()), m_adsPage->entries());
-    if (!WinnersDatabase::saveWinnersAtExit(this, *m_winners, m_state.runDirectory()))
+    if (!WinnersDatabase::saveWinnersAtExit(this, *m_winners, m_state.runDirectory()) && !leaveWithoutSave())
         return false;
     m_shutDown = true;
     m_launcher->closeAll();
     emit shutdownCompleted();
     return true;
+}
+
+bool ConsoleWindow::leaveWithoutSave()
+{
+    // A save that cannot succeed (a full disk, a folder that cannot be written, a foreign file) must not
+    // hold the console open for ever: the winners are safe in the journal, which the next start reads.
+    if (!m_winners->journalUpToDate()) {
+        return Dialogs::ask(this,
+                            QStringLiteral("中奖记录未能保存，也无法写入“Winrecord.journal”。\n"
+                                           "现在退出将丢失本次的中奖记录。仍要退出吗？"),
+                            QStringLiteral("退出确认"), MessageIcon::Warning);
+    }
+    return Dialogs::ask(this,
+                        QStringLiteral("中奖记录未能保存到“Winrecord.edb”。\n"
+                                       "本次的中奖记录保留在“Winrecord.journal”中，下次启动时会恢复。仍要退出吗？"),
+                        QStringLiteral("退出确认"), MessageIcon::Question);
 }
 
 void ConsoleWindow::closeEvent(QCloseEvent *event)

@@ -84,6 +84,8 @@ private:
     void onClockTick();
     void buildClock();
     void createSealMarks();
+    // After a failed save of the winners: whether the operator leaves anyway (the journal keeps them).
+    bool leaveWithoutSave();
 
     AppState &m_state;
     WinnersList *m_winners = nullptr;

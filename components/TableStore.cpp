@@ -350,6 +350,12 @@ struct TableStore::Private
     }
 };
 
+bool TableStore::hasTableFile(const QString &directory, const QString &table)
+{
+    const QFileInfo file(QDir(directory).filePath(fileNameOf(table)));
+    return file.exists() && (!file.isFile() || file.size() > 0);
+}
+
 TableStore::TableStore(const QString &directory) : d(std::make_unique<Private>())
 {
     d->directory = directory;
@@ -373,8 +379,9 @@ bool TableStore::createTable(const QString &table, const QList<TableField> &fiel
                 return d->fail(QStringLiteral("field %1 is named twice").arg(f.name));
         }
     }
-    if (QFileInfo::exists(path))
+    if (hasTableFile(d->directory, table))
         return d->fail(QStringLiteral("%1 exists already").arg(TableStore::fileNameOf(table)));
+    const bool emptyFileThere = QFileInfo::exists(path);
 
     sqlite3 *db = nullptr;
     const QByteArray nativePath = QFile::encodeName(path);
@@ -414,8 +421,12 @@ bool TableStore::createTable(const QString &table, const QList<TableField> &fiel
     const QString error = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
     sqlite3_close_v2(db);
     if (!ok) {
-        // The file is ours (it did not exist before), so a half-made one is removed.
-        QFile::remove(path);
+        // The file is ours (it did not exist before, or held nothing), so a half-made one goes back to
+        // what it was.
+        if (emptyFileThere)
+            QFile::resize(path, 0);
+        else
+            QFile::remove(path);
         QFile::remove(path + QStringLiteral("-journal"));
         return d->fail(QStringLiteral("cannot create %1: %2").arg(TableStore::fileNameOf(table), error));
     }
@@ -429,6 +440,8 @@ bool TableStore::openTable(const QString &table)
     const QString fileName = TableStore::fileNameOf(table);
     if (!QFileInfo(path).isFile())
         return d->fail(QStringLiteral("%1 does not exist").arg(fileName));
+    if (QFileInfo(path).size() == 0)
+        return d->fail(QStringLiteral("%1 is empty: it holds no table yet").arg(fileName));
 
     // A journal beside the file means an append was cut short. Only for a file whose header is ours is
     // it opened for writing at once, so that SQLite rolls the unfinished append back before it is read.

@@ -37,11 +37,15 @@ public:
     TableStore &operator=(const TableStore &) = delete;
 
     static QString fileNameOf(const QString &table) { return table + QStringLiteral(".edb"); }
+    // Whether the directory holds a file of the table. A file of no bytes (what a database tool leaves
+    // when it merely looks) is an empty database, not a table: it does not count.
+    static bool hasTableFile(const QString &directory, const QString &table);
 
-    // An empty table file; false on failure (also when the file exists already).
+    // An empty table file; false on failure (also when a file of the table exists already). A file of no
+    // bytes in its place is an empty database: the table is created in it.
     bool createTable(const QString &table, const QList<TableField> &fields);
-    // True, and the table is current and at its first record; false when the file is missing, is not a
-    // database or does not hold the table. A file that fails to open is never changed.
+    // True, and the table is current and at its first record; false when the file is missing or empty, is
+    // not a database or does not hold the table. A file that fails to open is never changed.
     bool openTable(const QString &table);
     void closeTable(const QString &table);
     void closeAllTables();

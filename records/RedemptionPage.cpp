@@ -1,5 +1,7 @@
 #include "records/RedemptionPage.h"
 
+#include "components/TableStore.h"
+
 #include "components/PictureButton.h"
 #include "platform/Dialogs.h"
 #include "records/PastWinnersWindow.h"
@@ -158,7 +160,7 @@ void RedemptionPage::claim()
 
 void RedemptionPage::showPastWinners()
 {
-    if (!QFile::exists(QDir(m_runDirectory).filePath(WinnersDatabase::fileName()))) {
+    if (!TableStore::hasTableFile(m_runDirectory, WinnersDatabase::tableName())) {
         Dialogs::message(this, QStringLiteral("中奖记录数据库不存在.“Winrecord.edb”！"), QStringLiteral("提示"),
                          MessageIcon::Information);
         return;

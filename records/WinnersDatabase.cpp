@@ -50,7 +50,9 @@ bool WinnersDatabase::saveWinnersAtExit(QWidget *parent, WinnersList &list, cons
         return true;
     const QString title = QStringLiteral("错误");
     TableStore store(runDirectory);
-    if (!QFileInfo::exists(QDir(runDirectory).filePath(fileName())) && !store.createTable(tableName(), fields())) {
+    // A file of no bytes (left by a database tool that only looked) is an empty database: the table is
+    // made in it.
+    if (!TableStore::hasTableFile(runDirectory, tableName()) && !store.createTable(tableName(), fields())) {
         Dialogs::message(parent, QStringLiteral("创建中奖记录数据库“Winrecord.edb”失败！"), title, MessageIcon::Error);
         return false;
     }
@@ -63,12 +65,20 @@ bool WinnersDatabase::saveWinnersAtExit(QWidget *parent, WinnersList &list, cons
     // The run id goes in with the rows: a journal left behind by a crash right after the commit is then
     // known as saved at the next start.
     const QString runId = list.journal() ? list.journal()->runId() : QUuid::createUuid().toString(QUuid::WithoutBraces);
+    // The run is in the database already (another save of the same journal got there first): saved.
+    if (store.hasBatch(runId)) {
+        store.closeAllTables();
+        list.markRunSaved();
+        return true;
+    }
     const QDateTime midnight = Clock::today().startOfDay();
     QList<TableRecord> records;
     records.reserve(list.count() - list.firstUnsavedRow());
     for (int i = list.firstUnsavedRow(); i < list.count(); ++i) {
         const WinnerRow &r = list.row(i);
-        records.append({r.number, r.prizeClass, r.prizeName, r.claimed, r.claimant, midnight});
+        // Rows brought back from a run that ended without a save keep the day they were won.
+        const QDateTime day = r.restored && r.wonAt.isValid() ? r.wonAt.date().startOfDay() : midnight;
+        records.append({r.number, r.prizeClass, r.prizeName, r.claimed, r.claimant, day});
     }
     // A table that opens but takes no records (a read-only file or folder, a full disk) cannot be used
     // for the save either: the operator sees the open message and every row stays for another close.

@@ -23,8 +23,9 @@ public:
     static void resumeRun(WinnersList &list, const QString &runDirectory);
 
     // Appends every row of the list to the database in the run directory, stamped with today's date at
-    // midnight, all in one transaction, and marks the run saved. Nothing is created for an empty list,
-    // and rows already saved are not saved again. On failure the operator sees why, nothing is written
+    // midnight (rows brought back from an earlier run: the day they were won), all in one transaction,
+    // and marks the run saved. Nothing is created for an empty list, rows already saved are not saved
+    // again, and a run whose id is in the database already counts as saved. On failure the operator sees why, nothing is written
     // and false is returned.
     static bool saveWinnersAtExit(QWidget *parent, WinnersList &list, const QString &runDirectory);
 };

@@ -1,5 +1,6 @@
 #include "records/WinnersJournal.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -61,11 +62,14 @@ WinnersJournal::Contents WinnersJournal::read(const QString &path)
                 break;
             c.runId = a.at(1).toString();
             first = false;
-        } else if (kind == QLatin1String("R") && a.size() == 4) {
+        } else if (kind == QLatin1String("R") && (a.size() == 4 || a.size() == 5)) {
             WinnerRow row;
             row.number = a.at(1).toString();
             row.prizeClass = a.at(2).toString();
             row.prizeName = a.at(3).toString();
+            // Journals written before the time was kept have none.
+            if (a.size() == 5)
+                row.wonAt = QDateTime::fromString(a.at(4).toString(), Qt::ISODate);
             c.rows.append(row);
         } else if (kind == QLatin1String("C") && a.size() == 4) {
             const int index = a.at(1).toInt(-1);
@@ -142,7 +146,8 @@ bool WinnersJournal::appendLine(const QByteArray &line)
 
 bool WinnersJournal::appendRow(const WinnerRow &row, int index)
 {
-    QByteArray lines = lineOf({QStringLiteral("R"), row.number, row.prizeClass, row.prizeName});
+    QByteArray lines = lineOf({QStringLiteral("R"), row.number, row.prizeClass, row.prizeName,
+                               row.wonAt.toString(Qt::ISODate)});
     if (row.claimed != QLatin1String("否") || !row.claimant.isEmpty())
         lines += lineOf({QStringLiteral("C"), index, row.claimed, row.claimant});
     return appendLine(lines);

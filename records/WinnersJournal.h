@@ -9,7 +9,8 @@
 // database. Every appended row and every claim goes to disk (written and synced) as it happens, so a
 // crash, a kill or a power cut loses nothing; the next start replays the journal into the winners list.
 //
-// One JSON array per line, UTF-8: ["H", run id, 1] first, then ["R", number, class, name] for a row and
+// One JSON array per line, UTF-8: ["H", run id, 1] first, then ["R", number, class, name, won at] for a
+// row (won at: local date and time, ISO 8601) and
 // ["C", row index, claimed flag, claimant] for a claim. A line counts only when it is whole (ends with a
 // line feed and parses), so a write cut short by a power cut is dropped, together with anything after it.
 // The run id goes into the winners database with the rows of the run, in the same transaction, so a

@@ -2,6 +2,8 @@
 
 #include "records/WinnersJournal.h"
 
+#include "platform/Clock.h"
+
 WinnersList::WinnersList(QObject *parent) : QAbstractTableModel(parent) {}
 
 WinnersList::~WinnersList() = default;
@@ -50,6 +52,7 @@ int WinnersList::appendWinnerRow(const QString &number, const QString &prizeClas
     row.number = number;
     row.prizeClass = prizeClass;
     row.prizeName = prizeName;
+    row.wonAt = Clock::now();
     m_rows.append(row);
     endInsertRows();
     writeJournalBacklog();
@@ -75,8 +78,19 @@ void WinnersList::restoreRows(const QList<WinnerRow> &rows)
     if (rows.isEmpty())
         return;
     beginInsertRows(QModelIndex(), count(), count() + static_cast<int>(rows.size()) - 1);
-    m_rows.append(rows);
+    for (WinnerRow row : rows) {
+        row.restored = true;
+        m_rows.append(row);
+    }
     endInsertRows();
+}
+
+bool WinnersList::journalUpToDate()
+{
+    if (!m_journal)
+        return m_savedRows == count();
+    writeJournalBacklog();
+    return m_journaled == count() && m_claimBacklog.isEmpty();
 }
 
 QString WinnersList::headerText(int column)

@@ -1,5 +1,6 @@
 #pragma once
 #include <QAbstractTableModel>
+#include <QDateTime>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -15,6 +16,10 @@ struct WinnerRow
     QString prizeName;
     QString claimed = QStringLiteral("否");
     QString claimant;
+    // When the prize was won (local time); kept in the journal.
+    QDateTime wonAt;
+    // Brought back from the journal of a run that ended without a save.
+    bool restored = false;
 };
 
 // The winners of the current run, in the order of the wins. Rows are only ever appended; the
@@ -45,6 +50,9 @@ public:
     int firstUnsavedRow() const { return m_savedRows; }
     // The rows so far are in the database: the journal is cleared and a later row starts a new run.
     void markRunSaved();
+    // Whether every row not in the database, with its claim, is durable in the journal (a late write is
+    // tried once more first).
+    bool journalUpToDate();
 
     static QString headerText(int column);
     static int columnWidth(int column);

@@ -226,6 +226,22 @@ TEST_F(TableStoreTest, CreateRefusesAnExistingFileAndBadFieldLists)
         EXPECT_FALSE(QFile::exists(path(QString::fromLatin1(name))));
 }
 
+TEST_F(TableStoreTest, AnEmptyFileIsAnEmptyDatabaseInWhichTheTableIsCreated)
+{
+    const QString file = path(QStringLiteral("Winrecord.edb"));
+    ASSERT_TRUE(TextFile::writeBytes(file, QByteArray()));
+    EXPECT_FALSE(TableStore::hasTableFile(dir.path(), QStringLiteral("Winrecord")));
+    EXPECT_TRUE(TableStore::hasTableFile(dir.path(), QStringLiteral("photo")));
+    EXPECT_FALSE(store.openTable(QStringLiteral("Winrecord")));
+    ASSERT_TRUE(store.createTable(QStringLiteral("Winrecord"), sampleFields()));
+    EXPECT_TRUE(TableStore::hasTableFile(dir.path(), QStringLiteral("Winrecord")));
+    ASSERT_TRUE(store.openTable(QStringLiteral("Winrecord")));
+    ASSERT_TRUE(store.appendRecord(sample(QStringLiteral("甲"), 1)));
+    EXPECT_EQ(store.recordCount(), 1);
+    // Once it holds the table it is never made again.
+    EXPECT_FALSE(store.createTable(QStringLiteral("Winrecord"), sampleFields()));
+}
+
 TEST_F(TableStoreTest, OpeningSomethingThatIsNotOurTableFailsAndLeavesTheFileUntouched)
 {
     fill({QStringLiteral("甲"), QStringLiteral("乙")});

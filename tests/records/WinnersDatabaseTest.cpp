@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QRandomGenerator>
+#include <QSignalSpy>
 #include <QTest>
 #include <csignal>
 #include <memory>
@@ -151,7 +152,7 @@ TEST_F(WinnersSave, ABadDatabaseFileFailsWithTheOpenMessageKeepsEveryRowAndIsLef
         c = static_cast<char>(rng.bounded(256));
     QByteArray sqliteHeaderOnly("SQLite format 3\0", 16);
     sqliteHeaderOnly += QByteArray(84, '\0');
-    for (const QByteArray &bad : {random, QByteArray(), sqliteHeaderOnly}) {
+    for (const QByteArray &bad : {random, sqliteHeaderOnly}) {
         TextFile::writeBytes(dbPath(), bad);
         auto list = startList();
         list->appendWinnerRow(QStringLiteral("13900000001"), QStringLiteral("砸蛋奖"), QStringLiteral("茶杯"));
@@ -168,24 +169,97 @@ TEST_F(WinnersSave, ABadDatabaseFileFailsWithTheOpenMessageKeepsEveryRowAndIsLef
     }
 }
 
-TEST_F(WinnersSave, AFailedSaveKeepsTheConsoleOpenAndTheNextCloseRetries)
+TEST_F(WinnersSave, AnEmptyFileIsAnEmptyDatabaseAndGetsTheTable)
+{
+    // What a database tool leaves behind when the operator looks before the first save.
+    TextFile::writeBytes(dbPath(), QByteArray());
+    auto list = startList();
+    list->appendWinnerRow(QStringLiteral("13900000001"), QStringLiteral("转盘奖"), QStringLiteral("雨伞"));
+    EXPECT_TRUE(save(*list));
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_EQ(savedNumbers(), QStringList{QStringLiteral("13900000001")});
+    EXPECT_FALSE(QFile::exists(journalPath()));
+}
+
+TEST_F(WinnersSave, ARunAlreadyInTheDatabaseCountsAsSaved)
+{
+    auto list = startList();
+    list->appendWinnerRow(QStringLiteral("13900000001"), QStringLiteral("一等奖"), QStringLiteral("电视"));
+    // Another save of the same journal got there first.
+    {
+        auto other = startList();
+        ASSERT_EQ(other->count(), 1);
+        ASSERT_TRUE(save(*other));
+    }
+    EXPECT_TRUE(save(*list));
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_EQ(savedNumbers(), QStringList{QStringLiteral("13900000001")});
+}
+
+TEST_F(WinnersSave, AFailedSaveAsksWhetherToLeaveAndTheJournalKeepsTheWinners)
 {
     const QByteArray bad("not a table file at all", 23);
     TextFile::writeBytes(dbPath(), bad);
+    const QString question = QStringLiteral("中奖记录未能保存到“Winrecord.edb”。\n"
+                                            "本次的中奖记录保留在“Winrecord.journal”中，下次启动时会恢复。仍要退出吗？");
+    {
+        AppState state(dir.path(), QSize(1366, 768));
+        ConsoleWindow console(state);
+        console.show();
+        QSignalSpy done(&console, &ConsoleWindow::shutdownCompleted);
+        console.winnersList()->appendWinnerRow(QStringLiteral("13900000001"), QStringLiteral("扑克奖"),
+                                               QStringLiteral("茶具"));
+
+        // Staying: the console stays open with every row.
+        dialogs.queueAnswer(MessageAnswer::Ok);
+        dialogs.queueAnswer(MessageAnswer::No);
+        EXPECT_FALSE(console.close());
+        ASSERT_EQ(dialogs.messages.size(), 2);
+        EXPECT_EQ(dialogs.messages[0].text, cannotOpen);
+        EXPECT_EQ(dialogs.messages[1].text, question);
+        EXPECT_EQ(dialogs.messages[1].buttons, MessageButtons::YesNo);
+        EXPECT_TRUE(console.isVisible());
+        EXPECT_EQ(done.count(), 0);
+        EXPECT_EQ(console.winnersList()->count(), 1);
+        dialogs.clear();
+
+        // Leaving: the program ends and the journal stays.
+        dialogs.queueAnswer(MessageAnswer::Ok);
+        dialogs.queueAnswer(MessageAnswer::Yes);
+        EXPECT_TRUE(console.close());
+        EXPECT_EQ(dialogs.messages.size(), 2);
+        EXPECT_EQ(done.count(), 1);
+        EXPECT_EQ(TextFile::readBytes(dbPath()), bad);
+        EXPECT_EQ(WinnersJournal::read(journalPath()).rows.size(), 1);
+    }
+
+    // The next start brings the winner back, and once the bad file is gone the close saves it.
+    QFile::remove(dbPath());
+    dialogs.clear();
     AppState state(dir.path(), QSize(1366, 768));
     ConsoleWindow console(state);
-    console.show();
-    console.winnersList()->appendWinnerRow(QStringLiteral("13900000001"), QStringLiteral("扑克奖"),
-                                           QStringLiteral("茶具"));
-    EXPECT_FALSE(console.close());
-    expectMessage(cannotOpen);
-    EXPECT_TRUE(console.isVisible());
-    EXPECT_EQ(console.winnersList()->count(), 1);
-    EXPECT_EQ(TextFile::readBytes(dbPath()), bad);
-
-    QFile::remove(dbPath());
+    ASSERT_EQ(console.winnersList()->count(), 1);
     EXPECT_TRUE(console.close());
+    EXPECT_TRUE(dialogs.messages.isEmpty());
     EXPECT_EQ(savedNumbers(), QStringList{QStringLiteral("13900000001")});
+}
+
+TEST_F(WinnersSave, RestoredRowsKeepTheDayTheyWereWon)
+{
+    {
+        auto list = startList();
+        list->appendWinnerRow(QStringLiteral("13900000001"), QStringLiteral("转盘奖"), QStringLiteral("雨伞"));
+    } // the power went at 23:59:30 on 5 March
+    Clock::setNow(QDateTime(QDate(2024, 3, 7), QTime(9, 0)));
+    auto list = startList();
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->row(0).wonAt, QDateTime(QDate(2024, 3, 5), QTime(23, 59, 30)));
+    list->appendWinnerRow(QStringLiteral("13900000002"), QStringLiteral("转盘奖"), QStringLiteral("扇子"));
+    ASSERT_TRUE(save(*list));
+    const QList<TableRecord> records = saved();
+    ASSERT_EQ(records.size(), 2);
+    EXPECT_EQ(records[0].at(5).toDateTime(), QDateTime(QDate(2024, 3, 5), QTime(0, 0)));
+    EXPECT_EQ(records[1].at(5).toDateTime(), QDateTime(QDate(2024, 3, 7), QTime(0, 0)));
 }
 
 TEST_F(WinnersSave, ATableThatCannotBeCreatedGivesTheCreateMessage)
