@@ -17,6 +17,7 @@
 #include "media/AdvertisingPage.h"
 #include "media/ListBackground.h"
 #include "media/VoicePage.h"
+#include "media/VoiceTimePanel.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
@@ -171,8 +172,13 @@ void ConsoleWindow::buildPages()
     m_redemptionPage->setProperty(ConsoleStyle::cardProperty(), true);
     m_redemptionPage->hide();
 
-    m_voicePage = new VoicePage(this);
+    // The voice page's time editor lies on the console, so that it can sit beside the clicked row.
+    m_voicePage = new VoicePage(this, this);
     m_voicePage->setGeometry(0, kOutOfSight, 800, 304);
+    m_voicePage->timePanel()->move(224, kOutOfSight);
+    m_voicePage->setSettingsFile(m_state.settingsFile());
+    connect(m_voicePage, &VoicePage::voiceDirectoryChosen, this,
+            [this](const QString &dir) { m_state.setVoiceDirectory(dir); });
     m_voicePage->setProperty(ConsoleStyle::cardProperty(), true);
     m_voicePage->hide();
 
@@ -197,7 +203,6 @@ void ConsoleWindow::buildPages()
         panel->setGeometry(228, kOutOfSight, 563, 296);
         panel->hide();
     }
-    makeContainer(QStringLiteral("时间外形设定框"), 224, 342, 27);
     makeContainer(QStringLiteral("显示设置外形框"), 2, 796, 304);
 }
 
@@ -410,6 +415,8 @@ void ConsoleWindow::showVoicePage()
     m_voicePage->playButton()->setToolTip(QStringLiteral("点击后将开始按播放清单列表来播放语音"));
     m_voicePage->stopButton()->setToolTip(QStringLiteral("停止播放语音"));
     m_adsPage->setDropEnabled(false);
+    m_voicePage->setVoiceDirectory(m_state.voiceDirectory());
+    m_voicePage->refreshFolderList();
 }
 
 void ConsoleWindow::showAdvertisingPage()
@@ -451,6 +458,7 @@ bool ConsoleWindow::shutdown()
     if (!WinnersDatabase::saveWinnersAtExit(this, *m_winners, m_state.runDirectory()) && !leaveWithoutSave())
         return false;
     m_shutDown = true;
+    m_voicePage->stopSchedule();
     m_launcher->closeAll();
     emit shutdownCompleted();
     return true;

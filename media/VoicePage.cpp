@@ -1,35 +1,459 @@
 #include "media/VoicePage.h"
 
 #include "components/PictureButton.h"
+#include "media/VoiceActivityIndicator.h"
+#include "media/VoiceSchedule.h"
+#include "media/VoiceTimePanel.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/IniFile.h"
+#include "platform/Sound.h"
+#include "platform/TimeScale.h"
+#include "platform/Wait.h"
+#include "records/ListSort.h"
 
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLoggingCategory>
+#include <QMouseEvent>
 #include <QPixmap>
+#include <QPointer>
+#include <QTimer>
 #include <QTreeWidget>
+#include <memory>
 
-VoicePage::VoicePage(QWidget *parent) : QFrame(parent)
+Q_LOGGING_CATEGORY(lcVoice, "prizedraw.voice")
+
+namespace {
+
+// How long past its length a voice may stay silent before the wait gives up on the player.
+constexpr int kSilenceGraceMs = 2000;
+// A folder listing hands the event loop a turn at least this often.
+constexpr int kListingSliceMs = 30;
+
+QTreeWidget *makeList(QWidget *parent, const QString &name, const QStringList &headers, const QList<int> &widths)
+{
+    auto *list = new QTreeWidget(parent);
+    list->setObjectName(name);
+    list->setRootIsDecorated(false);
+    list->setUniformRowHeights(true);
+    list->setAlternatingRowColors(true);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setContextMenuPolicy(Qt::CustomContextMenu);
+    list->setHeaderLabels(headers);
+    list->header()->setSectionsMovable(false);
+    list->header()->setStretchLastSection(true);
+    for (int i = 0; i < widths.size(); ++i)
+        list->setColumnWidth(i, widths[i]);
+    return list;
+}
+
+} // namespace
+
+VoicePage::VoicePage(QWidget *parent, QWidget *timePanelParent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("语音外形框"));
     resize(800, 304);
 
-    m_files = new QTreeWidget(this);
-    m_files->setObjectName(QStringLiteral("超级列表框1"));
-    m_files->setGeometry(12, 8, 380, 288);
-    m_files->setHeaderLabels({QStringLiteral("语音文件")});
+    m_folderGroup = new QGroupBox(QStringLiteral("左键双击加入播放清单"), this);
+    m_folderGroup->setObjectName(QStringLiteral("分组框3"));
+    m_folderGroup->setGeometry(8, 2, 286, 296);
+    m_files = makeList(m_folderGroup, QStringLiteral("超级列表框1"), {QStringLiteral("名称"), QStringLiteral("时长")},
+                       {162, 104});
+    m_files->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_files->setGeometry(8, 22, 270, 266);
 
-    m_openFolder = new PictureButton(this);
+    m_openFolder = new PictureButton(m_folderGroup);
     m_openFolder->setObjectName(QStringLiteral("打开语音文件夹按钮"));
-    m_openFolder->setGeometry(102, 130, 200, 44);
+    m_openFolder->setGeometry(43, 130, 200, 44);
     m_openFolder->setNormalPicture(QPixmap(QStringLiteral(":/pictures/media/open_voice_folder.png")));
     m_openFolder->setHotPicture(QPixmap(QStringLiteral(":/pictures/media/open_voice_folder_hot.png")));
+    m_openFolder->setToolTip(QStringLiteral("选定语音文件所在目录"));
     m_openFolder->hide();
+    connect(m_openFolder, &QAbstractButton::clicked, this, &VoicePage::chooseFolder);
 
-    m_play = new PictureButton(this);
-    m_play->setObjectName(QStringLiteral("图形按钮6"));
-    m_play->setGeometry(420, 254, 88, 36);
-    m_play->setNormalPicture(QPixmap(QStringLiteral(":/pictures/media/play_zh.png")));
-    m_play->setHotPicture(QPixmap(QStringLiteral(":/pictures/media/play_zh_hot.png")));
-    m_stop = new PictureButton(this);
-    m_stop->setObjectName(QStringLiteral("图形按钮7"));
-    m_stop->setGeometry(514, 254, 88, 36);
-    m_stop->setNormalPicture(QPixmap(QStringLiteral(":/pictures/media/stop_zh.png")));
-    m_stop->setHotPicture(QPixmap(QStringLiteral(":/pictures/media/stop_zh_hot.png")));
+    m_playlistGroup = new QGroupBox(QStringLiteral("播放清单"), this);
+    m_playlistGroup->setObjectName(QStringLiteral("分组框2"));
+    m_playlistGroup->setGeometry(282 + 18, 2, 493, 238);
+    m_playlist = makeList(m_playlistGroup, QStringLiteral("超级列表框2"),
+                          {QStringLiteral("名称"), QStringLiteral("播放时间")}, {210});
+    m_playlist->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_playlist->setGeometry(6, 22, 481, 188);
+
+    m_hint = new QLabel(QStringLiteral("↑双击试听语音↑       ↑双击设置时间↑"), m_playlistGroup);
+    m_hint->setObjectName(QStringLiteral("透明标签21"));
+    m_hint->setGeometry(40, 212, 440, 22);
+
+    const auto button = [this](const QString &name, const QString &picture, int x) {
+        auto *b = new PictureButton(this);
+        b->setObjectName(name);
+        b->setGeometry(x, 256, 88, 36);
+        b->setNormalPicture(QPixmap(QStringLiteral(":/pictures/media/%1_zh.png").arg(picture)));
+        b->setHotPicture(QPixmap(QStringLiteral(":/pictures/media/%1_zh_hot.png").arg(picture)));
+        return b;
+    };
+    m_play = button(QStringLiteral("图形按钮6"), QStringLiteral("play"), 560);
+    m_stop = button(QStringLiteral("图形按钮7"), QStringLiteral("stop"), 660);
+    connect(m_play, &QAbstractButton::clicked, this, &VoicePage::startSchedule);
+    connect(m_stop, &QAbstractButton::clicked, this, &VoicePage::stopSchedule);
+
+    m_indicator = new VoiceActivityIndicator(this);
+    m_indicator->setObjectName(QStringLiteral("图片框15"));
+    m_indicator->setGeometry(312, 256, 110, 36);
+
+    m_tick = new QTimer(this);
+    m_tick->setObjectName(QStringLiteral("时钟2"));
+    connect(m_tick, &QTimer::timeout, this, &VoicePage::onScheduleTick);
+
+    m_timePanel = new VoiceTimePanel(timePanelParent ? timePanelParent : this);
+    m_timePanel->move(224, m_timePanel->y());
+    m_timePanel->hide();
+    connect(m_timePanel, &VoiceTimePanel::confirmRequested, this, &VoicePage::onConfirmTime);
+
+    connect(m_files, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem *item) { appendPlaylistRow(item->text(0), QString()); });
+    connect(m_files, &QWidget::customContextMenuRequested, this, &VoicePage::onFolderRowContextMenu);
+    connect(m_playlist, &QWidget::customContextMenuRequested, this, &VoicePage::onPlaylistContextMenu);
+    m_playlist->viewport()->installEventFilter(this);
+    m_playlist->installEventFilter(this);
+}
+
+VoicePage::~VoicePage()
+{
+    // A wait still on the stack sees the generation move and unwinds without touching the page.
+    ++m_playGeneration;
+    ++m_listGeneration;
+}
+
+QString VoicePage::filePath(const QString &fileName) const
+{
+    return QDir(m_voiceDirectory).filePath(fileName);
+}
+
+void VoicePage::refreshFolderList()
+{
+    if (m_voiceDirectory.isEmpty()) {
+        m_openFolder->show();
+        return;
+    }
+    m_openFolder->hide();
+    m_files->clear();
+    QPointer<VoicePage> self(this);
+    const unsigned generation = ++m_listGeneration;
+    addFolderFiles();
+    if (!self || generation != m_listGeneration)
+        return;
+    Wait::ms(1000, [&] { return !self || generation != m_listGeneration; });
+    if (self && generation == m_listGeneration && m_files->topLevelItemCount() == 0)
+        m_openFolder->show();
+}
+
+void VoicePage::addFolderFiles()
+{
+    // Only the files directly in the folder, in the order the file system gives them. A large folder is
+    // listed in slices with the event loop running between them, so the console never stalls.
+    QPointer<VoicePage> self(this);
+    const unsigned generation = m_listGeneration;
+    QDirIterator it(m_voiceDirectory, QDir::Files | QDir::Hidden);
+    QList<QTreeWidgetItem *> batch;
+    QElapsedTimer slice;
+    slice.start();
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const int ms = Sound::lengthMs(path);
+        if (ms >= 1000)
+            batch << new QTreeWidgetItem(QStringList{it.fileName(), VoiceSchedule::lengthText(ms / 1000)});
+        if (slice.elapsed() >= kListingSliceMs) {
+            m_files->addTopLevelItems(batch);
+            batch.clear();
+            Wait::processEvents();
+            if (!self || generation != m_listGeneration)
+                return;
+            slice.restart();
+        }
+    }
+    m_files->addTopLevelItems(batch);
+}
+
+void VoicePage::chooseFolder()
+{
+    const QString dir = Dialogs::chooseFolder(this, QStringLiteral("选定语音文件所在目录"), m_voiceDirectory);
+    // A cancelled browser keeps the folder the run had.
+    if (dir.isEmpty())
+        return;
+    m_voiceDirectory = QDir::fromNativeSeparators(dir);
+    while (m_voiceDirectory.size() > 1 && m_voiceDirectory.endsWith(QLatin1Char('/')))
+        m_voiceDirectory.chop(1);
+    m_openFolder->hide();
+    if (!m_settingsFile.isEmpty())
+        IniFile::write(m_settingsFile, QStringLiteral("语音目录"), QStringLiteral("目录"), m_voiceDirectory);
+    emit voiceDirectoryChosen(m_voiceDirectory);
+    m_files->clear();
+    QPointer<VoicePage> self(this);
+    const unsigned generation = ++m_listGeneration;
+    addFolderFiles();
+    // A folder without sounds leaves the way to another folder open.
+    if (self && generation == m_listGeneration && m_files->topLevelItemCount() == 0)
+        m_openFolder->show();
+}
+
+void VoicePage::onFolderRowContextMenu(const QPoint &pos)
+{
+    QTreeWidgetItem *item = m_files->itemAt(pos);
+    if (!item)
+        return;
+    m_files->setCurrentItem(item);
+    hideTimePanel();
+    if (Dialogs::ask(this, QStringLiteral("在列表中删除当前指定文件?"), QStringLiteral("删除确认"))) {
+        // The file itself stays on disk.
+        delete m_files->currentItem();
+    }
+}
+
+void VoicePage::onPlaylistContextMenu(const QPoint &pos)
+{
+    QTreeWidgetItem *item = m_playlist->itemAt(pos);
+    if (!item)
+        return;
+    m_playlist->setCurrentItem(item);
+    hideTimePanel();
+    if (Dialogs::ask(this, QStringLiteral("确定删除 [") + item->text(0) + QStringLiteral("] ?"),
+                     QStringLiteral("操作提示"))) {
+        delete m_playlist->currentItem();
+    }
+}
+
+bool VoicePage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_playlist->viewport()) {
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            auto *mouse = static_cast<QMouseEvent *>(event);
+            if (mouse->button() == Qt::LeftButton) {
+                onPlaylistDoubleClick(mouse->position().toPoint());
+                return true;
+            }
+        } else if (event->type() == QEvent::MouseButtonPress) {
+            if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+                hideTimePanel();
+        }
+    } else if (watched == m_playlist && event->type() == QEvent::KeyPress) {
+        if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
+            hideTimePanel();
+            delete m_playlist->currentItem();
+            return true;
+        }
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+void VoicePage::onPlaylistDoubleClick(const QPoint &viewportPos)
+{
+    QTreeWidgetItem *row = m_playlist->currentItem();
+    if (!row)
+        return;
+    // The columns by the position from the playlist's left edge: the name up to 208, the time from 210.
+    const int x = m_playlist->viewport()->mapTo(m_playlist, viewportPos).x();
+    if (x >= 1 && x <= 208) {
+        hideTimePanel();
+        preview(row->text(0));
+    } else if (x >= 210 && x <= 498) {
+        m_timePanel->prepare(Clock::now().time());
+        QWidget *host = m_timePanel->parentWidget();
+        const int mouseY = m_playlist->viewport()->mapTo(host, viewportPos).y();
+        const int top = std::clamp(mouseY - 16, 0, std::max(0, host->height() - VoiceTimePanel::kRepeatedHeight));
+        m_timePanel->move(m_timePanel->x(), top);
+        m_timePanel->show();
+        m_timePanel->raise();
+    }
+}
+
+void VoicePage::hideTimePanel()
+{
+    m_timePanel->hide();
+}
+
+QStringList VoicePage::playTimes() const
+{
+    QStringList out;
+    out.reserve(m_playlist->topLevelItemCount());
+    for (int i = 0; i < m_playlist->topLevelItemCount(); ++i)
+        out << m_playlist->topLevelItem(i)->text(1);
+    return out;
+}
+
+bool VoicePage::hasPlayTime(const QString &text) const
+{
+    return playTimes().contains(text);
+}
+
+QTreeWidgetItem *VoicePage::appendPlaylistRow(const QString &fileName, const QString &time)
+{
+    auto *row = new QTreeWidgetItem(QStringList{fileName, time});
+    m_playlist->addTopLevelItem(row);
+    return row;
+}
+
+void VoicePage::onConfirmTime()
+{
+    const QDateTime first(m_timePanel->date(), QTime(m_timePanel->hour(), m_timePanel->minute()));
+    const QString time = VoiceSchedule::playTimeText(first);
+    if (hasPlayTime(time)) {
+        Dialogs::message(m_timePanel, QStringLiteral("已有文件,请重置时间"), Dialogs::defaultTitle(),
+                         MessageIcon::None);
+        return;
+    }
+    QTreeWidgetItem *row = m_playlist->currentItem();
+    if (!row) {
+        hideTimePanel();
+        return;
+    }
+    int plays = 1, interval = 0;
+    if (m_timePanel->repeated()) {
+        plays = VoiceSchedule::wholeNumber(m_timePanel->playsText());
+        interval = VoiceSchedule::wholeNumber(m_timePanel->intervalText());
+        if (!VoiceSchedule::repeatAllowed(interval, plays)) {
+            Dialogs::message(m_timePanel,
+                             QStringLiteral("间隔播放时间至少1分钟,播放次数不能超过%1次").arg(VoiceSchedule::kMaxPlays),
+                             QStringLiteral("设置错误"), MessageIcon::Warning);
+            return;
+        }
+    }
+    row->setText(1, time);
+    if (plays > 1) {
+        const QString fileName = row->text(0);
+        int skipped = 0;
+        for (const QString &copy : VoiceSchedule::repeatTimes(first, interval, plays)) {
+            if (hasPlayTime(copy))
+                ++skipped;
+            else
+                appendPlaylistRow(fileName, copy);
+        }
+        // One message for every copy that met an existing time.
+        if (skipped > 0)
+            Dialogs::message(m_timePanel, QStringLiteral("已有文件,请重置时间"), Dialogs::defaultTitle(),
+                             MessageIcon::None);
+    }
+    hideTimePanel();
+}
+
+void VoicePage::preview(const QString &fileName)
+{
+    // The preview takes the player: a scheduled voice still being waited for counts as ended.
+    ++m_playGeneration;
+    Sound::playMusic(filePath(fileName));
+}
+
+void VoicePage::startSchedule()
+{
+    for (int i = m_playlist->topLevelItemCount() - 1; i >= 0; --i) {
+        if (m_playlist->topLevelItem(i)->text(1).isEmpty())
+            delete m_playlist->takeTopLevelItem(i);
+    }
+    if (m_playlist->topLevelItemCount() == 0) {
+        Dialogs::message(this, QStringLiteral("播放时间未确认,无法运行"), QStringLiteral("操作提示"),
+                         MessageIcon::Information);
+    } else {
+        m_active = true;
+        m_indicator->setRunning(true);
+        if (!m_playing)
+            m_tick->start(TimeScale::scaledPeriod(1000));
+    }
+    sortPlaylist();
+}
+
+void VoicePage::sortPlaylist()
+{
+    QList<QTreeWidgetItem *> items;
+    while (m_playlist->topLevelItemCount() > 0)
+        items << m_playlist->takeTopLevelItem(0);
+    QList<ListRow> rows;
+    rows.reserve(items.size());
+    for (int i = 0; i < items.size(); ++i)
+        rows.append(ListRow{QStringList{items[i]->text(0), items[i]->text(1)}, i});
+    SortListByColumn(rows, 1, SortKeyKind::DateTime);
+    QList<QTreeWidgetItem *> ordered;
+    ordered.reserve(rows.size());
+    for (const ListRow &row : rows)
+        ordered << items[static_cast<int>(row.itemData)];
+    m_playlist->addTopLevelItems(ordered);
+}
+
+void VoicePage::stopSchedule()
+{
+    m_indicator->setRunning(false);
+    m_tick->stop();
+    m_active = false;
+    ++m_playGeneration;
+    Sound::stopMusic();
+}
+
+void VoicePage::onScheduleTick()
+{
+    if (m_playing)
+        return;
+    const QDateTime now = Clock::now();
+    const QStringList times = playTimes();
+    const int due = VoiceSchedule::dueRow(times, now);
+    if (due < 0)
+        return;
+    m_tick->stop();
+    const QString fileName = m_playlist->topLevelItem(due)->text(0);
+    const QList<int> gone = VoiceSchedule::rowsToRemove(times, due, now);
+    for (auto row = gone.crbegin(); row != gone.crend(); ++row)
+        delete m_playlist->takeTopLevelItem(*row);
+
+    QPointer<VoicePage> self(this);
+    playAndWait(fileName);
+    if (!self)
+        return;
+    if (m_playlist->topLevelItemCount() == 0) {
+        m_tick->stop();
+        m_indicator->setRunning(false);
+        m_active = false;
+    } else if (m_active && !m_tick->isActive()) {
+        m_tick->start(TimeScale::scaledPeriod(1000));
+    }
+}
+
+void VoicePage::playAndWait(const QString &fileName)
+{
+    const QString path = filePath(fileName);
+    const unsigned generation = ++m_playGeneration;
+    const int length = Sound::lengthMs(path);
+    if (length < 0) {
+        qCWarning(lcVoice) << "cannot play" << path;
+        return;
+    }
+    QPointer<VoicePage> self(this);
+    auto finished = std::make_shared<bool>(false);
+    m_playing = true;
+    Sound::playMusic(path, [finished] { *finished = true; });
+    Wait::ms(length + kSilenceGraceMs, [&] { return *finished || !self || generation != m_playGeneration; });
+    if (!self)
+        return;
+    m_playing = false;
+    // A player that stayed silent past the voice's length is closed; one taken by a preview is left alone.
+    if (!*finished && generation == m_playGeneration)
+        Sound::stopMusic();
+}
+
+void VoicePage::setLanguage(int language)
+{
+    const bool english = language == 2;
+    m_playlistGroup->setTitle(english ? QStringLiteral("Playlists") : QStringLiteral("播放清单"));
+    m_folderGroup->setTitle(english ? QStringLiteral("Double-click to the list")
+                                    : QStringLiteral("左键双击加入播放清单"));
+    m_hint->setText(english ? QStringLiteral("↑Double Lyrics↑    ↑Setting the time↑")
+                            : QStringLiteral("↑双击试听语音↑       ↑双击设置时间↑"));
+    const QString lang = english ? QStringLiteral("en") : QStringLiteral("zh");
+    m_play->setNormalPicture(QPixmap(QStringLiteral(":/pictures/media/play_%1.png").arg(lang)));
+    m_play->setHotPicture(QPixmap(QStringLiteral(":/pictures/media/play_%1_hot.png").arg(lang)));
+    m_stop->setNormalPicture(QPixmap(QStringLiteral(":/pictures/media/stop_%1.png").arg(lang)));
+    m_stop->setHotPicture(QPixmap(QStringLiteral(":/pictures/media/stop_%1_hot.png").arg(lang)));
 }

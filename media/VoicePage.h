@@ -1,22 +1,91 @@
 #pragma once
 #include <QFrame>
+#include <QStringList>
 
 class PictureButton;
+class QGroupBox;
+class QLabel;
+class QTimer;
 class QTreeWidget;
+class QTreeWidgetItem;
+class VoiceActivityIndicator;
+class VoiceTimePanel;
 
-// The voice page of the console: the voice files of the voice folder and the playlist controls.
+// The voice page of the console: the sound files of the voice folder, the playlist with its play times,
+// and the schedule that plays each entry when its minute comes.
+//
+// The schedule ticks once a second on the injected clock. A due entry stops the tick, leaves the
+// playlist together with the missed rows above it, plays, and the tick resumes once the voice has ended:
+// by itself, by Stop, by a preview taking the player, or when the player has stayed silent past the
+// voice's length. A file that cannot be played ends the wait at once.
 class VoicePage : public QFrame
 {
     Q_OBJECT
 public:
-    explicit VoicePage(QWidget *parent = nullptr);
+    // The time panel lies on timePanelParent (the console), so that it can be moved next to a row.
+    explicit VoicePage(QWidget *parent = nullptr, QWidget *timePanelParent = nullptr);
+    ~VoicePage() override;
 
     PictureButton *playButton() const { return m_play; }
     PictureButton *stopButton() const { return m_stop; }
+    QTreeWidget *folderList() const { return m_files; }
+    QTreeWidget *playlist() const { return m_playlist; }
+    VoiceTimePanel *timePanel() const { return m_timePanel; }
+
+    QString voiceDirectory() const { return m_voiceDirectory; }
+    void setVoiceDirectory(const QString &dir) { m_voiceDirectory = dir; }
+    // Where a chosen folder is stored (section 语音目录, key 目录).
+    void setSettingsFile(const QString &path) { m_settingsFile = path; }
+
+    // Lists the voice folder anew (when the page comes into view), or offers the folder button.
+    void refreshFolderList();
+
+    bool scheduleActive() const { return m_active; }
+    bool isPlaying() const { return m_playing; }
+
+    // Captions of the page in the language (1 Chinese, 2 English).
+    void setLanguage(int language);
+
+public slots:
+    void chooseFolder();
+    void startSchedule();
+    void stopSchedule();
+    void onScheduleTick();
+
+signals:
+    // The operator chose a voice folder; it is already stored in the settings file.
+    void voiceDirectoryChosen(const QString &dir);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QTreeWidget *m_files;
-    PictureButton *m_openFolder;
-    PictureButton *m_play;
-    PictureButton *m_stop;
+    void addFolderFiles();
+    void onFolderRowContextMenu(const QPoint &pos);
+    void onPlaylistContextMenu(const QPoint &pos);
+    void onPlaylistDoubleClick(const QPoint &viewportPos);
+    void onConfirmTime();
+    void preview(const QString &fileName);
+    void playAndWait(const QString &fileName);
+    void sortPlaylist();
+    void hideTimePanel();
+    QStringList playTimes() const;
+    bool hasPlayTime(const QString &text) const;
+    QTreeWidgetItem *appendPlaylistRow(const QString &fileName, const QString &time);
+    QString filePath(const QString &fileName) const;
+
+    QGroupBox *m_folderGroup, *m_playlistGroup;
+    QTreeWidget *m_files, *m_playlist;
+    PictureButton *m_openFolder, *m_play, *m_stop;
+    QLabel *m_hint;
+    VoiceActivityIndicator *m_indicator;
+    VoiceTimePanel *m_timePanel;
+    QTimer *m_tick;
+    QString m_voiceDirectory, m_settingsFile;
+    bool m_active = false;
+    bool m_playing = false;
+    // Bumped by every play, preview and stop: a wait for a voice ends when its play is no longer the last.
+    unsigned m_playGeneration = 0;
+    // Bumped by every listing: a listing that finds itself superseded stops.
+    unsigned m_listGeneration = 0;
 };

@@ -73,7 +73,7 @@ bool SdlSoundBackend::ensureOpen()
         m_open = tryOpen();
     }
     if (m_open) {
-        Mix_Init(MIX_INIT_MP3);
+        Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
         Mix_AllocateChannels(16);
         Mix_ReserveChannels(1);
         Mix_HookMusicFinished(musicFinishedHook);

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 
 namespace {
@@ -39,7 +40,7 @@ void SoundRecorder::playMusic(const QString &file, std::function<void()> onFinis
 {
     log << QStringLiteral("music:") + file;
     const unsigned generation = ++m_generation;
-    if (onFinished) {
+    if (onFinished && musicEnds) {
         QTimer::singleShot(0, QCoreApplication::instance(), [this, generation, done = std::move(onFinished)] {
             if (generation == m_generation && g_current == this)
                 done();
@@ -55,5 +56,7 @@ void SoundRecorder::stopMusic()
 
 int SoundRecorder::lengthMs(const QString &file)
 {
-    return QFile::exists(file) ? reportedLength : -1;
+    if (!QFile::exists(file))
+        return -1;
+    return lengthByName.value(QFileInfo(file).fileName(), reportedLength);
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/Sound.h"
 
+#include <QHash>
 #include <QStringList>
 
 // Logs what would have played instead of playing it; a music file "ends" at once (on the next turn of
@@ -21,8 +22,11 @@ public:
     int lengthMs(const QString &file) override;
 
     QStringList log;
-    // Length reported for every file (ms).
+    // Length reported for every existing file (ms), unless lengthByName names the file.
     int reportedLength = 1000;
+    QHash<QString, int> lengthByName;
+    // When false, music never ends by itself (a player that went silent).
+    bool musicEnds = true;
 
 private:
     SoundBackend *m_previous;

@@ -1,0 +1,83 @@
+#include "media/VoiceActivityIndicator.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTimer>
+#include <cmath>
+
+VoiceActivityIndicator::VoiceActivityIndicator(QWidget *parent) : QWidget(parent), m_timer(new QTimer(this))
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    m_timer->setInterval(160);
+    connect(m_timer, &QTimer::timeout, this, [this] {
+        ++m_phase;
+        update();
+    });
+}
+
+void VoiceActivityIndicator::setRunning(bool running)
+{
+    if (running)
+        m_timer->start();
+    else
+        m_timer->stop();
+    update();
+}
+
+bool VoiceActivityIndicator::isRunning() const
+{
+    return m_timer->isActive();
+}
+
+void VoiceActivityIndicator::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF area = QRectF(rect()).adjusted(1, 1, -1, -1);
+
+    // A round speaker badge on the left, level bars on the right.
+    const qreal d = area.height();
+    QRectF badge(area.left(), area.top(), d, d);
+    QRadialGradient glow(badge.center() - QPointF(d * 0.15, d * 0.15), d * 0.7);
+    const bool running = m_timer->isActive();
+    glow.setColorAt(0, running ? QColor(255, 120, 110) : QColor(190, 110, 110));
+    glow.setColorAt(1, running ? QColor(150, 12, 28) : QColor(96, 40, 48));
+    p.setPen(QPen(QColor(232, 190, 92), 1.5));
+    p.setBrush(glow);
+    p.drawEllipse(badge);
+
+    QPainterPath speaker;
+    const qreal u = d / 10.0;
+    const QPointF c = badge.center();
+    speaker.moveTo(c + QPointF(-3 * u, -1.3 * u));
+    speaker.lineTo(c + QPointF(-1.5 * u, -1.3 * u));
+    speaker.lineTo(c + QPointF(1 * u, -3.3 * u));
+    speaker.lineTo(c + QPointF(1 * u, 3.3 * u));
+    speaker.lineTo(c + QPointF(-1.5 * u, 1.3 * u));
+    speaker.lineTo(c + QPointF(-3 * u, 1.3 * u));
+    speaker.closeSubpath();
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 241, 193));
+    p.drawPath(speaker);
+    p.setPen(QPen(QColor(255, 241, 193), 1.2 * u / 1.5, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(c.x() - 1 * u, c.y() - 2.5 * u, 5 * u, 5 * u), -50 * 16, 100 * 16);
+
+    const int bars = 7;
+    const qreal left = badge.right() + 6;
+    const qreal gap = 3;
+    const qreal barWidth = std::max<qreal>(3, (area.right() - left - gap * (bars - 1)) / bars);
+    for (int i = 0; i < bars; ++i) {
+        const qreal level = running ? 0.25 + 0.75 * std::fabs(std::sin((m_phase + i * 1.7) * 0.9 + i * i * 0.3))
+                                    : 0.18 + 0.04 * (i % 3);
+        const qreal h = std::max<qreal>(3, level * area.height());
+        QRectF bar(left + i * (barWidth + gap), area.bottom() - h, barWidth, h);
+        QLinearGradient g(bar.topLeft(), bar.bottomLeft());
+        g.setColorAt(0, running ? QColor(255, 222, 120) : QColor(200, 170, 120));
+        g.setColorAt(1, running ? QColor(214, 60, 40) : QColor(120, 70, 60));
+        p.setPen(Qt::NoPen);
+        p.setBrush(g);
+        p.drawRoundedRect(bar, 1.5, 1.5);
+    }
+}

@@ -1,0 +1,399 @@
+#include "TestEnv.h"
+
+#include "app/AppState.h"
+#include "app/ConsoleWindow.h"
+#include "media/VoicePage.h"
+#include "media/VoiceTimePanel.h"
+#include "platform/IniFile.h"
+#include "platform/TimeScale.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <memory>
+
+namespace {
+
+class VoicePageTest : public TestEnv
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("语音")));
+        voiceDir = path(QStringLiteral("语音"));
+        Clock::setNow(QDateTime(QDate(2026, 12, 15), QTime(8, 30)));
+    }
+
+    void TearDown() override
+    {
+        TimeScale::setFactor(0.0);
+        TestEnv::TearDown();
+    }
+
+    void start()
+    {
+        state = std::make_unique<AppState>(dir.path(), QSize(1366, 768));
+        console = std::make_unique<ConsoleWindow>(*state);
+        console->show();
+        page = console->findChild<VoicePage *>();
+        ASSERT_NE(page, nullptr);
+    }
+
+    void addSound(const QString &name, int lengthMs = 3000)
+    {
+        QFile f(QDir(voiceDir).filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("sound");
+        sounds.lengthByName.insert(name, lengthMs);
+    }
+
+    template <class T> T *child(const QString &name) { return console->findChild<T *>(name); }
+
+    void click(const QString &name) { QTest::mouseClick(child<QWidget>(name), Qt::LeftButton); }
+
+    void openVoicePage()
+    {
+        IniFile::write(state->settingsFile(), QStringLiteral("语音目录"), QStringLiteral("目录"), voiceDir);
+        state->setVoiceDirectory(voiceDir);
+        click(QStringLiteral("导航头3"));
+    }
+
+    QStringList column(QTreeWidget *list, int c)
+    {
+        QStringList out;
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            out << list->topLevelItem(i)->text(c);
+        return out;
+    }
+
+    void doubleClick(QTreeWidget *list, int row, int x)
+    {
+        const QRect r = list->visualItemRect(list->topLevelItem(row));
+        const QPoint at(x - list->viewport()->x(), r.center().y());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    }
+
+    // Picks the folder file into the playlist and times its new last row through the time panel.
+    void schedule(const QString &file, const QDate &date, int hour, int minute, int interval = 0, int plays = 0)
+    {
+        QTreeWidget *files = page->folderList();
+        const int fileRow = column(files, 0).indexOf(file);
+        ASSERT_GE(fileRow, 0) << file.toStdString();
+        doubleClick(files, fileRow, 40);
+        QTreeWidget *playlist = page->playlist();
+        doubleClick(playlist, playlist->topLevelItemCount() - 1, 300);
+        VoiceTimePanel *panel = page->timePanel();
+        ASSERT_TRUE(panel->isVisible());
+        panel->findChild<QDateEdit *>(QStringLiteral("日期框1"))->setDate(date);
+        panel->findChild<QComboBox *>(QStringLiteral("小时组合框"))->setCurrentIndex(hour);
+        panel->findChild<QComboBox *>(QStringLiteral("分钟组合框"))->setCurrentIndex(minute);
+        if (plays > 0) {
+            QTest::mouseClick(panel->findChild<QPushButton *>(QStringLiteral("智能多排")), Qt::LeftButton);
+            panel->findChild<QLineEdit *>(QStringLiteral("编辑框84"))->setText(QString::number(interval));
+            panel->findChild<QLineEdit *>(QStringLiteral("编辑框85"))->setText(QString::number(plays));
+        }
+        QTest::mouseClick(panel->findChild<QPushButton *>(QStringLiteral("按钮3")), Qt::LeftButton);
+    }
+
+    void tickAt(int hour, int minute, int second = 0, const QDate &date = QDate(2026, 12, 15))
+    {
+        Clock::setNow(QDateTime(date, QTime(hour, minute, second)));
+        page->onScheduleTick();
+    }
+
+    QStringList musicPlayed() const { return sounds.log.filter(QStringLiteral("music:")); }
+    QString music(const QString &file) const { return QStringLiteral("music:") + voiceDir + QLatin1Char('/') + file; }
+
+    QString voiceDir;
+    std::unique_ptr<AppState> state;
+    std::unique_ptr<ConsoleWindow> console;
+    VoicePage *page = nullptr;
+};
+
+const QDate kToday(2026, 12, 15);
+
+TEST_F(VoicePageTest, WithoutAFolderTheHeadOffersTheFolderButtonAndTheChoiceIsStored)
+{
+    start();
+    click(QStringLiteral("导航头3"));
+    auto *button = child<QWidget>(QStringLiteral("打开语音文件夹按钮"));
+    EXPECT_TRUE(button->isVisible());
+    EXPECT_EQ(page->folderList()->topLevelItemCount(), 0);
+
+    addSound(QStringLiteral("欢迎光临.mp3"), 125000);
+    addSound(QStringLiteral("短.wav"), 999);
+    addSound(QStringLiteral("开奖.ogg"), 45500);
+    ASSERT_TRUE(QDir(voiceDir).mkdir(QStringLiteral("子目录")));
+    dialogs.queueFiles({voiceDir});
+    QTest::mouseClick(button, Qt::LeftButton);
+
+    ASSERT_EQ(dialogs.fileRequests.size(), 1);
+    EXPECT_EQ(dialogs.fileRequests[0].title, QStringLiteral("选定语音文件所在目录"));
+    EXPECT_FALSE(button->isVisible());
+    EXPECT_EQ(state->voiceDirectory(), voiceDir);
+    EXPECT_EQ(IniFile::read(state->settingsFile(), QStringLiteral("语音目录"), QStringLiteral("目录")), voiceDir);
+    QStringList rows;
+    for (int i = 0; i < page->folderList()->topLevelItemCount(); ++i)
+        rows << page->folderList()->topLevelItem(i)->text(0) + QLatin1Char('=') +
+                    page->folderList()->topLevelItem(i)->text(1);
+    rows.sort();
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("开奖.ogg=45s"), QStringLiteral("欢迎光临.mp3=2m5s")}));
+}
+
+TEST_F(VoicePageTest, CancelledBrowserKeepsTheFolderAndAFolderWithoutSoundsKeepsTheButton)
+{
+    start();
+    click(QStringLiteral("导航头3"));
+    QTest::mouseClick(child<QWidget>(QStringLiteral("打开语音文件夹按钮")), Qt::LeftButton);
+    EXPECT_TRUE(state->voiceDirectory().isEmpty());
+    EXPECT_TRUE(child<QWidget>(QStringLiteral("打开语音文件夹按钮"))->isVisible());
+
+    addSound(QStringLiteral("notes.txt"), -1);
+    openVoicePage();
+    EXPECT_EQ(page->folderList()->topLevelItemCount(), 0);
+    EXPECT_TRUE(child<QWidget>(QStringLiteral("打开语音文件夹按钮"))->isVisible());
+}
+
+TEST_F(VoicePageTest, RepeatedModeMakesNineAndTenAndTwentyPastAndTheScheduleRunsThem)
+{
+    addSound(QStringLiteral("提醒.mp3"));
+    start();
+    openVoicePage();
+    schedule(QStringLiteral("提醒.mp3"), kToday, 9, 0, 10, 3);
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_FALSE(page->timePanel()->isVisible());
+    EXPECT_EQ(column(page->playlist(), 1),
+              (QStringList{QStringLiteral("2026年12月15日9时0分"), QStringLiteral("2026年12月15日9时10分"),
+                           QStringLiteral("2026年12月15日9时20分")}));
+    EXPECT_EQ(column(page->playlist(), 0), QStringList(3, QStringLiteral("提醒.mp3")));
+
+    click(QStringLiteral("图形按钮6"));
+    EXPECT_TRUE(page->scheduleActive());
+    EXPECT_TRUE(child<QTimer>(QStringLiteral("时钟2"))->isActive());
+
+    // 9:00 is missed: when 9:10 fires, 9:00 leaves unplayed.
+    tickAt(9, 5);
+    EXPECT_TRUE(musicPlayed().isEmpty());
+    tickAt(9, 10, 42);
+    EXPECT_EQ(musicPlayed(), QStringList{music(QStringLiteral("提醒.mp3"))});
+    EXPECT_EQ(column(page->playlist(), 1), QStringList{QStringLiteral("2026年12月15日9时20分")});
+    EXPECT_TRUE(child<QTimer>(QStringLiteral("时钟2"))->isActive());
+
+    tickAt(9, 20, 59);
+    EXPECT_EQ(musicPlayed().size(), 2);
+    EXPECT_EQ(page->playlist()->topLevelItemCount(), 0);
+    EXPECT_FALSE(page->scheduleActive());
+    EXPECT_FALSE(child<QTimer>(QStringLiteral("时钟2"))->isActive());
+}
+
+TEST_F(VoicePageTest, TimePanelRefusesDuplicatesAndBadRepeatsWithOneMessage)
+{
+    addSound(QStringLiteral("a.mp3"));
+    addSound(QStringLiteral("b.mp3"));
+    start();
+    openVoicePage();
+    schedule(QStringLiteral("a.mp3"), kToday, 9, 10);
+    schedule(QStringLiteral("a.mp3"), kToday, 9, 10);
+    ASSERT_EQ(dialogs.messageTexts(), QStringList{QStringLiteral("已有文件,请重置时间")});
+    EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("信息："));
+    EXPECT_TRUE(page->timePanel()->isVisible());
+    EXPECT_EQ(column(page->playlist(), 1).last(), QString());
+
+    // Copies that meet 9:10 and 9:20 are skipped with one message; the others stay.
+    dialogs.clear();
+    schedule(QStringLiteral("b.mp3"), kToday, 9, 20);
+    schedule(QStringLiteral("b.mp3"), kToday, 9, 0, 10, 4);
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{QStringLiteral("已有文件,请重置时间")});
+    EXPECT_EQ(column(page->playlist(), 1),
+              (QStringList{QStringLiteral("2026年12月15日9时10分"), QString(), QStringLiteral("2026年12月15日9时20分"),
+                           QStringLiteral("2026年12月15日9时0分"), QStringLiteral("2026年12月15日9时30分")}));
+
+    for (const auto &[interval, plays] : {std::pair{0, 3}, std::pair{5, 1441}}) {
+        dialogs.clear();
+        const int rows = page->playlist()->topLevelItemCount();
+        schedule(QStringLiteral("a.mp3"), kToday, 10, 0, interval, plays);
+        ASSERT_EQ(dialogs.messages.size(), 1) << interval << " " << plays;
+        EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("设置错误"));
+        EXPECT_EQ(dialogs.messages[0].icon, MessageIcon::Warning);
+        EXPECT_EQ(page->playlist()->topLevelItemCount(), rows + 1);
+        EXPECT_EQ(column(page->playlist(), 1).last(), QString());
+        EXPECT_TRUE(page->timePanel()->isVisible());
+    }
+}
+
+TEST_F(VoicePageTest, StartDropsUntimedRowsSortsAndRefusesAnEmptyPlaylist)
+{
+    addSound(QStringLiteral("a.mp3"));
+    start();
+    openVoicePage();
+    click(QStringLiteral("图形按钮6"));
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{QStringLiteral("播放时间未确认,无法运行")});
+    EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("操作提示"));
+    EXPECT_FALSE(page->scheduleActive());
+
+    schedule(QStringLiteral("a.mp3"), kToday, 14, 0);
+    doubleClick(page->folderList(), 0, 40);
+    schedule(QStringLiteral("a.mp3"), kToday, 9, 30);
+    schedule(QStringLiteral("a.mp3"), kToday.addDays(-1), 23, 0);
+    dialogs.clear();
+    click(QStringLiteral("图形按钮6"));
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_EQ(column(page->playlist(), 1),
+              (QStringList{QStringLiteral("2026年12月14日23时0分"), QStringLiteral("2026年12月15日9时30分"),
+                           QStringLiteral("2026年12月15日14时0分")}));
+}
+
+TEST_F(VoicePageTest, EntriesOfAnotherDayAndRowsAddedLaterInTheFutureStay)
+{
+    addSound(QStringLiteral("a.mp3"));
+    addSound(QStringLiteral("b.mp3"));
+    start();
+    openVoicePage();
+    schedule(QStringLiteral("a.mp3"), kToday.addDays(1), 9, 0);
+    schedule(QStringLiteral("a.mp3"), kToday, 9, 30);
+    click(QStringLiteral("图形按钮6"));
+    // Added after the start: below the sorted rows, not sorted in.
+    schedule(QStringLiteral("b.mp3"), kToday, 9, 10);
+
+    tickAt(9, 0);
+    EXPECT_TRUE(musicPlayed().isEmpty());
+    tickAt(9, 10);
+    EXPECT_EQ(musicPlayed(), QStringList{music(QStringLiteral("b.mp3"))});
+    EXPECT_EQ(column(page->playlist(), 1),
+              (QStringList{QStringLiteral("2026年12月15日9时30分"), QStringLiteral("2026年12月16日9时0分")}));
+}
+
+TEST_F(VoicePageTest, AFileThatCannotBePlayedDoesNotBlockTheNextEntry)
+{
+    addSound(QStringLiteral("gone.mp3"));
+    addSound(QStringLiteral("next.mp3"));
+    start();
+    openVoicePage();
+    schedule(QStringLiteral("gone.mp3"), kToday, 9, 0);
+    schedule(QStringLiteral("next.mp3"), kToday, 9, 1);
+    click(QStringLiteral("图形按钮6"));
+    ASSERT_TRUE(QFile::remove(QDir(voiceDir).filePath(QStringLiteral("gone.mp3"))));
+
+    tickAt(9, 0);
+    EXPECT_TRUE(musicPlayed().isEmpty());
+    EXPECT_TRUE(child<QTimer>(QStringLiteral("时钟2"))->isActive());
+    tickAt(9, 1);
+    EXPECT_EQ(musicPlayed(), QStringList{music(QStringLiteral("next.mp3"))});
+}
+
+TEST_F(VoicePageTest, TheWaitForAVoiceEndsOnStopOnPreviewAndWhenThePlayerStaysSilent)
+{
+    addSound(QStringLiteral("a.mp3"), 60000);
+    start();
+    openVoicePage();
+    schedule(QStringLiteral("a.mp3"), kToday, 9, 0);
+    schedule(QStringLiteral("a.mp3"), kToday, 9, 1);
+    schedule(QStringLiteral("a.mp3"), kToday, 9, 2);
+    click(QStringLiteral("图形按钮6"));
+    sounds.musicEnds = false;
+    // Real time runs here, so that the wait can be seen: a minute-long voice that never reports its end.
+    TimeScale::setFactor(1.0);
+    QElapsedTimer elapsed;
+
+    QTimer::singleShot(30, page, [this] {
+        EXPECT_TRUE(page->isPlaying());
+        click(QStringLiteral("图形按钮7"));
+    });
+    elapsed.start();
+    tickAt(9, 0);
+    EXPECT_LT(elapsed.elapsed(), 5000);
+    EXPECT_FALSE(page->isPlaying());
+    EXPECT_FALSE(page->scheduleActive());
+
+    click(QStringLiteral("图形按钮6"));
+    QTimer::singleShot(30, page, [this] { doubleClick(page->playlist(), 0, 40); });
+    elapsed.restart();
+    tickAt(9, 1);
+    EXPECT_LT(elapsed.elapsed(), 5000);
+    EXPECT_EQ(sounds.log.filter(QStringLiteral("music:")).size(), 3);
+    EXPECT_TRUE(page->scheduleActive());
+
+    // A silent player is given up after the voice's length and a grace.
+    TimeScale::setFactor(0.001);
+    sounds.log.clear();
+    tickAt(9, 2);
+    EXPECT_FALSE(page->isPlaying());
+    EXPECT_EQ(sounds.log, (QStringList{music(QStringLiteral("a.mp3")), QStringLiteral("stopMusic")}));
+}
+
+TEST_F(VoicePageTest, RowsAreDeletedByRightClickAfterAskingAndByTheDeleteKey)
+{
+    addSound(QStringLiteral("a.mp3"));
+    addSound(QStringLiteral("b.mp3"));
+    start();
+    openVoicePage();
+    QTreeWidget *files = page->folderList();
+    QTreeWidget *playlist = page->playlist();
+    doubleClick(files, 0, 40);
+    doubleClick(files, 1, 40);
+    doubleClick(files, 0, 40);
+    ASSERT_EQ(playlist->topLevelItemCount(), 3);
+    const QString first = playlist->topLevelItem(0)->text(0);
+
+    dialogs.queueAnswer(MessageAnswer::No);
+    emit playlist->customContextMenuRequested(playlist->visualItemRect(playlist->topLevelItem(0)).center());
+    ASSERT_FALSE(dialogs.messages.isEmpty());
+    EXPECT_EQ(dialogs.messages.last().text, QStringLiteral("确定删除 [") + first + QStringLiteral("] ?"));
+    EXPECT_EQ(dialogs.messages.last().title, QStringLiteral("操作提示"));
+    EXPECT_EQ(playlist->topLevelItemCount(), 3);
+    emit playlist->customContextMenuRequested(playlist->visualItemRect(playlist->topLevelItem(0)).center());
+    EXPECT_EQ(playlist->topLevelItemCount(), 2);
+
+    playlist->setCurrentItem(playlist->topLevelItem(1));
+    playlist->setFocus();
+    const int asked = dialogs.messages.size();
+    QTest::keyClick(playlist, Qt::Key_Delete);
+    EXPECT_EQ(playlist->topLevelItemCount(), 1);
+    EXPECT_EQ(dialogs.messages.size(), asked);
+
+    emit files->customContextMenuRequested(files->visualItemRect(files->topLevelItem(1)).center());
+    EXPECT_EQ(dialogs.messages.last().text, QStringLiteral("在列表中删除当前指定文件?"));
+    EXPECT_EQ(dialogs.messages.last().title, QStringLiteral("删除确认"));
+    EXPECT_EQ(files->topLevelItemCount(), 1);
+    EXPECT_TRUE(QFile::exists(QDir(voiceDir).filePath(QStringLiteral("a.mp3"))));
+}
+
+TEST_F(VoicePageTest, PreviewPlaysTheNameColumnAndTheTimePanelSitsBesideTheRow)
+{
+    addSound(QStringLiteral("欢迎.wav"));
+    start();
+    openVoicePage();
+    doubleClick(page->folderList(), 0, 40);
+    doubleClick(page->playlist(), 0, 100);
+    EXPECT_EQ(musicPlayed(), QStringList{music(QStringLiteral("欢迎.wav"))});
+    EXPECT_FALSE(page->timePanel()->isVisible());
+
+    Clock::setNow(QDateTime(kToday, QTime(13, 47)));
+    doubleClick(page->playlist(), 0, 300);
+    VoiceTimePanel *panel = page->timePanel();
+    ASSERT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->height(), 27);
+    EXPECT_EQ(panel->findChild<QComboBox *>(QStringLiteral("小时组合框"))->currentText(), QStringLiteral("13"));
+    EXPECT_EQ(panel->findChild<QComboBox *>(QStringLiteral("分钟组合框"))->currentText(), QStringLiteral("47"));
+    const QRect row = page->playlist()->visualItemRect(page->playlist()->topLevelItem(0));
+    const int rowY = page->playlist()->viewport()->mapTo(console.get(), row.center()).y();
+    EXPECT_EQ(panel->y(), rowY - 16);
+    auto *mode = panel->findChild<QPushButton *>(QStringLiteral("智能多排"));
+    EXPECT_EQ(mode->text(), QStringLiteral("多次"));
+    QTest::mouseClick(mode, Qt::LeftButton);
+    EXPECT_EQ(panel->height(), 54);
+    EXPECT_EQ(mode->text(), QStringLiteral("单次"));
+    EXPECT_EQ(panel->findChild<QPushButton *>(QStringLiteral("按钮3"))->height(), 50);
+
+    // A single click on the playlist puts the panel away.
+    QTest::mouseClick(page->playlist()->viewport(), Qt::LeftButton, {}, row.center());
+    EXPECT_FALSE(panel->isVisible());
+}
+
+} // namespace
