@@ -1,5 +1,6 @@
 #include "app/AppState.h"
 #include "app/ConsoleWindow.h"
+#include "app/StartupGuard.h"
 #include "platform/TerminationWatcher.h"
 
 #include <QApplication>
@@ -24,9 +25,14 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("prizedraw"));
     QApplication::setQuitOnLastWindowClosed(false);
 
-    // Data files live beside the program file.
+    // Data files live beside the program file. One console per data folder; a folder that cannot be
+    // written is told before anything else happens.
+    const QString runDirectory = QCoreApplication::applicationDirPath();
+    StartupGuard guard(runDirectory);
+    if (!guard.admit())
+        return 1;
     const QScreen *screen = QGuiApplication::primaryScreen();
-    AppState state(QCoreApplication::applicationDirPath(), screen ? screen->size() : QSize(1024, 768));
+    AppState state(runDirectory, screen ? screen->size() : QSize(1024, 768));
 
     ConsoleWindow console(state);
     trace("console");
