@@ -10,6 +10,8 @@
 #include "components/PictureButton.h"
 #include "draws/number/NumberDrawScreen.h"
 #include "draws/number/NumberPanel.h"
+#include "draws/egg/EggDrawScreen.h"
+#include "draws/egg/EggPanel.h"
 #include "draws/wheel/WheelDrawScreen.h"
 #include "draws/photo/PhotoPanel.h"
 #include "draws/wheel/WheelPanel.h"
@@ -160,6 +162,7 @@ QWidget *ConsoleWindow::createSettingsPanel(int index)
     case 0: return new NumberPanel(m_state, this);
     case 1: return new WheelPanel(m_state, this);
     case 2: return new PhotoPanel(m_state, this);
+    case 4: return new EggPanel(m_state, this);
     default: return nullptr;
     }
 }
@@ -346,6 +349,10 @@ void ConsoleWindow::registerDrawScreens()
     m_launcher->setFactory(2, [this]() -> QWidget * {
         auto *panel = findChild<WheelPanel *>(QString(), Qt::FindDirectChildrenOnly);
         return new WheelDrawScreen(m_state, panel, m_winners);
+    });
+    m_launcher->setFactory(5, [this]() -> QWidget * {
+        auto *panel = findChild<EggPanel *>(QString(), Qt::FindDirectChildrenOnly);
+        return new EggDrawScreen(m_state, panel, m_winners);
     });
 }
 

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QPainter>
+#include <QRandomGenerator>
 #include <QtMath>
 
 #include <algorithm>
@@ -346,3 +347,77 @@ void AssetKit::drawSparkle(QPainter &painter, QPointF at, qreal size, int alpha,
     fourPoint.closeSubpath();
     painter.fillPath(fourPoint, withAlpha(colour, alpha));
 }
+
+// The result panels of the game screens.
+QPainterPath AssetKit::resultPanelShape()
+{
+    return roundedRect(QRectF(8, 8, 647, 417), 26);
+}
+
+void AssetKit::drawResultPanel(QPainter &p, const QString &title, bool festive)
+{
+    using namespace HouseColours;
+    const QPainterPath shape = resultPanelShape();
+    drawShadow(p, shape, QPointF(0, 6), 8, QColor(0, 0, 0, 180));
+    p.fillPath(shape,
+               verticalGradient(QRectF(8, 8, 647, 417), {{0, kGoldLight}, {0.5, kGold}, {1, kGoldDeep}}));
+    const QRectF innerRect(18, 18, 627, 397);
+    const QPainterPath inner = roundedRect(innerRect, 18);
+    QRadialGradient body(QPointF(331, 120), 520);
+    if (festive) {
+        body.setColorAt(0, QColor(0xe0, 0x22, 0x30));
+        body.setColorAt(1, QColor(0x7a, 0x08, 0x16));
+    } else {
+        body.setColorAt(0, QColor(0x3c, 0x50, 0x8c));
+        body.setColorAt(1, QColor(0x16, 0x1e, 0x3e));
+    }
+    p.fillPath(inner, body);
+    drawInnerShadow(p, inner, QPointF(0, 3), 6, QColor(0, 0, 0, 160));
+    if (festive) {
+        QRandomGenerator rng(77);
+        for (int i = 0; i < 40; ++i) {
+            const QPointF at(30 + rng.bounded(600.0), 30 + rng.bounded(370.0));
+            p.fillPath(star(at, 3 + rng.bounded(4.0), rng.bounded(72.0)),
+                       withAlpha(kGoldLight, 50 + rng.bounded(80)));
+        }
+    }
+    const QRectF titleBox(18, 26, 627, 70);
+    const QPainterPath text = textPath(title, 50, titleBox, 6);
+    drawShadow(p, text, QPointF(0, 3), 4, QColor(0, 0, 0, 190));
+    Lettering style;
+    style.fill = verticalGradient(titleBox, {{0, Qt::white}, {0.4, kGoldLight}, {1, kGold}});
+    style.outline = QColor(0x5a, 0x10, 0x08);
+    style.outlineWidth = 2;
+    drawText(p, text, style);
+}
+
+void AssetKit::drawField(QPainter &p, const QRectF &r, const QColor &fill)
+{
+    using namespace HouseColours;
+    const QPainterPath frame = roundedRect(r.adjusted(-5, -5, 5, 5), 10);
+    p.fillPath(frame, verticalGradient(r, {{0, kGoldLight}, {1, kGoldDeep}}));
+    const QPainterPath field = roundedRect(r, 6);
+    p.fillPath(field, fill);
+    drawInnerShadow(p, field, QPointF(0, 2), 3, QColor(0, 0, 0, 110));
+}
+
+void AssetKit::drawCaption(QPainter &p, const QRectF &box, const QString &text, qreal size)
+{
+    using namespace HouseColours;
+    Lettering style;
+    style.fill = verticalGradient(box, {{0, Qt::white}, {1, kGoldLight}});
+    style.shadow = QColor(0, 0, 0, 200);
+    drawText(p, textPath(text, size, box, 1.5), style);
+}
+
+void AssetKit::drawKeyCap(QPainter &p, const QRectF &r, const QString &text, const QColor &base)
+{
+    const QPainterPath key = roundedRect(r.adjusted(1, 1, -1, -1), 6);
+    drawShadow(p, key, QPointF(0, 2), 2, QColor(0, 0, 0, 160));
+    drawGlossy(p, key, {base, base.darker(170), 0.55, 1.0});
+    Lettering style;
+    style.fill = Qt::white;
+    style.shadow = QColor(0, 0, 0, 170);
+    drawText(p, textPath(text, text.size() > 1 ? 12 : 19, r.adjusted(0, 0, 0, -1)), style);
+}
+

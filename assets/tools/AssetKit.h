@@ -108,6 +108,17 @@ public:
     };
     static void drawText(QPainter &painter, const QPainterPath &text, const Lettering &style);
 
+    // The 663×433 result panel of the game screens (win, no prize): a gold frame around a festive red (or, not
+    // festive, a calm navy) body with the title lettered across its top.
+    static QPainterPath resultPanelShape();
+    static void drawResultPanel(QPainter &painter, const QString &title, bool festive);
+    // A gold-framed, sunken field (the prize name, the phone number).
+    static void drawField(QPainter &painter, const QRectF &rect, const QColor &fill);
+    // A light caption with a shadow, centred in box.
+    static void drawCaption(QPainter &painter, const QRectF &box, const QString &text, qreal size);
+    // A glossy key of the number block drawn under the keypad's transparent labels.
+    static void drawKeyCap(QPainter &painter, const QRectF &rect, const QString &text, const QColor &base);
+
 private:
     QString m_outputRoot;
     QStringList m_written;

@@ -403,82 +403,13 @@ QImage drawStartStrip(int type, int frames)
     return strip;
 }
 
-QPainterPath panelShape()
-{
-    return AssetKit::roundedRect(QRectF(8, 8, 647, 417), 26);
-}
-
-void paintPanelBody(QPainter &p, const QString &title, bool festive)
-{
-    const QPainterPath shape = panelShape();
-    AssetKit::drawShadow(p, shape, QPointF(0, 6), 8, QColor(0, 0, 0, 180));
-    p.fillPath(shape,
-               AssetKit::verticalGradient(QRectF(8, 8, 647, 417), {{0, kGoldLight}, {0.5, kGold}, {1, kGoldDeep}}));
-    const QRectF innerRect(18, 18, 627, 397);
-    const QPainterPath inner = AssetKit::roundedRect(innerRect, 18);
-    QRadialGradient body(QPointF(331, 120), 520);
-    if (festive) {
-        body.setColorAt(0, QColor(0xe0, 0x22, 0x30));
-        body.setColorAt(1, QColor(0x7a, 0x08, 0x16));
-    } else {
-        body.setColorAt(0, QColor(0x3c, 0x50, 0x8c));
-        body.setColorAt(1, QColor(0x16, 0x1e, 0x3e));
-    }
-    p.fillPath(inner, body);
-    AssetKit::drawInnerShadow(p, inner, QPointF(0, 3), 6, QColor(0, 0, 0, 160));
-    if (festive) {
-        QRandomGenerator rng(77);
-        for (int i = 0; i < 40; ++i) {
-            const QPointF at(30 + rng.bounded(600.0), 30 + rng.bounded(370.0));
-            p.fillPath(AssetKit::star(at, 3 + rng.bounded(4.0), rng.bounded(72.0)),
-                       AssetKit::withAlpha(kGoldLight, 50 + rng.bounded(80)));
-        }
-    }
-    const QRectF titleBox(18, 26, 627, 70);
-    const QPainterPath text = AssetKit::textPath(title, 50, titleBox, 6);
-    AssetKit::drawShadow(p, text, QPointF(0, 3), 4, QColor(0, 0, 0, 190));
-    AssetKit::Lettering style;
-    style.fill = AssetKit::verticalGradient(titleBox, {{0, Qt::white}, {0.4, kGoldLight}, {1, kGold}});
-    style.outline = QColor(0x5a, 0x10, 0x08);
-    style.outlineWidth = 2;
-    AssetKit::drawText(p, text, style);
-}
-
-void paintField(QPainter &p, const QRectF &r, const QColor &fill)
-{
-    const QPainterPath frame = AssetKit::roundedRect(r.adjusted(-5, -5, 5, 5), 10);
-    p.fillPath(frame, AssetKit::verticalGradient(r, {{0, kGoldLight}, {1, kGoldDeep}}));
-    const QPainterPath field = AssetKit::roundedRect(r, 6);
-    p.fillPath(field, fill);
-    AssetKit::drawInnerShadow(p, field, QPointF(0, 2), 3, QColor(0, 0, 0, 110));
-}
-
-void paintCaption(QPainter &p, const QRectF &box, const QString &text, qreal size)
-{
-    AssetKit::Lettering style;
-    style.fill = AssetKit::verticalGradient(box, {{0, Qt::white}, {1, kGoldLight}});
-    style.shadow = QColor(0, 0, 0, 200);
-    AssetKit::drawText(p, AssetKit::textPath(text, size, box, 1.5), style);
-}
-
-void paintKey(QPainter &p, const QRectF &r, const QString &text, const QColor &base)
-{
-    const QPainterPath key = AssetKit::roundedRect(r.adjusted(1, 1, -1, -1), 6);
-    AssetKit::drawShadow(p, key, QPointF(0, 2), 2, QColor(0, 0, 0, 160));
-    AssetKit::drawGlossy(p, key, {base, base.darker(170), 0.55, 1.0});
-    AssetKit::Lettering style;
-    style.fill = Qt::white;
-    style.shadow = QColor(0, 0, 0, 170);
-    AssetKit::drawText(p, AssetKit::textPath(text, text.size() > 1 ? 12 : 19, r.adjusted(0, 0, 0, -1)), style);
-}
-
 QImage drawWinPanel()
 {
     using G = WheelGeometry;
     QImage image = AssetKit::canvas(G::kPanelWidth, G::kPanelHeight);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    paintPanelBody(p, QStringLiteral("恭喜您中奖了！"), true);
+    AssetKit::drawResultPanel(p, QStringLiteral("恭喜您中奖了！"), true);
     const QPoint origin(G::kResultLeft, G::kResultTop);
     auto local = [&](const G::Rect &r) { return QRectF(r.left - origin.x(), r.top - origin.y(), r.width, r.height); };
 
@@ -499,21 +430,21 @@ QImage drawWinPanel()
         p.fillPath(AssetKit::star(QPointF(gift.left() - 50 + i * 60, 110 + (i % 2) * 18), 9, i * 11),
                    AssetKit::withAlpha(kGoldLight, 220));
 
-    paintCaption(p, QRectF(prize.left() - 40, prize.top() - 40, prize.width() + 80, 30), QStringLiteral("您获得的奖品"),
+    AssetKit::drawCaption(p, QRectF(prize.left() - 40, prize.top() - 40, prize.width() + 80, 30), QStringLiteral("您获得的奖品"),
                  22);
-    paintField(p, prize, Qt::white);
+    AssetKit::drawField(p, prize, Qt::white);
 
     // The number block under the keypad's transparent labels.
     const QColor keyBlue(0x2a, 0x5a, 0xb0);
     static const char *const digits = "0123456789";
     for (int d = 0; d < 10; ++d)
-        paintKey(p, local(G::digitKey(d)), QString(QChar::fromLatin1(digits[d])), keyBlue);
-    paintKey(p, local(G::backspaceKey()), QStringLiteral("退格"), QColor(0xd0, 0x70, 0x10));
-    paintKey(p, local(G::enterKey()), QStringLiteral("确认"), QColor(0x18, 0x98, 0x40));
+        AssetKit::drawKeyCap(p, local(G::digitKey(d)), QString(QChar::fromLatin1(digits[d])), keyBlue);
+    AssetKit::drawKeyCap(p, local(G::backspaceKey()), QStringLiteral("退格"), QColor(0xd0, 0x70, 0x10));
+    AssetKit::drawKeyCap(p, local(G::enterKey()), QStringLiteral("确认"), QColor(0x18, 0x98, 0x40));
     const QRectF edit = local(G::kPhoneEdit);
-    paintCaption(p, QRectF(edit.left() - 20, edit.top() - 36, edit.width() + 40, 28), QStringLiteral("请输入手机号码"),
+    AssetKit::drawCaption(p, QRectF(edit.left() - 20, edit.top() - 36, edit.width() + 40, 28), QStringLiteral("请输入手机号码"),
                  20);
-    paintField(p, edit, QColor(0xff, 0xfe, 0xf4));
+    AssetKit::drawField(p, edit, QColor(0xff, 0xfe, 0xf4));
     return image;
 }
 
@@ -523,10 +454,10 @@ QImage drawNoPrizePanel()
     QImage image = AssetKit::canvas(G::kPanelWidth, G::kPanelHeight);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    paintPanelBody(p, QStringLiteral("很遗憾，没有中奖"), false);
+    AssetKit::drawResultPanel(p, QStringLiteral("很遗憾，没有中奖"), false);
     const QRectF field(G::kNoPrizePicture.left - G::kResultLeft, G::kNoPrizePicture.top - G::kResultTop,
                        G::kNoPrizePicture.width, G::kNoPrizePicture.height);
-    paintField(p, field, Qt::white);
+    AssetKit::drawField(p, field, Qt::white);
     return image;
 }
 

@@ -1,0 +1,149 @@
+#include "draws/egg/EggPanel.h"
+
+#include "app/AppState.h"
+#include "components/PictureButton.h"
+#include "draws/game/PrizeQuantity.h"
+#include "platform/Dialogs.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QRadioButton>
+
+namespace {
+
+constexpr double kEpsilon = 0.0000001;
+
+struct ClassForm
+{
+    const char *caption;
+    int name;
+    int quantity;
+};
+const ClassForm kForms[EggPanel::kClasses] = {{"一等奖", 59, 60}, {"二等奖", 61, 62}, {"三等奖", 63, 64}};
+
+QString boxName(int number)
+{
+    return QStringLiteral("编辑框%1").arg(number);
+}
+
+} // namespace
+
+EggPanel::EggPanel(AppState &state, QWidget *parent) : QWidget(parent), m_state(state)
+{
+    setObjectName(QStringLiteral("砸蛋抽奖外形框"));
+    resize(563, 296);
+    setStyleSheet(
+        QStringLiteral("QGroupBox { color: #f6d98a; border: 1px solid #b07c26; border-radius: 6px; margin-top: 8px; }"
+                       "QGroupBox::title { subcontrol-origin: margin; left: 10px; padding: 0 3px; }"
+                       "QLabel { color: #fff1c1; } QRadioButton { color: #fff1c1; }"));
+
+    auto *title = new QLabel(QStringLiteral("砸蛋抽奖设置框"), this);
+    title->setObjectName(QStringLiteral("砸蛋标题"));
+    title->setGeometry(0, 4, 563, 30);
+    title->setAlignment(Qt::AlignCenter);
+    title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold; color: #f6d98a;"));
+
+    auto *egg = new QLabel(this);
+    egg->setObjectName(QStringLiteral("砸蛋图片"));
+    egg->setGeometry(24, 52, 112, 130);
+    egg->setPixmap(QPixmap(QStringLiteral(":/pictures/egg/egg1.png"))
+                       .scaled(egg->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    egg->setAlignment(Qt::AlignCenter);
+
+    auto *prizes = new QGroupBox(QStringLiteral("奖项设置"), this);
+    prizes->setObjectName(QStringLiteral("砸蛋奖项框"));
+    prizes->setGeometry(152, 40, 403, 150);
+    auto *nameHead = new QLabel(QStringLiteral("奖品名称"), prizes);
+    nameHead->setGeometry(96, 18, 180, 20);
+    nameHead->setAlignment(Qt::AlignCenter);
+    auto *quantityHead = new QLabel(QStringLiteral("数量"), prizes);
+    quantityHead->setGeometry(300, 18, 80, 20);
+    quantityHead->setAlignment(Qt::AlignCenter);
+    for (int i = 0; i < kClasses; ++i) {
+        const int top = 42 + i * 34;
+        auto *caption = new QLabel(QString::fromUtf8(kForms[i].caption), prizes);
+        caption->setGeometry(16, top, 76, 26);
+        m_names[i] = new QLineEdit(prizes);
+        m_names[i]->setObjectName(boxName(kForms[i].name));
+        m_names[i]->setGeometry(96, top, 180, 26);
+        m_quantities[i] = new QLineEdit(QStringLiteral("2"), prizes);
+        m_quantities[i]->setObjectName(boxName(kForms[i].quantity));
+        m_quantities[i]->setGeometry(300, top, 80, 26);
+    }
+
+    auto *rules = new QGroupBox(QStringLiteral("中奖方式"), this);
+    rules->setObjectName(QStringLiteral("砸蛋规则框"));
+    rules->setGeometry(8, 200, 547, 88);
+    m_randomRule = new QRadioButton(QStringLiteral("随机中奖"), rules);
+    m_randomRule->setObjectName(QStringLiteral("单选框3"));
+    m_randomRule->setGeometry(16, 30, 100, 26);
+    m_randomRule->setChecked(true);
+    m_ratioRule = new QRadioButton(QStringLiteral("比例中奖"), rules);
+    m_ratioRule->setObjectName(QStringLiteral("单选框4"));
+    m_ratioRule->setGeometry(124, 30, 100, 26);
+    m_ratioLabel = new QLabel(QStringLiteral("1:"), rules);
+    m_ratioLabel->setObjectName(QStringLiteral("砸蛋比例透明标签"));
+    m_ratioLabel->setGeometry(230, 31, 18, 24);
+    m_ratio = new QLineEdit(QStringLiteral("4"), rules);
+    m_ratio->setObjectName(QStringLiteral("砸蛋比例编辑框"));
+    m_ratio->setGeometry(250, 31, 64, 24);
+    m_ratio->setToolTip(QStringLiteral("每N次砸蛋中一次奖"));
+    showRatioControls(false);
+    connect(m_randomRule, &QRadioButton::clicked, this, [this] { showRatioControls(false); });
+    connect(m_ratioRule, &QRadioButton::clicked, this, [this] { showRatioControls(true); });
+
+    m_saveButton = new PictureButton(rules);
+    m_saveButton->setObjectName(QStringLiteral("图形按钮4"));
+    m_saveButton->setGeometry(440, 24, 96, 40);
+    m_saveButton->setToolTip(QStringLiteral("点击保存设置内容."));
+    connect(m_saveButton, &QAbstractButton::clicked, this, [this] { save(); });
+}
+
+void EggPanel::showRatioControls(bool on)
+{
+    m_ratioLabel->setVisible(on);
+    m_ratio->setVisible(on);
+}
+
+bool EggPanel::save()
+{
+    const QString title = QStringLiteral("设置错误");
+    for (const QLineEdit *name : m_names) {
+        if (name->text().isEmpty()) {
+            Dialogs::message(this, QStringLiteral("奖品名称忘记写啦?"), title, MessageIcon::Warning);
+            return false;
+        }
+    }
+    // A quantity below 0 is written back as 0 below, so it counts as none here.
+    bool anyPrize = false;
+    for (const QLineEdit *quantity : m_quantities)
+        anyPrize = anyPrize || PrizeQuantity::readNumber(quantity->text()) > kEpsilon;
+    if (!anyPrize) {
+        Dialogs::message(this, QStringLiteral("奖品数量不能都为零"), title, MessageIcon::Warning);
+        return false;
+    }
+    // The screen then reads the same number the check read; a negative quantity could never be given.
+    for (QLineEdit *quantity : m_quantities)
+        quantity->setText(PrizeQuantity::canonicalQuantity(quantity->text()));
+    m_state.setWinRule(m_randomRule->isChecked() ? 1 : 2);
+    m_state.setDrawMode(5);
+    hide();
+    return true;
+}
+
+QLineEdit *EggPanel::nameBox(int prizeClass) const
+{
+    return prizeClass >= 1 && prizeClass <= kClasses ? m_names[prizeClass - 1] : nullptr;
+}
+
+QLineEdit *EggPanel::quantityBox(int prizeClass) const
+{
+    return prizeClass >= 1 && prizeClass <= kClasses ? m_quantities[prizeClass - 1] : nullptr;
+}
+
+QString EggPanel::ratioText() const
+{
+    return m_ratio->text();
+}

@@ -1,0 +1,432 @@
+#include "TestEnv.h"
+
+#include "app/ActivityLauncher.h"
+#include "app/AppState.h"
+#include "app/ConsoleNavigation.h"
+#include "app/ConsoleWindow.h"
+#include "app/ModeTile.h"
+#include "components/AnimationStage.h"
+#include "draws/egg/EggDrawScreen.h"
+#include "draws/egg/EggGeometry.h"
+#include "draws/egg/EggPanel.h"
+#include "draws/game/Keypad.h"
+#include "draws/game/WinPanel.h"
+#include "platform/TimeScale.h"
+#include "records/DailyDrawLog.h"
+#include "records/WinnersList.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+class EggTest : public TestEnv
+{
+protected:
+    void SetUp() override
+    {
+        state = std::make_unique<AppState>(dir.path(), QSize(1024, 768));
+        panel = std::make_unique<EggPanel>(*state);
+        winners = std::make_unique<WinnersList>();
+        for (int c = 1; c <= 3; ++c)
+            panel->nameBox(c)->setText(QStringLiteral("奖品%1").arg(c));
+    }
+
+    // Saves the panel with these quantities and opens the screen; Random values scripted first.
+    EggDrawScreen *open(const QStringList &quantities, int winRule = 1, const QString &ratio = QStringLiteral("4"))
+    {
+        for (int c = 1; c <= 3; ++c)
+            panel->quantityBox(c)->setText(quantities.value(c - 1));
+        panel->findChild<QLineEdit *>(QStringLiteral("砸蛋比例编辑框"))->setText(ratio);
+        panel->findChild<QRadioButton *>(winRule == 1 ? QStringLiteral("单选框3") : QStringLiteral("单选框4"))
+            ->setChecked(true);
+        EXPECT_TRUE(panel->save());
+        auto *screen = new EggDrawScreen(*state, panel.get(), winners.get());
+        screen->stage()->setAutoStep(false);
+        screen->show();
+        return screen;
+    }
+
+    // A mouse position (design pixels, shown 1:1 at 1024×768) where the raised hammer covers exactly the eggs
+    // given, searched on the screen's own stage.
+    QPoint hammerOver(EggDrawScreen *screen, const QList<int> &eggs)
+    {
+        AnimationStage *stage = screen->stage();
+        const int hammer = screen->hammerSprite();
+        const QPoint before = stage->model().spritePosition(hammer);
+        QPoint found(-1, -1);
+        for (int y = 0; y < 700 && found.x() < 0; y += 6) {
+            for (int x = 0; x < 1000 && found.x() < 0; x += 6) {
+                stage->moveSprite(hammer, x, y);
+                QList<int> covered;
+                for (int egg = 1; egg <= 6; ++egg)
+                    if (stage->spritesOverlap(hammer, screen->eggSprite(egg)))
+                        covered.append(egg);
+                if (covered == eggs)
+                    found = QPoint(x, y);
+            }
+        }
+        stage->moveSprite(hammer, before.x(), before.y());
+        return found;
+    }
+
+    // A click on the stage: press and release at `at`, and the queued release handled.
+    void strike(EggDrawScreen *screen, QPoint at)
+    {
+        QTest::mouseMove(screen->stage(), at);
+        QTest::mousePress(screen->stage(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(screen->stage(), Qt::LeftButton, {}, at);
+        QCoreApplication::processEvents();
+    }
+
+    void space(EggDrawScreen *screen)
+    {
+        QTest::keyPress(screen, Qt::Key_Space);
+        QTest::keyRelease(screen, Qt::Key_Space);
+        QCoreApplication::processEvents();
+    }
+
+    QPoint miss() const { return QPoint(40, 560); }
+
+    int dailyCount(DailyCounter counter) const
+    {
+        return DailyDrawLog::dailyCount(dir.path(), DailyDrawLog::eggLogName(), counter);
+    }
+
+    std::unique_ptr<AppState> state;
+    std::unique_ptr<EggPanel> panel;
+    std::unique_ptr<WinnersList> winners;
+};
+
+TEST_F(EggTest, OpeningLaysSixEggsAndTheHammerFollowsTheMouseWithThePointerHidden)
+{
+    QPointer<EggDrawScreen> screen = open({"2", "2", "2"});
+    auto &model = screen->stage()->model();
+    for (int egg = 1; egg <= 6; ++egg) {
+        const EggGeometry::Point at = EggGeometry::kEggAt[egg - 1];
+        EXPECT_EQ(model.spriteBox(screen->eggSprite(egg)), QRect(at.x, at.y, 129, 150)) << egg;
+    }
+    EXPECT_EQ(model.spriteBox(screen->hammerSprite()), QRect(152, 184, 108, 210));
+    EXPECT_TRUE(screen->isPointerHidden());
+    EXPECT_EQ(screen->phase(), EggDrawScreen::Phase::Ready);
+
+    QTest::mouseMove(screen->stage(), QPoint(500, 400));
+    EXPECT_EQ(model.spritePosition(screen->hammerSprite()), QPoint(500, 400));
+    QTest::mousePress(screen->stage(), Qt::LeftButton, {}, QPoint(510, 410));
+    const int striking = screen->hammerSprite();
+    EXPECT_EQ(model.spritePosition(striking), QPoint(510, 410)) << "a new, striking hammer at the press";
+    QTest::mouseRelease(screen->stage(), Qt::LeftButton, {}, miss());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(model.hasSprite(striking));
+    EXPECT_EQ(model.spritePosition(screen->hammerSprite()), miss());
+    screen->close();
+}
+
+TEST_F(EggTest, AReleaseThatMissesEveryEggStaysReadyAndEnablesTheSpaceBar)
+{
+    QPointer<EggDrawScreen> screen = open({"2", "2", "2"});
+    space(screen);
+    EXPECT_TRUE(screen->stage()->model().watchedKeys().isEmpty()) << "the space bar does nothing before a release";
+    strike(screen, miss());
+    EXPECT_EQ(screen->brokenEgg(), 0);
+    EXPECT_EQ(screen->phase(), EggDrawScreen::Phase::Ready);
+    EXPECT_EQ(screen->stage()->model().watchedKeys(), QList<int>{32});
+    EXPECT_TRUE(sounds.log.filter(QStringLiteral("Broken")).isEmpty());
+    EXPECT_EQ(dailyCount(DailyCounter::Plays), 0);
+    screen->close();
+}
+
+TEST_F(EggTest, TwoEggsUnderTheHammerTheLowerNumberBreaks)
+{
+    QPointer<EggDrawScreen> screen = open({"2", "2", "2"});
+    const QPoint both = hammerOver(screen, {1, 4});
+    ASSERT_GE(both.x(), 0) << "the hammer reaches across eggs 1 and 4";
+    strike(screen, both);
+    EXPECT_EQ(screen->brokenEgg(), 1);
+    EXPECT_EQ(screen->phase(), EggDrawScreen::Phase::Done);
+    const EggGeometry::Point at = EggGeometry::kEggAt[0];
+    EXPECT_EQ(screen->stage()->model().spritePosition(screen->eggSprite(1)), QPoint(at.x - 62, at.y - 2));
+    EXPECT_EQ(sounds.log.filter(QStringLiteral("Broken.mp3")).size(), 1);
+    EXPECT_EQ(screen->hammerSprite(), 0) << "the hammer is gone after a smash";
+    screen->close();
+}
+
+TEST_F(EggTest, RandomRuleWithOnlyTheSecondClassLeftGivesItEveryTimeThenEnds)
+{
+    Random::script({1}); // the winning egg at opening
+    QPointer<EggDrawScreen> screen = open({"0", "3", "0"});
+    const QPoint eggOne = hammerOver(screen, {1});
+    ASSERT_GE(eggOne.x(), 0);
+    for (int round = 1; round <= 3; ++round) {
+        strike(screen, eggOne);
+        ASSERT_EQ(screen->prizeClass(), 2) << round;
+        EXPECT_EQ(panel->quantityBox(2)->text(), QString::number(3 - round));
+        EXPECT_TRUE(screen->winPanel()->isShown());
+        EXPECT_EQ(screen->winPanel()->corner(), QPoint(180, 167));
+        EXPECT_FALSE(screen->isPointerHidden()) << "the winner types on the keypad";
+        EXPECT_TRUE(screen->keypad()->isShown());
+        EXPECT_TRUE(screen->keypad()->edit()->text().isEmpty());
+        EXPECT_EQ(dailyCount(DailyCounter::Plays), round);
+        EXPECT_EQ(dailyCount(DailyCounter::Wins), round);
+        EXPECT_EQ(sounds.log.filter(QStringLiteral("Winning.mp3")).size(), round);
+        if (round < 3) {
+            Random::script({1}); // the next winning egg
+            space(screen);
+            EXPECT_EQ(screen->phase(), EggDrawScreen::Phase::Ready);
+            EXPECT_TRUE(screen->isPointerHidden());
+            EXPECT_FALSE(screen->keypad()->isShown());
+            EXPECT_EQ(screen->brokenEgg(), 0);
+        }
+    }
+    EXPECT_EQ(panel->quantityBox(1)->text(), QStringLiteral("0"));
+    EXPECT_EQ(panel->quantityBox(3)->text(), QStringLiteral("0"));
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    space(screen);
+    ASSERT_EQ(dialogs.messageTexts(), QStringList{QStringLiteral("此次抽奖活动已经全部结束,感谢大家的参与")});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(screen.isNull());
+    EXPECT_EQ(state->drawMode(), 0);
+}
+
+TEST_F(EggTest, RatioRuleWinsOnTheSecondSixthAndTenthPressAndMissesUseUpTheirPlace)
+{
+    Random::script({2}); // the target press
+    QPointer<EggDrawScreen> screen = open({"5", "5", "5"}, 2, QStringLiteral("4"));
+    QList<int> wins;
+    for (int press = 1; press <= 10; ++press) {
+        if (press == 1 || press == 5) {
+            strike(screen, miss());
+            continue;
+        }
+        const int egg = press % 6 + 1;
+        const QPoint at = hammerOver(screen, {egg});
+        ASSERT_GE(at.x(), 0) << egg;
+        strike(screen, at);
+        ASSERT_EQ(screen->brokenEgg(), egg) << press;
+        if (screen->prizeClass() != 0)
+            wins.append(press);
+        space(screen);
+    }
+    EXPECT_EQ(wins, (QList<int>{2, 6, 10}));
+    EXPECT_EQ(dailyCount(DailyCounter::Plays), 0) << "the ratio rule counts no plays";
+    EXPECT_EQ(dailyCount(DailyCounter::Wins), 3);
+    screen->close();
+}
+
+TEST_F(EggTest, PressesWhileDoneCountAndABadRatioCountsAsOne)
+{
+    for (const char *ratio : {"0", "-3", "abc"}) {
+        Random::script({1});
+        QPointer<EggDrawScreen> screen = open({"9", "9", "9"}, 2, QString::fromUtf8(ratio));
+        const QPoint egg = hammerOver(screen, {3});
+        strike(screen, egg);
+        EXPECT_NE(screen->prizeClass(), 0) << ratio << ": N = 1, every press wins";
+        space(screen);
+        strike(screen, egg);
+        EXPECT_NE(screen->prizeClass(), 0) << ratio;
+        screen->close();
+    }
+    // N = 3, target 3: a press on the shown result takes a place in the cycle.
+    Random::script({3});
+    QPointer<EggDrawScreen> screen = open({"9", "9", "9"}, 2, QStringLiteral("3"));
+    strike(screen, hammerOver(screen, {2})); // press 1
+    EXPECT_EQ(screen->prizeClass(), 0);
+    strike(screen, miss()); // press 2, while done
+    space(screen);
+    strike(screen, hammerOver(screen, {2})); // press 3
+    EXPECT_NE(screen->prizeClass(), 0);
+    screen->close();
+}
+
+TEST_F(EggTest, ASecondClickDuringTheWaitSmashesNothing)
+{
+    TimeScale::setFactor(0.001);
+    Random::script({2});
+    QPointer<EggDrawScreen> screen = open({"5", "5", "5"});
+    const QPoint two = hammerOver(screen, {2});
+    const QPoint five = hammerOver(screen, {5});
+    QTest::mouseMove(screen->stage(), two);
+    QTest::mousePress(screen->stage(), Qt::LeftButton, {}, two);
+    QTest::mouseRelease(screen->stage(), Qt::LeftButton, {}, two);
+    // The release is handled first and waits 700 ms; the second click comes during that wait.
+    bool clickedDuringTheWait = false;
+    QTimer::singleShot(0, screen, [&] {
+        clickedDuringTheWait = screen->hammerSprite() != 0 && screen->brokenEgg() == 2;
+        strike(screen, five);
+    });
+    for (int i = 0; i < 50 && (screen->hammerSprite() != 0 || !clickedDuringTheWait); ++i)
+        QTest::qWait(5);
+    EXPECT_TRUE(clickedDuringTheWait);
+    EXPECT_EQ(screen->brokenEgg(), 2);
+    EXPECT_EQ(screen->stage()->model().spriteBox(screen->eggSprite(5)).size(), QSize(129, 150)) << "egg 5 whole";
+    int left = 0;
+    for (int c = 1; c <= 3; ++c)
+        left += panel->quantityBox(c)->text().toInt();
+    EXPECT_EQ(left, 14) << "one prize, not two";
+    EXPECT_EQ(sounds.log.filter(QStringLiteral("Broken.mp3")).size(), 1);
+    screen->close();
+    TimeScale::setFactor(0);
+}
+
+TEST_F(EggTest, ClosedDuringTheWaitLeavesNoSpriteNoFileAndNoScreen)
+{
+    TimeScale::setFactor(0.001);
+    state->setDrawMode(5);
+    Random::script({4});
+    QPointer<EggDrawScreen> screen = open({"5", "5", "5"});
+    state->setDrawMode(5);
+    const QString folder = QFileInfo(screen->soundFile(QStringLiteral("Broken.mp3"))).absolutePath();
+    ASSERT_TRUE(QFileInfo::exists(folder));
+    const QPoint four = hammerOver(screen, {4});
+    QTimer::singleShot(0, screen, [&] { screen->close(); });
+    strike(screen, four);
+    EXPECT_TRUE(screen.isNull() || screen->isHidden());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(screen.isNull());
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_EQ(state->drawMode(), 0);
+    EXPECT_TRUE(sounds.log.filter(QStringLiteral("Winning.mp3")).isEmpty());
+    TimeScale::setFactor(0);
+}
+
+TEST_F(EggTest, AWinWithNothingLeftGivesNothingAndNegativeQuantitiesCountAsUsedUp)
+{
+    Random::script({6});
+    QPointer<EggDrawScreen> screen = open({"1", "0", "0"});
+    panel->quantityBox(1)->setText(QStringLiteral("-1")); // edited on the panel during the run
+    strike(screen, hammerOver(screen, {6}));
+    EXPECT_EQ(screen->prizeClass(), 0);
+    EXPECT_FALSE(screen->winPanel()->isShown());
+    EXPECT_EQ(dailyCount(DailyCounter::Wins), 0);
+    EXPECT_TRUE(sounds.log.filter(QStringLiteral("Winning.mp3")).isEmpty());
+    EXPECT_EQ(panel->quantityBox(1)->text(), QStringLiteral("-1"));
+    space(screen);
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{QStringLiteral("此次抽奖活动已经全部结束,感谢大家的参与")})
+        << "a quantity below 0 can never be given: the activity ends";
+}
+
+TEST_F(EggTest, TheWinnerTypesOnTheKeypadAndTheRowCarriesTheWholeClassName)
+{
+    const QString longName = QString(200, QChar(0x5956)); // 200 × 奖
+    panel->nameBox(3)->setText(longName);
+    Random::script({5});
+    QPointer<EggDrawScreen> screen = open({"0", "0", "2"});
+    strike(screen, hammerOver(screen, {5}));
+    ASSERT_EQ(screen->prizeClass(), 3);
+    auto *seven = screen->findChild<QWidget *>(QStringLiteral("数字标签7"));
+    ASSERT_TRUE(seven && seven->isVisible());
+    for (int i = 0; i < 11; ++i)
+        QTest::mouseClick(seven, Qt::LeftButton);
+    QTest::mouseClick(screen->findChild<QWidget *>(QStringLiteral("数字回车")), Qt::LeftButton);
+    ASSERT_EQ(winners->rowCount(), 1);
+    EXPECT_EQ(winners->row(0).number, QStringLiteral("77777777777"));
+    EXPECT_EQ(winners->row(0).prizeClass, QStringLiteral("砸蛋奖"));
+    EXPECT_EQ(winners->row(0).prizeName, longName);
+    EXPECT_FALSE(screen->winPanel()->isShown()) << "closing the keypad removes the panel";
+    // The space bar held down resets once: the keys are no longer watched after the reset.
+    space(screen);
+    space(screen);
+    EXPECT_EQ(screen->phase(), EggDrawScreen::Phase::Ready);
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    screen->close();
+}
+
+// ---- the panel --------------------------------------------------------------------------------------
+
+TEST_F(EggTest, PanelRefusesMissingNamesAndNoQuantityAndRewritesQuantities)
+{
+    struct Case
+    {
+        QStringList quantities;
+        const char *message; // nullptr: saved
+    };
+    const QString none = QStringLiteral("奖品数量不能都为零");
+    for (const Case &c : {Case{{"0", "0", "1"}, nullptr},
+                          {{"0", "", "abc"}, "奖品数量不能都为零"},
+                          {{"-1", "-2", "0"}, "奖品数量不能都为零"},
+                          {{"007", "2.5", "-1"}, nullptr}}) {
+        dialogs.clear();
+        state->setDrawMode(0);
+        for (int i = 0; i < 3; ++i)
+            panel->quantityBox(i + 1)->setText(c.quantities[i]);
+        const bool saved = panel->save();
+        EXPECT_EQ(saved, c.message == nullptr) << c.quantities.join(',').toStdString();
+        if (c.message) {
+            ASSERT_EQ(dialogs.messages.size(), 1);
+            EXPECT_EQ(dialogs.messages[0].text, QString::fromUtf8(c.message));
+            EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("设置错误"));
+            EXPECT_EQ(dialogs.messages[0].icon, MessageIcon::Warning);
+            EXPECT_EQ(state->drawMode(), 0);
+            EXPECT_EQ(panel->quantityBox(1)->text(), c.quantities[0]) << "nothing changes";
+        } else {
+            EXPECT_EQ(state->drawMode(), 5);
+        }
+    }
+    EXPECT_EQ(panel->quantityBox(1)->text(), QStringLiteral("7"));
+    EXPECT_EQ(panel->quantityBox(2)->text(), QStringLiteral("2.5"));
+    EXPECT_EQ(panel->quantityBox(3)->text(), QStringLiteral("0"));
+
+    dialogs.clear();
+    panel->nameBox(2)->clear();
+    panel->quantityBox(2)->setText(QStringLiteral("0"));
+    EXPECT_FALSE(panel->save());
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{QStringLiteral("奖品名称忘记写啦?")});
+}
+
+TEST_F(EggTest, PanelRuleButtonsShowTheRatioAndSaveTheRule)
+{
+    panel->show();
+    auto *ratioBox = panel->findChild<QLineEdit *>(QStringLiteral("砸蛋比例编辑框"));
+    auto *ratioLabel = panel->findChild<QLabel *>(QStringLiteral("砸蛋比例透明标签"));
+    ASSERT_TRUE(ratioBox && ratioLabel);
+    EXPECT_EQ(ratioBox->text(), QStringLiteral("4"));
+    EXPECT_EQ(ratioLabel->text(), QStringLiteral("1:"));
+    EXPECT_FALSE(ratioBox->isVisible());
+    for (int c = 1; c <= 3; ++c)
+        EXPECT_EQ(panel->quantityBox(c)->text(), QStringLiteral("2"));
+    EXPECT_EQ(panel->nameBox(1)->objectName(), QStringLiteral("编辑框59"));
+    EXPECT_EQ(panel->quantityBox(3)->objectName(), QStringLiteral("编辑框64"));
+    QTest::mouseClick(panel->findChild<QRadioButton *>(QStringLiteral("单选框4")), Qt::LeftButton);
+    EXPECT_TRUE(ratioBox->isVisible());
+    EXPECT_TRUE(ratioLabel->isVisible());
+    ASSERT_TRUE(panel->save());
+    EXPECT_EQ(state->winRule(), 2);
+    EXPECT_FALSE(panel->isVisible());
+    panel->show();
+    QTest::mouseClick(panel->findChild<QRadioButton *>(QStringLiteral("单选框3")), Qt::LeftButton);
+    EXPECT_FALSE(ratioBox->isVisible());
+    ASSERT_TRUE(panel->save());
+    EXPECT_EQ(state->winRule(), 1);
+}
+
+TEST_F(EggTest, TheConsoleOpensTheEggPanelFromItsTileAndTheScreenFromStart)
+{
+    ConsoleWindow console(*state);
+    console.show();
+    auto *eggPanel = console.findChild<EggPanel *>();
+    ASSERT_TRUE(eggPanel);
+    EXPECT_EQ(eggPanel->objectName(), QStringLiteral("砸蛋抽奖外形框"));
+    console.openModePanel(4);
+    EXPECT_TRUE(eggPanel->isVisible());
+    for (int c = 1; c <= 3; ++c)
+        eggPanel->nameBox(c)->setText(QStringLiteral("奖"));
+    ASSERT_TRUE(eggPanel->save());
+    EXPECT_EQ(state->drawMode(), 5);
+    console.launcher()->startActivity();
+    QPointer<QWidget> screen = console.launcher()->screen(5);
+    ASSERT_TRUE(screen);
+    EXPECT_TRUE(qobject_cast<EggDrawScreen *>(screen));
+    ASSERT_TRUE(console.shutdown());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(screen.isNull());
+}
+
+} // namespace
