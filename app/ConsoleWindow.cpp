@@ -187,6 +187,8 @@ void ConsoleWindow::buildPages()
 
     m_adsPage = new AdvertisingPage(this);
     m_adsPage->setGeometry(0, kOutOfSight, 800, 304);
+    m_adsPage->setDisplayProvider(
+        [this] { return QRect(QPoint(m_state.drawScreenLeft(), 0), m_state.drawScreenSize()); });
     m_adsPage->setProperty(ConsoleStyle::cardProperty(), true);
     m_adsPage->hide();
 
@@ -466,6 +468,7 @@ bool ConsoleWindow::shutdown()
         return false;
     m_shutDown = true;
     m_voicePage->stopSchedule();
+    m_adsPage->stop();
     m_launcher->closeAll();
     emit shutdownCompleted();
     return true;

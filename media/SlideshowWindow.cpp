@@ -1,0 +1,200 @@
+#include "media/SlideshowWindow.h"
+
+#include "platform/Picture.h"
+#include "platform/TimeScale.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLoggingCategory>
+#include <QPainter>
+#include <QTimer>
+#include <algorithm>
+
+Q_LOGGING_CATEGORY(lcSlideshow, "prizedraw.slideshow")
+
+namespace {
+constexpr int kFrameMs = 16;
+constexpr int kStillTickMs = 250;
+} // namespace
+
+SlideshowWindow::SlideshowWindow(const SlideshowSettings &settings, const QSize &area)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), m_settings(settings),
+      m_area(area.isValid() && !area.isEmpty() ? area : QSize(1024, 768)),
+      m_transition(m_area, settings.blocksAcross, settings.blocksDown, settings.direction), m_clock(new QTimer(this))
+{
+    setObjectName(QStringLiteral("SlideshowWindow"));
+    setWindowTitle(QStringLiteral("广告播放"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::BlankCursor);
+    resize(m_area);
+    m_settings.pictureMs = std::max(1, m_settings.pictureMs);
+    m_settings.transitionMs = std::max(1, m_settings.transitionMs);
+    m_settings.durationMs = std::max(1, m_settings.durationMs);
+
+    // A deep stage-curtain red behind pictures that do not fill the screen.
+    m_backdrop = QImage(m_area, QImage::Format_RGB32);
+    QPainter p(&m_backdrop);
+    QRadialGradient g(QPointF(m_area.width() / 2.0, m_area.height() * 0.45),
+                      std::max(m_area.width(), m_area.height()) * 0.7);
+    g.setColorAt(0, QColor(74, 12, 26));
+    g.setColorAt(1, QColor(14, 4, 12));
+    p.fillRect(m_backdrop.rect(), g);
+    p.end();
+    m_canvas = m_backdrop;
+
+    connect(m_clock, &QTimer::timeout, this, &SlideshowWindow::onClock);
+}
+
+SlideshowWindow::~SlideshowWindow()
+{
+    if (!m_finished) {
+        m_finished = true;
+        emit finished(false);
+    }
+}
+
+QImage SlideshowWindow::compose(const QImage &picture) const
+{
+    QImage frame = m_backdrop;
+    QPainter p(&frame);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QSize fit = picture.size().scaled(m_area, Qt::KeepAspectRatio);
+    const QRect target(QPoint((m_area.width() - fit.width()) / 2, (m_area.height() - fit.height()) / 2), fit);
+    p.drawImage(target, picture);
+    return frame;
+}
+
+int SlideshowWindow::loadNext(int after, QImage &frame)
+{
+    const int count = static_cast<int>(m_settings.pictures.size());
+    for (int tried = 1; tried <= count; ++tried) {
+        const int index = (after + tried) % count;
+        const QImage picture = Picture::loadScaled(m_settings.pictures[index], m_area);
+        if (!picture.isNull()) {
+            frame = compose(picture);
+            return index;
+        }
+        qCInfo(lcSlideshow) << "skipping a picture that cannot be shown:" << m_settings.pictures[index];
+    }
+    return -1;
+}
+
+void SlideshowWindow::start()
+{
+    QImage first;
+    m_current = m_settings.pictures.isEmpty() ? -1 : loadNext(-1, first);
+    if (m_current < 0) {
+        end(true);
+        return;
+    }
+    m_canvas = first;
+    m_phase = Phase::Still;
+    m_phaseMs = 0;
+    update();
+    m_sinceTick.start();
+    scheduleClock();
+}
+
+void SlideshowWindow::setClockRunning(bool running)
+{
+    m_clockRunning = running;
+    if (!running)
+        m_clock->stop();
+    else
+        scheduleClock();
+}
+
+void SlideshowWindow::scheduleClock()
+{
+    if (!m_clockRunning || m_phase == Phase::Ended)
+        return;
+    m_clock->start(TimeScale::scaledPeriod(m_phase == Phase::Transition ? kFrameMs : kStillTickMs));
+}
+
+void SlideshowWindow::onClock()
+{
+    const double factor = TimeScale::factor();
+    const qint64 real = m_sinceTick.restart();
+    const qint64 advance = factor > 0 ? static_cast<qint64>(real / factor) : kFrameMs;
+    step(static_cast<int>(std::clamp<qint64>(advance, 1, 1000)));
+}
+
+void SlideshowWindow::step(int ms)
+{
+    if (m_phase == Phase::Ended)
+        return;
+    m_totalMs += ms;
+    if (m_totalMs >= m_settings.durationMs) {
+        end(false);
+        return;
+    }
+    m_phaseMs += ms;
+    if (m_phase == Phase::Still) {
+        if (m_phaseMs < m_settings.pictureMs)
+            return;
+        m_next = loadNext(m_current, m_incoming);
+        m_phaseMs = 0;
+        // A list with one picture that shows keeps it on view.
+        if (m_next < 0 || m_next == m_current)
+            return;
+        m_phase = Phase::Transition;
+        m_revealed = 0;
+        scheduleClock();
+        return;
+    }
+    const double progress = static_cast<double>(m_phaseMs) / m_settings.transitionMs;
+    const int revealed = m_transition.revealedAt(progress);
+    if (revealed > m_revealed) {
+        QPainter p(&m_canvas);
+        for (const QRect &run : m_transition.runs(m_revealed, revealed)) {
+            p.drawImage(run, m_incoming, run);
+            update(run);
+        }
+        m_revealed = revealed;
+    }
+    if (progress >= 1) {
+        m_canvas = m_incoming;
+        m_incoming = QImage();
+        m_current = m_next;
+        m_phase = Phase::Still;
+        m_phaseMs = 0;
+        update();
+        scheduleClock();
+    }
+}
+
+void SlideshowWindow::paintEvent(QPaintEvent *event)
+{
+    QPainter p(this);
+    const QRect r = event->rect();
+    p.drawImage(r, m_canvas, r);
+}
+
+void SlideshowWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void SlideshowWindow::closeEvent(QCloseEvent *event)
+{
+    end(false);
+    event->accept();
+}
+
+void SlideshowWindow::end(bool nothingShown)
+{
+    m_phase = Phase::Ended;
+    m_clock->stop();
+    if (!m_finished) {
+        m_finished = true;
+        emit finished(nothingShown);
+    }
+    if (isVisible())
+        close();
+}
