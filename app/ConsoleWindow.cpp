@@ -14,6 +14,7 @@
 #include "draws/egg/EggPanel.h"
 #include "draws/wheel/WheelDrawScreen.h"
 #include "draws/photo/PhotoPanel.h"
+#include "draws/photo/PhotoSignInScreen.h"
 #include "draws/wheel/WheelPanel.h"
 #include "media/AdvertisingList.h"
 #include "media/AdvertisingPage.h"
@@ -355,6 +356,16 @@ void ConsoleWindow::registerDrawScreens()
     m_launcher->setFactory(5, [this]() -> QWidget * {
         auto *panel = findChild<EggPanel *>(QString(), Qt::FindDirectChildrenOnly);
         return new EggDrawScreen(m_state, panel, m_winners);
+    });
+    m_launcher->setFactory(3, [this]() -> QWidget * {
+        auto *panel = findChild<PhotoPanel *>(QString(), Qt::FindDirectChildrenOnly);
+        return PhotoSignInScreen::open(m_state, panel, m_winners, [this] {
+            show();
+            raise();
+            activateWindow();
+            showModePage();
+            openModePanel(2);
+        });
     });
 }
 

@@ -11,6 +11,7 @@
 #include <QLoggingCategory>
 #include <QSet>
 #include <QUrl>
+#include <algorithm>
 #include <map>
 #include <sqlite3.h>
 
@@ -581,6 +582,38 @@ QList<TableRecord> TableStore::readAll() const
     while (st.step() == SQLITE_ROW)
         all.append(t->rowFrom(st, 0));
     return all;
+}
+
+QList<TableRecord> TableStore::readColumns(const QStringList &fieldNames) const
+{
+    QList<TableRecord> out;
+    OpenedTable *t = d->current;
+    if (!t || fieldNames.isEmpty())
+        return out;
+    QList<TableField> chosen;
+    QStringList columns;
+    for (const QString &name : fieldNames) {
+        const auto it = std::find_if(t->fields.cbegin(), t->fields.cend(), [&](const TableField &f) {
+            return f.name.compare(name, Qt::CaseInsensitive) == 0;
+        });
+        if (it == t->fields.cend())
+            return out;
+        chosen.append(*it);
+        columns << quoted(it->name);
+    }
+    Statement st(t->db, QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
+                            .arg(columns.join(QLatin1String(", ")), quoted(t->name)));
+    if (!st.ok())
+        return out;
+    out.reserve(t->rowids.size());
+    while (st.step() == SQLITE_ROW) {
+        TableRecord r;
+        r.reserve(chosen.size());
+        for (int i = 0; i < chosen.size(); ++i)
+            r.append(columnValue(st, i, chosen[i]));
+        out.append(std::move(r));
+    }
+    return out;
 }
 
 QList<TableRecord> TableStore::readRange(int first, int count) const

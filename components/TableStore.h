@@ -1,6 +1,7 @@
 #pragma once
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <memory>
@@ -64,6 +65,9 @@ public:
     TableRecord readRecord() const;
     // Every record in stored order: loads a large table in one pass.
     QList<TableRecord> readAll() const;
+    // Only the named fields (in the order named) of every record, in stored order: lists a table of large
+    // byte sets without reading them. An unknown name gives an empty list.
+    QList<TableRecord> readColumns(const QStringList &fieldNames) const;
     // Up to count records from record number first on, in stored order: a large table read in slices.
     QList<TableRecord> readRange(int first, int count) const;
 

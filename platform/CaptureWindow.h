@@ -1,10 +1,11 @@
 #pragma once
+#include "platform/CaptureFormatDialog.h"
+
 #include <QImage>
 #include <QPointer>
 #include <QWidget>
 #include <memory>
 
-class CaptureFormatDialog;
 class CaptureSource;
 class QTimer;
 

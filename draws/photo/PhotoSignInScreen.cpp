@@ -1,0 +1,747 @@
+#include "draws/photo/PhotoSignInScreen.h"
+
+#include "app/AppState.h"
+#include "components/AnimationStage.h"
+#include "components/PictureButton.h"
+#include "draws/game/DesignLayout.h"
+#include "draws/photo/PhotoFrame.h"
+#include "draws/photo/PhotoPanel.h"
+#include "draws/photo/PhotoRules.h"
+#include "media/ListBackground.h"
+#include "platform/CaptureFormatDialog.h"
+#include "platform/CaptureWindow.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/Gbk.h"
+#include "platform/Picture.h"
+#include "platform/Random.h"
+#include "platform/Sound.h"
+#include "platform/SpreadsheetFile.h"
+#include "platform/TextFile.h"
+#include "platform/TimeScale.h"
+#include "platform/Wait.h"
+#include "records/WinnersList.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QIODevice>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+constexpr double kEpsilon = 0.0000001;
+
+const QRect kStripRect(102, 6, 820, 104);
+const QRect kCaptureRect(92, 150, 342, 352);
+const QRect kPhotoRect(590, 194, 286, 264);
+const QRect kStagePhotoRect(112, 292, 302, 312);
+
+QImage picture(const QString &name)
+{
+    return QImage(QStringLiteral(":/pictures/photo/%1.png").arg(name));
+}
+
+QString sound(const QString &name)
+{
+    return QStringLiteral(":/sounds/photo/%1.wav").arg(name);
+}
+
+// Line breaks and other control characters typed or pasted into a box would break the export's lines:
+// they become blanks.
+QString cleanEntry(const QString &text)
+{
+    QString out = text;
+    for (QChar &c : out) {
+        if (c.category() == QChar::Other_Control)
+            c = QLatin1Char(' ');
+    }
+    return out;
+}
+
+// The prize tiers in drawing order: third, second, first, encouragement (panel tier numbers).
+const struct
+{
+    int tier;
+    const char *banner;
+} kTiers[] = {
+    {3, "正在抽取三等奖,奖品["}, {2, "正在抽取二等奖,奖品["}, {1, "正在抽取一等奖,奖品["}, {4, "正在抽取鼓励奖,奖品["}};
+
+} // namespace
+
+PhotoSignInScreen *PhotoSignInScreen::open(AppState &state, PhotoPanel *panel, WinnersList *winners,
+                                           std::function<void()> backToConsole)
+{
+    auto db = std::make_unique<PhotoDatabase>(state.runDirectory());
+    switch (db->open()) {
+    case PhotoDatabase::Opening::Opened: break;
+    case PhotoDatabase::Opening::CannotCreate:
+        Dialogs::message(nullptr, QStringLiteral("创建好友数据库“photo.edb”失败！"), QStringLiteral("错误"),
+                         MessageIcon::Error);
+        return nullptr;
+    case PhotoDatabase::Opening::CannotOpen:
+        Dialogs::message(nullptr, QStringLiteral("无法打开好友数据库“photo.edb”！"), QStringLiteral("错误"),
+                         MessageIcon::Error);
+        return nullptr;
+    }
+    auto *screen = new PhotoSignInScreen(state, panel, winners, std::move(backToConsole));
+    screen->m_db = std::move(db);
+    return screen;
+}
+
+PhotoSignInScreen::PhotoSignInScreen(AppState &state, PhotoPanel *panel, WinnersList *winners,
+                                     std::function<void()> backToConsole)
+    : GameScreen(state, QStringLiteral("photo"), QStringLiteral("photo")), m_panel(panel), m_winners(winners),
+      m_backToConsole(std::move(backToConsole))
+{
+    setObjectName(QStringLiteral("PhotoSignInScreen"));
+    setWindowTitle(QStringLiteral("照片签到"));
+    Random::seedFromClock();
+    stage()->setBackgroundPicture(picture(QStringLiteral("signin_background")));
+    buildControls();
+    connect(designLayout(), &DesignLayout::relaidOut, this, &PhotoSignInScreen::applyFonts);
+    applyFonts();
+
+    m_capture->connectSource(1);
+    m_capture->startPreview(kPreviewIntervalMs);
+    m_name->setFocus();
+}
+
+PhotoSignInScreen::~PhotoSignInScreen() = default;
+
+PictureButton *PhotoSignInScreen::makeButton(const QString &name, const QString &pictureName, const QRect &design,
+                                             const QString &tip)
+{
+    auto *button = new PictureButton(surface());
+    button->setObjectName(name);
+    button->setNormalPicture(QPixmap::fromImage(picture(pictureName)));
+    button->setHotPicture(QPixmap::fromImage(picture(pictureName + QStringLiteral("_hot"))));
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFocusPolicy(Qt::NoFocus);
+    if (!tip.isEmpty())
+        button->setToolTip(tip);
+    designLayout()->place(button, design);
+    return button;
+}
+
+void PhotoSignInScreen::buildControls()
+{
+    m_capture = new CaptureWindow(surface());
+    m_capture->setObjectName(QStringLiteral("视频设备1"));
+    designLayout()->place(m_capture, kCaptureRect);
+
+    m_photo = new PhotoFrame(surface());
+    m_photo->setObjectName(QStringLiteral("图片框1"));
+    designLayout()->place(m_photo, kPhotoRect);
+
+    m_captured = new QLabel(QStringLiteral("拍摄成功"), surface());
+    m_captured->setObjectName(QStringLiteral("透明标签2"));
+    m_captured->setAlignment(Qt::AlignCenter);
+    m_captured->setAttribute(Qt::WA_TransparentForMouseEvents);
+    designLayout()->place(m_captured, QRect(kPhotoRect.left(), 396, kPhotoRect.width(), 56));
+    m_captured->hide();
+
+    m_nameLabel = new QLabel(QStringLiteral("姓  名"), surface());
+    designLayout()->place(m_nameLabel, QRect(92, 526, 70, 38));
+    m_name = new QLineEdit(surface());
+    m_name->setObjectName(QStringLiteral("照相姓名编辑框"));
+    designLayout()->place(m_name, QRect(166, 526, 268, 38));
+    m_phoneLabel = new QLabel(QStringLiteral("手机号"), surface());
+    designLayout()->place(m_phoneLabel, QRect(92, 574, 70, 38));
+    m_phone = new QLineEdit(surface());
+    m_phone->setObjectName(QStringLiteral("照相手机编辑框"));
+    designLayout()->place(m_phone, QRect(166, 574, 268, 38));
+    m_phone->installEventFilter(this);
+
+    m_captureButton = makeButton(QStringLiteral("拍照按钮"), QStringLiteral("button_capture"), QRect(450, 528, 124, 84),
+                                 QStringLiteral("将视频中的影像拍照存档"));
+    connect(m_captureButton, &QAbstractButton::clicked, this, &PhotoSignInScreen::signIn);
+
+    m_viewButton = makeButton(QStringLiteral("查看按钮"), QStringLiteral("button_view"), QRect(92, 650, 160, 56),
+                              QStringLiteral("查看已存档照片数据"));
+    connect(m_viewButton, &QAbstractButton::clicked, this, &PhotoSignInScreen::toggleStrip);
+    m_settingsButton = makeButton(QStringLiteral("拍摄设置按钮"), QStringLiteral("button_settings"),
+                                  QRect(274, 650, 160, 56), QStringLiteral("视频拍照细节调整"));
+    connect(m_settingsButton, &QAbstractButton::clicked, this, &PhotoSignInScreen::toggleVideoSettings);
+
+    const bool signInSystem = m_panel && m_panel->signInSelected();
+    m_drawButton = makeButton(QStringLiteral("照片抽奖按钮"),
+                              signInSystem ? QStringLiteral("button_export") : QStringLiteral("button_draw"),
+                              QRect(590, 490, 286, 76),
+                              signInSystem ? QStringLiteral("导出签到记录保存") : QStringLiteral("开启照片抽奖活动"));
+    connect(m_drawButton, &QAbstractButton::clicked, this, &PhotoSignInScreen::onDrawOrExport);
+
+    m_backButton = makeButton(QStringLiteral("图形按钮2"), QStringLiteral("button_back"), QRect(868, 700, 140, 52),
+                              QStringLiteral("返回主程序窗"));
+    connect(m_backButton, &QAbstractButton::clicked, this, &PhotoSignInScreen::goBackToConsole);
+
+    m_strip = new QListWidget(surface());
+    m_strip->setObjectName(QStringLiteral("超级列表框1"));
+    m_strip->setViewMode(QListView::IconMode);
+    m_strip->setFlow(QListView::LeftToRight);
+    m_strip->setWrapping(false);
+    m_strip->setMovement(QListView::Static);
+    m_strip->setUniformItemSizes(true);
+    m_strip->setIconSize(QSize(PhotoDatabase::kThumbnailSize, PhotoDatabase::kThumbnailSize));
+    m_strip->setGridSize(QSize(84, 96));
+    m_strip->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_strip->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_strip->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    designLayout()->place(m_strip, kStripRect);
+    connect(m_strip, &QListWidget::itemDoubleClicked, this, &PhotoSignInScreen::showSelectedGuest);
+    connect(m_strip, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        // Only a right-click on a thumbnail deletes; empty strip space does nothing.
+        if (QListWidgetItem *item = m_strip->itemAt(at)) {
+            m_strip->setCurrentItem(item);
+            deleteSelectedGuest();
+        }
+    });
+    m_strip->hide();
+
+    m_videoPanel = new QWidget(surface());
+    m_videoPanel->setObjectName(QStringLiteral("视频调节外形框"));
+    m_videoPanel->setAttribute(Qt::WA_StyledBackground, true);
+    designLayout()->place(m_videoPanel, QRect(590, 584, 270, 176));
+    auto *sourceLabel = new QLabel(QStringLiteral("视频来源"), m_videoPanel);
+    sourceLabel->setObjectName(QStringLiteral("视频来源标签"));
+    m_sources = new QComboBox(m_videoPanel);
+    m_sources->setObjectName(QStringLiteral("来源组合框"));
+    connect(m_sources, &QComboBox::activated, this, &PhotoSignInScreen::chooseSource);
+    m_videoPanel->hide();
+
+    auto *sourceDialog = new PictureButton(m_videoPanel);
+    sourceDialog->setObjectName(QStringLiteral("按钮2"));
+    sourceDialog->setNormalPicture(QPixmap::fromImage(picture(QStringLiteral("button_source"))));
+    sourceDialog->setHotPicture(QPixmap::fromImage(picture(QStringLiteral("button_source_hot"))));
+    sourceDialog->setToolTip(QStringLiteral("视频来源设置"));
+    connect(sourceDialog, &QAbstractButton::clicked, this, [this] {
+        if (!m_capture->openSourceDialog())
+            driverDialogFailed();
+    });
+    const struct
+    {
+        const char *name;
+        const char *caption;
+        bool (CaptureWindow::*open)();
+    } dialogs[] = {{"按钮3", "分辨率设置", &CaptureWindow::openFormatDialog},
+                   {"按钮4", "视频显示设置", &CaptureWindow::openDisplayDialog},
+                   {"按钮5", "压缩效率设置", &CaptureWindow::openCompressionDialog}};
+    for (const auto &d : dialogs) {
+        auto *button = new QPushButton(QString::fromUtf8(d.caption), m_videoPanel);
+        button->setObjectName(QString::fromUtf8(d.name));
+        button->setCursor(Qt::PointingHandCursor);
+        connect(button, &QAbstractButton::clicked, this, [this, open = d.open] {
+            if (!(m_capture->*open)())
+                driverDialogFailed();
+        });
+    }
+
+    m_exportGroup = new QWidget(surface());
+    m_exportGroup->setObjectName(QStringLiteral("导出分组框"));
+    designLayout()->place(m_exportGroup, kPhotoRect);
+    m_exportGroup->hide();
+    const struct
+    {
+        const char *name;
+        const char *picture;
+        PictureButton **member;
+        void (PhotoSignInScreen::*slot)();
+    } exports[] = {
+        {"导出文本按钮", "button_export_text", &m_exportTextButton, &PhotoSignInScreen::exportText},
+        {"导出excel按钮", "button_export_sheet", &m_exportSheetButton, &PhotoSignInScreen::exportSpreadsheet}};
+    for (const auto &e : exports) {
+        auto *button = new PictureButton(m_exportGroup);
+        button->setObjectName(QString::fromUtf8(e.name));
+        button->setNormalPicture(QPixmap::fromImage(picture(QString::fromUtf8(e.picture))));
+        button->setHotPicture(QPixmap::fromImage(picture(QString::fromUtf8(e.picture) + QStringLiteral("_hot"))));
+        button->setCursor(Qt::PointingHandCursor);
+        button->setFocusPolicy(Qt::NoFocus);
+        connect(button, &QAbstractButton::clicked, this, e.slot);
+        *e.member = button;
+    }
+
+    m_banner = new QLabel(surface());
+    m_banner->setObjectName(QStringLiteral("标签1"));
+    m_banner->setAlignment(Qt::AlignCenter);
+    m_banner->setWordWrap(true);
+    designLayout()->place(m_banner, QRect(0, 0, 1024, 97));
+    m_banner->hide();
+
+    m_startButton = makeButton(QStringLiteral("图形按钮1"), QStringLiteral("button_start"), QRect(640, 470, 220, 140));
+    connect(m_startButton, &QAbstractButton::clicked, this, &PhotoSignInScreen::runDraw);
+    m_startButton->hide();
+
+    m_rollTimer = new QTimer(this);
+    m_rollTimer->setObjectName(QStringLiteral("时钟1"));
+    connect(m_rollTimer, &QTimer::timeout, this, [this] {
+        m_rolling = false;
+        m_rollTimer->stop();
+    });
+}
+
+void PhotoSignInScreen::applyFonts()
+{
+    DesignLayout *l = designLayout();
+    // Controls inside a panel are laid out in the panel's own coordinates, scaled as the design is.
+    const double s = l->scaledPixels(1000) / 1000.0;
+    auto at = [s](int x, int y, int w, int h) {
+        return QRect(qRound(x * s), qRound(y * s), qRound(w * s), qRound(h * s));
+    };
+    if (m_captured)
+        m_captured->setStyleSheet(QStringLiteral("QLabel { color: #ffe27a; font-size: %1px; font-weight: bold;"
+                                                 " background: rgba(120, 10, 24, 200); border-radius: %2px; }")
+                                      .arg(l->scaledPixels(30))
+                                      .arg(l->scaledPixels(10)));
+    m_banner->setStyleSheet(
+        QStringLiteral(
+            "QLabel { color: #fff3c4; font-size: %1px; font-weight: bold;"
+            " background: qlineargradient(y1:0, y2:1, stop:0 rgba(150,14,32,235), stop:1 rgba(86,10,26,235));"
+            " border-bottom: %2px solid #f2c75c; }")
+            .arg(l->scaledPixels(34))
+            .arg(l->scaledPixels(3)));
+    if (m_phase != Phase::SignIn)
+        return; // the sign-in controls are gone
+
+    const QString editStyle = QStringLiteral("QLineEdit { font-size: %1px; color: #2a0a10; background: #fffaf0;"
+                                             " border: 2px solid #d9a441; border-radius: %2px; padding: 0 %3px; }"
+                                             "QLineEdit:focus { border-color: #ffd96a; background: #ffffff; }")
+                                  .arg(l->scaledPixels(20))
+                                  .arg(l->scaledPixels(6))
+                                  .arg(l->scaledPixels(6));
+    m_name->setStyleSheet(editStyle);
+    m_phone->setStyleSheet(editStyle);
+    const QString labelStyle =
+        QStringLiteral("QLabel { color: #fff1c1; font-size: %1px; font-weight: bold; }").arg(l->scaledPixels(19));
+    m_nameLabel->setStyleSheet(labelStyle);
+    m_phoneLabel->setStyleSheet(labelStyle);
+    m_strip->setStyleSheet(QStringLiteral("QListWidget { border: 2px solid #d9a441; border-radius: 6px; color: #fff6dc;"
+                                          " font-size: %1px; }"
+                                          "QListWidget::item:selected { background: rgba(242, 199, 92, 110); }")
+                               .arg(l->scaledPixels(13)));
+    m_videoPanel->setStyleSheet(
+        QStringLiteral(
+            "QWidget#视频调节外形框 { background: qlineargradient(y1:0, y2:1, stop:0 #5a0c1c, stop:1 #2c0610);"
+            " border: 2px solid #d9a441; border-radius: %1px; }"
+            "QLabel { color: #fff1c1; font-size: %2px; font-weight: bold; }"
+            "QComboBox { color: #2a0a10; background: #fffaf0; border: 1px solid #d9a441; border-radius: 4px;"
+            " font-size: %2px; padding: 0 6px; }"
+            "QPushButton { color: #fff1c1; font-size: %2px; border: 1px solid #f2c75c; border-radius: %3px;"
+            " background: qlineargradient(y1:0, y2:1, stop:0 #c4182c, stop:1 #6a0818); }"
+            "QPushButton:hover { background: qlineargradient(y1:0, y2:1, stop:0 #e8283c, stop:1 #8e1426); }")
+            .arg(l->scaledPixels(10))
+            .arg(l->scaledPixels(15))
+            .arg(l->scaledPixels(6)));
+    if (auto *label = m_videoPanel->findChild<QLabel *>(QStringLiteral("视频来源标签")))
+        label->setGeometry(at(14, 10, 90, 28));
+    m_sources->setGeometry(at(14, 40, 170, 30));
+    if (auto *b = m_videoPanel->findChild<QWidget *>(QStringLiteral("按钮2")))
+        b->setGeometry(at(192, 36, 64, 38));
+    const char *names[] = {"按钮3", "按钮4", "按钮5"};
+    for (int i = 0; i < 3; ++i) {
+        if (auto *b = m_videoPanel->findChild<QWidget *>(QString::fromUtf8(names[i])))
+            b->setGeometry(at(14, 84 + i * 30, 242, 26));
+    }
+    m_exportTextButton->setGeometry(at(23, 44, 240, 72));
+    m_exportSheetButton->setGeometry(at(23, 148, 240, 72));
+}
+
+void PhotoSignInScreen::clearEntry()
+{
+    m_name->clear();
+    m_phone->clear();
+}
+
+bool PhotoSignInScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_phone && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space) {
+        signIn();
+        return true;
+    }
+    return GameScreen::eventFilter(watched, event);
+}
+
+void PhotoSignInScreen::signIn()
+{
+    if (m_phase != Phase::SignIn || isClosing())
+        return;
+    const QString name = cleanEntry(m_name->text());
+    const QString phone = cleanEntry(m_phone->text());
+    // A name or number of blanks only is as empty as no name.
+    if (name.trimmed().isEmpty() || phone.trimmed().isEmpty()) {
+        Dialogs::message(this, QStringLiteral("姓名与手机号都不能为空,请重新输入."), QStringLiteral("信息不完整"),
+                         MessageIcon::Warning);
+        return;
+    }
+    const QImage shot = m_capture->snapshot();
+    const QByteArray bmp = CaptureWindow::toBmp(shot);
+    m_photo->setImage(shot);
+    const int number = m_panel ? m_panel->takeSignInNumber() : 0;
+    // Names are compared as the table keeps them (cut to 10 bytes), so two guests whose names differ only
+    // beyond the cut cannot both be stored under one name.
+    if (m_db->hasStoredName(PhotoRules::storedName(name))) {
+        Dialogs::message(this, QStringLiteral("参与者重复,请修改"), QStringLiteral("信息重复"), MessageIcon::Warning);
+        m_name->setFocus();
+        return;
+    }
+    if (!m_db->append(number, name, phone, Clock::now(), bmp, shot)) {
+        Dialogs::message(this, QStringLiteral("无法写入好友数据库“photo.edb”,签到未保存！"), QStringLiteral("错误"),
+                         MessageIcon::Error);
+        return;
+    }
+    Sound::play(sound(QStringLiteral("shutter")));
+    m_captured->show();
+    m_captured->raise();
+    if (!wait(800))
+        return;
+    m_captured->hide();
+    m_photo->clear();
+    clearEntry();
+    m_name->setFocus();
+}
+
+void PhotoSignInScreen::toggleStrip()
+{
+    if (m_phase != Phase::SignIn)
+        return;
+    if (m_strip->isVisible()) {
+        m_strip->hide();
+        m_photo->clear();
+        clearEntry();
+        m_strip->clear();
+        return;
+    }
+    fillStrip();
+}
+
+void PhotoSignInScreen::fillStrip()
+{
+    QFile background(QStringLiteral(":/pictures/photo/strip_background.png"));
+    SetListBackground(m_strip, background.open(QIODevice::ReadOnly) ? background.readAll() : QByteArray());
+    m_strip->clear();
+    const QList<PhotoGuest> guests = m_db->guests();
+    const QList<QImage> thumbnails = m_db->thumbnails(guests);
+    m_strip->setUpdatesEnabled(false);
+    for (int i = 0; i < guests.size(); ++i) {
+        auto *item = new QListWidgetItem(QIcon(QPixmap::fromImage(thumbnails.value(i))), guests[i].name);
+        item->setData(Qt::UserRole, guests[i].record);
+        item->setToolTip(guests[i].name);
+        m_strip->addItem(item);
+    }
+    m_strip->setUpdatesEnabled(true);
+    m_strip->show();
+    m_strip->raise();
+}
+
+void PhotoSignInScreen::showSelectedGuest()
+{
+    QListWidgetItem *item = m_strip->currentItem();
+    if (!item || !item->isSelected())
+        return;
+    const int record = item->data(Qt::UserRole).toInt();
+    const PhotoGuest guest = m_db->guest(record);
+    m_name->setText(guest.name);
+    m_phone->setText(guest.phone);
+    m_photo->setImage(Picture::decode(m_db->photo(record)));
+}
+
+void PhotoSignInScreen::deleteSelectedGuest()
+{
+    QListWidgetItem *item = m_strip->currentItem();
+    if (!item || !item->isSelected())
+        return;
+    const int record = item->data(Qt::UserRole).toInt();
+    if (Dialogs::message(this, QStringLiteral("是否删除记录?"), Dialogs::defaultTitle(), MessageIcon::Question,
+                         MessageButtons::YesNo) != MessageAnswer::Yes)
+        return;
+    if (!m_db->remove(record))
+        Dialogs::message(this, QStringLiteral("无法删除这条签到记录,请再试一次."), QStringLiteral("错误"),
+                         MessageIcon::Error);
+    m_photo->clear();
+    clearEntry();
+    // The strip is built again from the table.
+    m_strip->hide();
+    m_strip->clear();
+    fillStrip();
+}
+
+void PhotoSignInScreen::toggleVideoSettings()
+{
+    if (m_phase != Phase::SignIn)
+        return;
+    if (m_videoPanel->isVisible()) {
+        m_videoPanel->hide();
+        m_capture->setFocus();
+        return;
+    }
+    m_sources->blockSignals(true);
+    m_sources->clear();
+    for (int i = 0; i < m_capture->driverCount(); ++i)
+        m_sources->addItem(m_capture->driverDescription(i), i + 1);
+    if (m_sources->count() > 0)
+        m_sources->setCurrentIndex(0);
+    m_sources->blockSignals(false);
+    m_videoPanel->show();
+    m_videoPanel->raise();
+}
+
+void PhotoSignInScreen::chooseSource(int index)
+{
+    if (m_capture->connectSource(index + 1))
+        m_capture->startPreview(kPreviewIntervalMs);
+}
+
+void PhotoSignInScreen::driverDialogFailed()
+{
+    Dialogs::message(this, QStringLiteral("硬件不支持此功能或未初始化！"), QStringLiteral("提示"),
+                     MessageIcon::Information);
+}
+
+void PhotoSignInScreen::goBackToConsole()
+{
+    m_capture->stopPreview();
+    const std::function<void()> back = m_backToConsole;
+    close();
+    if (back)
+        back();
+}
+
+void PhotoSignInScreen::onDrawOrExport()
+{
+    if (m_phase != Phase::SignIn)
+        return;
+    if (m_panel && m_panel->signInSelected()) {
+        if (m_exportGroup->isVisible()) {
+            m_exportGroup->hide();
+        } else {
+            m_photo->clear();
+            m_exportGroup->show();
+            m_exportGroup->raise();
+        }
+        return;
+    }
+    prepareStage();
+}
+
+void PhotoSignInScreen::prepareStage()
+{
+    if (m_exportGroup->isVisible()) {
+        m_exportGroup->hide();
+        return;
+    }
+    double prizes = 0;
+    for (int tier = 1; tier <= PhotoPanel::kTiers; ++tier)
+        prizes += m_panel ? PhotoRules::readNumber(m_panel->quantityBox(tier)->text()) : 0;
+    if (m_db->count() - prizes < -kEpsilon) {
+        m_banner->setText(QStringLiteral("人数不足,无法正常开始,请减少奖品数量."));
+        m_banner->show();
+        m_banner->raise();
+        if (!wait(800))
+            return;
+        m_banner->hide();
+        return;
+    }
+    m_capture->stopPreview();
+    m_capture->disconnectSource();
+    for (QWidget *w : std::initializer_list<QWidget *>{m_capture, m_videoPanel, m_captured, m_drawButton, m_viewButton,
+                                                       m_settingsButton, m_captureButton, m_strip, m_name, m_phone,
+                                                       m_nameLabel, m_phoneLabel, m_backButton, m_exportGroup}) {
+        w->hide();
+        w->deleteLater();
+    }
+    m_capture = nullptr;
+    m_strip = nullptr;
+    m_videoPanel = nullptr;
+    m_exportGroup = nullptr;
+    m_name = m_phone = nullptr;
+    m_nameLabel = m_phoneLabel = m_captured = nullptr;
+    m_captureButton = m_drawButton = m_viewButton = m_settingsButton = m_backButton = nullptr;
+    m_exportTextButton = m_exportSheetButton = nullptr;
+    m_phase = Phase::Stage;
+    stage()->setBackgroundPicture(picture(QStringLiteral("draw_background")));
+    m_photo->clear();
+    designLayout()->place(m_photo, kStagePhotoRect);
+    m_startButton->show();
+    m_startButton->raise();
+    setFocus();
+}
+
+void PhotoSignInScreen::showPhotoOf(int record)
+{
+    m_photo->setImage(Picture::decode(m_db->photo(record)));
+    emit rollFrameShown(record);
+}
+
+void PhotoSignInScreen::runDraw()
+{
+    if (m_phase != Phase::Stage)
+        return;
+    // The draw runs once: the start button stays disabled from here on.
+    m_phase = Phase::Drawing;
+    m_startButton->setEnabled(false);
+    Sound::play(sound(QStringLiteral("draw_music")), true);
+
+    QList<int> pool;
+    const int records = m_db->count();
+    pool.reserve(records);
+    for (int r = 1; r <= records; ++r) {
+        pool.append(r);
+        Wait::processEvents();
+        if (isClosing())
+            return;
+    }
+    m_rolling = true;
+    if (!wait(1000))
+        return;
+    m_rollTimer->start(TimeScale::scaledPeriod(5000));
+    m_banner->show();
+    m_banner->raise();
+
+    for (const auto &tier : kTiers) {
+        if (!m_panel || !m_winners)
+            return;
+        QLineEdit *nameBox = m_panel->nameBox(tier.tier);
+        if (tier.tier == 4 && nameBox->text().isEmpty())
+            continue;
+        const QString banner = QString::fromUtf8(tier.banner) + nameBox->text().trimmed() + QLatin1Char(']');
+        m_banner->setText(banner);
+        const int winners = PhotoRules::winnersOf(m_panel->quantityBox(tier.tier)->text());
+        for (int k = 0; k < winners; ++k) {
+            // Nobody left to draw: the remaining prizes stay undrawn.
+            if (pool.isEmpty())
+                break;
+            int shown = 0;
+            while (m_rolling) {
+                shown = Random::uniform(int(pool.size()));
+                showPhotoOf(pool.at(shown - 1));
+                if (!wait(50))
+                    return;
+            }
+            if (shown == 0) {
+                shown = Random::uniform(int(pool.size()));
+                showPhotoOf(pool.at(shown - 1));
+            }
+            const PhotoGuest winner = m_db->guest(pool.at(shown - 1));
+            m_banner->setText(QStringLiteral("中奖手机号:") + PhotoRules::maskPhone(winner.phone));
+            if (!announceNumber(winner.phone))
+                return;
+            if (!m_panel || !m_winners)
+                return;
+            m_winners->appendWinnerRow(winner.phone, QStringLiteral("照片奖"), m_panel->nameBox(tier.tier)->text());
+            if (!wait(1500))
+                return;
+            pool.removeAt(shown - 1);
+            if (!wait(1000))
+                return;
+            m_rolling = true;
+            m_banner->setText(banner);
+            Sound::play(sound(QStringLiteral("draw_music")), true);
+            m_rollTimer->start(TimeScale::scaledPeriod(5000));
+        }
+    }
+    finishDraw();
+}
+
+void PhotoSignInScreen::finishDraw()
+{
+    m_phase = Phase::Ended;
+    m_rollTimer->stop();
+    m_banner->setText(QStringLiteral("奖项已经全部抽取完毕,请到总台领奖"));
+    Sound::play(sound(QStringLiteral("closing")));
+    if (!wait(2000))
+        return;
+    close();
+}
+
+bool PhotoSignInScreen::announceNumber(const QString &text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if ((u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9'))
+            Sound::play(QStringLiteral(":/sounds/number/say_%1.wav").arg(c));
+        if (!wait(300))
+            return false;
+    }
+    Sound::play(QStringLiteral(":/sounds/number/say_end.wav"));
+    return true;
+}
+
+QString PhotoSignInScreen::textExportPath() const
+{
+    const QString name = PhotoRules::textExportFileName(Clock::today(), m_panel ? m_panel->meetingName() : QString());
+    return name.isEmpty() ? QString() : appState().runDirectory() + QLatin1Char('/') + name;
+}
+
+void PhotoSignInScreen::exportText()
+{
+    const QString title = QStringLiteral("导出提示信息");
+    if (m_db->count() == 0)
+        return;
+    const QString path = textExportPath();
+    if (path.isEmpty()) {
+        Dialogs::message(this, QStringLiteral("会议名称不能只由句点组成,请修改会议名称后再导出."), title,
+                         MessageIcon::Warning);
+        return;
+    }
+    QString text;
+    for (const PhotoGuest &g : m_db->guests()) {
+        text += PhotoRules::exportLine(g.number, g.name, g.phone, g.arrived) + QStringLiteral("\r\n");
+        Wait::processEvents();
+        if (isClosing())
+            return;
+    }
+    const QByteArray bytes = Gbk::encode(text);
+    const bool written =
+        TextFile::replaceFile(path, [&](QIODevice &file) { return file.write(bytes) == bytes.size(); });
+    if (written)
+        Dialogs::message(this, QStringLiteral("文本导出成功,保存在") + QDir::toNativeSeparators(path), title,
+                         MessageIcon::Information);
+    else
+        Dialogs::message(this, QStringLiteral("文本导出失败,请再次尝试导出."), title, MessageIcon::Warning);
+}
+
+void PhotoSignInScreen::exportSpreadsheet()
+{
+    QString path =
+        Dialogs::saveFile(this, QStringLiteral("导出签到记录"),
+                          QStringLiteral("EXCEL工作簿文件(*.xlsx);;所有文件(*.*)"), appState().runDirectory());
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".xlsx");
+    QList<QStringList> rows;
+    rows.append(
+        {QStringLiteral("序号"), QStringLiteral("姓名"), QStringLiteral("联系号码"), QStringLiteral("签到时间")});
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const QList<PhotoGuest> guests = m_db->guests();
+    rows.reserve(guests.size() + 1);
+    for (const PhotoGuest &g : guests)
+        rows.append({QString::number(g.number), g.name, g.phone, PhotoRules::signInTimeText(g.arrived)});
+    QString why;
+    const bool saved = SpreadsheetFile::writeTextSheet(path, rows, &why);
+    QApplication::restoreOverrideCursor();
+    if (saved)
+        Dialogs::message(this, QStringLiteral("导出成功!如若要打开导出的表格,请先关闭程序!"), Dialogs::defaultTitle(),
+                         MessageIcon::Information);
+    else
+        Dialogs::message(this, QStringLiteral("导出失败,表格未能保存,请检查保存位置后再次尝试导出."),
+                         QStringLiteral("导出提示信息"), MessageIcon::Warning);
+}
+
+void PhotoSignInScreen::onClosing()
+{
+    m_rollTimer->stop();
+    if (m_capture)
+        m_capture->disconnectSource();
+    Sound::stop();
+    // Only the photo table: the winners database is not this screen's.
+    if (m_db)
+        m_db->close();
+}

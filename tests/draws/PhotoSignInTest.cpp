@@ -1,0 +1,270 @@
+#include "PhotoTestSupport.h"
+
+#include "draws/photo/PhotoFrame.h"
+#include "platform/CaptureWindow.h"
+#include "platform/Gbk.h"
+
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QListWidget>
+
+namespace {
+
+using PhotoSignIn = PhotoFixture;
+
+// A right-click as the window system delivers it: the press, then the context menu request.
+void rightClick(QListWidget *strip, const QPoint &at)
+{
+    QTest::mouseClick(strip->viewport(), Qt::RightButton, {}, at);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, at, strip->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(strip->viewport(), &menu);
+}
+
+TEST_F(PhotoSignIn, SignInStoresTheLatestCameraFrameAsABmp)
+{
+    ASSERT_TRUE(openScreen());
+    SyntheticCameraSource *card = camera.lastOpened();
+    ASSERT_NE(card, nullptr);
+    card->step();
+    card->step();
+    EXPECT_TRUE(nameBox()->hasFocus() || QApplication::focusWidget() == nullptr);
+
+    // The snapshot is the frame on hand at the press, whatever arrives while the confirmation shows.
+    const qint64 atPress = card->framesArrived();
+    signIn(QStringLiteral("张三"), QStringLiteral("13800138000"));
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    PhotoDatabase &db = screen->database();
+    ASSERT_EQ(db.count(), 1);
+    const PhotoGuest guest = db.guest(1);
+    EXPECT_EQ(guest.number, 1);
+    EXPECT_EQ(guest.name, QStringLiteral("张三"));
+    EXPECT_EQ(guest.phone, QStringLiteral("13800138000"));
+    const QByteArray bmp = db.photo(1);
+    ASSERT_TRUE(bmp.startsWith("BM"));
+    const QImage photo = QImage::fromData(bmp, "BMP");
+    EXPECT_EQ(photo.size(), QSize(640, 480));
+    EXPECT_EQ(SyntheticCameraSource::frameNumberOf(photo), atPress);
+    EXPECT_GE(atPress, 3);
+    EXPECT_TRUE(sounds.log.contains(QStringLiteral("play::/sounds/photo/shutter.wav")));
+    // After the confirmation the desk is ready for the next guest.
+    EXPECT_TRUE(control<QLabel>(QStringLiteral("透明标签2"))->isHidden());
+    EXPECT_TRUE(control<PhotoFrame>(QStringLiteral("图片框1"))->isEmpty());
+    EXPECT_TRUE(nameBox()->text().isEmpty());
+    EXPECT_TRUE(phoneBox()->text().isEmpty());
+
+    // The space bar in the phone box signs in as well.
+    nameBox()->setText(QStringLiteral("李四"));
+    phoneBox()->setText(QStringLiteral("13800138000"));
+    QTest::keyClick(phoneBox(), Qt::Key_Space);
+    EXPECT_EQ(db.count(), 2);
+    EXPECT_EQ(db.guest(2).number, 2);
+}
+
+TEST_F(PhotoSignIn, EmptyDuplicateAndCutNamesAreRefused)
+{
+    ASSERT_TRUE(openScreen());
+    const struct
+    {
+        QString name, phone, message;
+    } cases[] = {
+        {QString(), QStringLiteral("138"), QStringLiteral("姓名与手机号都不能为空,请重新输入.")},
+        {QStringLiteral("王五"), QString(), QStringLiteral("姓名与手机号都不能为空,请重新输入.")},
+        {QStringLiteral("   "), QStringLiteral("138"), QStringLiteral("姓名与手机号都不能为空,请重新输入.")},
+        {QStringLiteral("王五"), QStringLiteral("139"), QString()},
+        {QStringLiteral("赵六"), QStringLiteral("139"), QString()}, // the same phone under another name
+        {QStringLiteral("王五"), QStringLiteral("137"), QStringLiteral("参与者重复,请修改")},
+        // 12 bytes stored as 10: a second name that differs only in the cut-off part is the same guest.
+        {QStringLiteral("ABCDEFGHIJKL"), QStringLiteral("1"), QString()},
+        {QStringLiteral("ABCDEFGHIJXY"), QStringLiteral("2"), QStringLiteral("参与者重复,请修改")},
+        {QStringLiteral("ABCDEFGHIJ"), QStringLiteral("3"), QStringLiteral("参与者重复,请修改")},
+    };
+    int stored = 0;
+    for (const auto &c : cases) {
+        dialogs.clear();
+        signIn(c.name, c.phone);
+        if (c.message.isEmpty()) {
+            ++stored;
+            EXPECT_TRUE(dialogs.messages.isEmpty()) << qPrintable(c.name);
+        } else {
+            ASSERT_EQ(dialogs.messages.size(), 1) << qPrintable(c.name);
+            EXPECT_EQ(dialogs.messages[0].text, c.message);
+            EXPECT_EQ(dialogs.messages[0].icon, MessageIcon::Warning);
+            // Nothing is cleared: the operator corrects the entry.
+            EXPECT_EQ(nameBox()->text(), c.name);
+        }
+        EXPECT_EQ(screen->database().count(), stored) << qPrintable(c.name);
+    }
+    EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("信息重复"));
+    // Numbers skip the refused duplicates: ABCDEFGHIJKL is the 4th press that passed the empty test.
+    const QList<PhotoGuest> guests = screen->database().guests();
+    ASSERT_EQ(guests.size(), 3);
+    EXPECT_EQ(guests[0].number, 1);
+    EXPECT_EQ(guests[1].number, 2);
+    EXPECT_EQ(guests[2].number, 4);
+    EXPECT_EQ(guests[2].name, QStringLiteral("ABCDEFGHIJ"));
+}
+
+TEST_F(PhotoSignIn, LongNamesWithLineBreaksAreStoredCutAndOnOneLine)
+{
+    ASSERT_TRUE(openScreen());
+    signIn(QStringLiteral("李\n") + QString(200, QChar(0x738b)),
+           QString(200, QLatin1Char('9')) + QStringLiteral("\r\n"));
+    ASSERT_EQ(screen->database().count(), 1);
+    const PhotoGuest g = screen->database().guest(1);
+    EXPECT_EQ(g.name, QStringLiteral("李 王王王"));
+    EXPECT_EQ(Gbk::byteLength(g.name), 9);
+    EXPECT_EQ(g.phone, QString(18, QLatin1Char('9')));
+}
+
+TEST_F(PhotoSignIn, StripShowsAndDeletesGuestsByTheirRecord)
+{
+    ASSERT_TRUE(openScreen());
+    signIn(QStringLiteral("甲"), QStringLiteral("111"));
+    signIn(QStringLiteral("乙"), QStringLiteral("222"));
+    signIn(QStringLiteral("丙"), QStringLiteral("333"));
+    auto *strip = control<QListWidget>(QStringLiteral("超级列表框1"));
+    EXPECT_TRUE(strip->isHidden());
+    click(QStringLiteral("查看按钮"));
+    ASSERT_TRUE(strip->isVisible());
+    ASSERT_EQ(strip->count(), 3);
+    EXPECT_EQ(strip->item(1)->text(), QStringLiteral("乙"));
+    EXPECT_EQ(strip->item(1)->icon().availableSizes().value(0), QSize(64, 64));
+
+    // Nothing selected: a right-click does nothing.
+    rightClick(strip, QPoint(strip->viewport()->width() - 3, 5));
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+
+    const QRect second = strip->visualItemRect(strip->item(1));
+    QTest::mouseClick(strip->viewport(), Qt::LeftButton, {}, second.center());
+    QTest::mouseDClick(strip->viewport(), Qt::LeftButton, {}, second.center());
+    EXPECT_EQ(nameBox()->text(), QStringLiteral("乙"));
+    EXPECT_EQ(phoneBox()->text(), QStringLiteral("222"));
+    EXPECT_EQ(control<PhotoFrame>(QStringLiteral("图片框1"))->image().size(), QSize(640, 480));
+
+    dialogs.queueAnswer(MessageAnswer::No);
+    rightClick(strip, second.center());
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("是否删除记录?"));
+    EXPECT_EQ(dialogs.messages[0].buttons, MessageButtons::YesNo);
+    EXPECT_EQ(screen->database().count(), 3);
+
+    dialogs.queueAnswer(MessageAnswer::Yes);
+    rightClick(strip, second.center());
+    const QList<PhotoGuest> left = screen->database().guests();
+    ASSERT_EQ(left.size(), 2);
+    EXPECT_EQ(left[0].number, 1);
+    EXPECT_EQ(left[1].number, 3);
+    EXPECT_EQ(left[1].name, QStringLiteral("丙"));
+    ASSERT_EQ(strip->count(), 2);
+    EXPECT_EQ(strip->item(1)->text(), QStringLiteral("丙"));
+    EXPECT_TRUE(nameBox()->text().isEmpty());
+
+    // The thumbnails come back from the cache, and without it from the photos.
+    screen->database().close();
+    QFile::remove(path(QStringLiteral("photothumb.edb")));
+    ASSERT_EQ(screen->database().open(), PhotoDatabase::Opening::Opened);
+    const QList<QImage> thumbs = screen->database().thumbnails(screen->database().guests());
+    ASSERT_EQ(thumbs.size(), 2);
+    EXPECT_EQ(thumbs[1].size(), QSize(64, 64));
+
+    click(QStringLiteral("查看按钮"));
+    EXPECT_TRUE(strip->isHidden());
+    EXPECT_EQ(strip->count(), 0);
+}
+
+TEST_F(PhotoSignIn, UnpluggedCameraLeavesTheCardAsThePhoto)
+{
+    ASSERT_TRUE(openScreen());
+    camera.lastOpened()->unplug();
+    signIn(QStringLiteral("张三"), QStringLiteral("138"));
+    ASSERT_EQ(screen->database().count(), 1);
+    const QImage photo = QImage::fromData(screen->database().photo(1), "BMP");
+    EXPECT_EQ(photo.size(), screen->captureWindow()->size());
+    EXPECT_EQ(SyntheticCameraSource::frameNumberOf(photo), -1);
+}
+
+TEST_F(PhotoSignIn, VideoSettingsListTheSourcesAndReportMissingDialogs)
+{
+    camera.setCount(2);
+    ASSERT_TRUE(openScreen());
+    click(QStringLiteral("拍摄设置按钮"));
+    auto *sources = control<QComboBox>(QStringLiteral("来源组合框"));
+    ASSERT_TRUE(sources->isVisible());
+    ASSERT_EQ(sources->count(), 2);
+    EXPECT_EQ(sources->itemText(1), QStringLiteral("合成测试图像 2"));
+    EXPECT_EQ(sources->itemData(1).toInt(), 2);
+    SyntheticCameraSource *first = camera.lastOpened();
+    sources->activated(1);
+    EXPECT_NE(camera.lastOpened(), first);
+    EXPECT_TRUE(screen->captureWindow()->isPreviewing());
+
+    for (const char *name : {"按钮2", "按钮4", "按钮5"}) {
+        dialogs.clear();
+        click(QString::fromUtf8(name));
+        ASSERT_EQ(dialogs.messages.size(), 1) << name;
+        EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("硬件不支持此功能或未初始化！"));
+        EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("提示"));
+    }
+    dialogs.clear();
+    click(QStringLiteral("按钮3"));
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    ASSERT_NE(screen->captureWindow()->formatDialog(), nullptr);
+    screen->captureWindow()->formatDialog()->reject();
+
+    click(QStringLiteral("拍摄设置按钮"));
+    EXPECT_TRUE(control(QStringLiteral("视频调节外形框"))->isHidden());
+}
+
+TEST_F(PhotoSignIn, WithoutACameraTheListIsEmptyAndTheDialogsAnswer)
+{
+    camera.setCount(0);
+    ASSERT_TRUE(openScreen());
+    click(QStringLiteral("拍摄设置按钮"));
+    EXPECT_EQ(control<QComboBox>(QStringLiteral("来源组合框"))->count(), 0);
+    click(QStringLiteral("按钮3"));
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("硬件不支持此功能或未初始化！"));
+    signIn(QStringLiteral("张三"), QStringLiteral("138"));
+    EXPECT_EQ(screen->database().count(), 1);
+}
+
+TEST_F(PhotoSignIn, ATableOfAnotherProgramClosesOnlyThePhotoScreen)
+{
+    const QByteArray foreign[] = {QByteArray("not a table at all"), QByteArray(4096, 'x'),
+                                  QByteArray("SQLite format 3\0", 16) + QByteArray(200, '\0')};
+    for (const QByteArray &bytes : foreign) {
+        QFile file(path(QStringLiteral("photo.edb")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        dialogs.clear();
+        state->setDrawMode(3);
+        EXPECT_EQ(PhotoSignInScreen::open(*state, panel, winners, {}), nullptr);
+        ASSERT_EQ(dialogs.messages.size(), 1);
+        EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("无法打开好友数据库“photo.edb”！"));
+        EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("错误"));
+        EXPECT_EQ(dialogs.messages[0].icon, MessageIcon::Error);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), bytes);
+        file.close();
+    }
+}
+
+TEST_F(PhotoSignIn, BackToTheConsoleClosesTheScreenAndTheTable)
+{
+    ASSERT_TRUE(openScreen());
+    signIn(QStringLiteral("张三"), QStringLiteral("138"));
+    EXPECT_EQ(state->drawMode(), 3);
+    click(QStringLiteral("图形按钮2"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(backToConsole, 1);
+    EXPECT_TRUE(screen.isNull());
+    EXPECT_EQ(state->drawMode(), 0);
+    // The sign-in counter lives on with the panel: the next screen goes on from 2.
+    ASSERT_TRUE(openScreen());
+    signIn(QStringLiteral("李四"), QStringLiteral("139"));
+    EXPECT_EQ(screen->database().guest(2).number, 2);
+}
+
+} // namespace

@@ -1,0 +1,69 @@
+#pragma once
+// A photo panel and sign-in screen wired as the console wires them, with the synthetic camera installed.
+#include "TestEnv.h"
+
+#include "app/AppState.h"
+#include "draws/photo/PhotoPanel.h"
+#include "draws/photo/PhotoSignInScreen.h"
+#include "platform/CaptureService.h"
+#include "platform/SyntheticCamera.h"
+#include "records/WinnersList.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+#include <memory>
+
+class PhotoFixture : public TestEnv
+{
+protected:
+    void SetUp() override
+    {
+        CaptureService::setProvider(&camera);
+        state = std::make_unique<AppState>(dir.path(), QSize(1024, 768));
+        console = std::make_unique<QWidget>();
+        panel = new PhotoPanel(*state, console.get());
+        winners = new WinnersList(console.get());
+    }
+    void TearDown() override
+    {
+        if (screen)
+            delete screen.data();
+        CaptureService::setProvider(nullptr);
+        TestEnv::TearDown();
+    }
+
+    // Confirms the panel (draw or sign-in system) and opens the screen as the launcher does.
+    PhotoSignInScreen *openScreen(bool signInSystem = false)
+    {
+        if (signInSystem)
+            panel->findChild<QAbstractButton *>(QStringLiteral("签到系统单选框"))->click();
+        panel->confirm();
+        screen = PhotoSignInScreen::open(*state, panel, winners, [this] { ++backToConsole; });
+        if (screen)
+            screen->show();
+        return screen;
+    }
+
+    template <typename T = QWidget> T *control(const QString &name) const { return screen->findChild<T *>(name); }
+    QLineEdit *nameBox() const { return control<QLineEdit>(QStringLiteral("照相姓名编辑框")); }
+    QLineEdit *phoneBox() const { return control<QLineEdit>(QStringLiteral("照相手机编辑框")); }
+    void click(const QString &name) const { QTest::mouseClick(control<QAbstractButton>(name), Qt::LeftButton); }
+
+    void signIn(const QString &name, const QString &phone)
+    {
+        nameBox()->setText(name);
+        phoneBox()->setText(phone);
+        click(QStringLiteral("拍照按钮"));
+    }
+
+    SyntheticCameraProvider camera{1};
+    std::unique_ptr<AppState> state;
+    std::unique_ptr<QWidget> console;
+    PhotoPanel *panel = nullptr;
+    WinnersList *winners = nullptr;
+    QPointer<PhotoSignInScreen> screen;
+    int backToConsole = 0;
+};
