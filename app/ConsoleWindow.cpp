@@ -9,6 +9,7 @@
 #include "components/ClockDisplay.h"
 #include "components/PictureButton.h"
 #include "draws/number/NumberDrawScreen.h"
+#include "draws/dice/DicePanel.h"
 #include "draws/number/NumberPanel.h"
 #include "draws/egg/EggDrawScreen.h"
 #include "draws/egg/EggPanel.h"
@@ -163,6 +164,7 @@ QWidget *ConsoleWindow::createSettingsPanel(int index)
     case 0: return new NumberPanel(m_state, this);
     case 1: return new WheelPanel(m_state, this);
     case 2: return new PhotoPanel(m_state, this);
+    case 3: return new DicePanel(m_state, this);
     case 4: return new EggPanel(m_state, this);
     default: return nullptr;
     }
