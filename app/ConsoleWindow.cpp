@@ -9,6 +9,7 @@
 #include "components/ClockDisplay.h"
 #include "components/PictureButton.h"
 #include "draws/number/NumberDrawScreen.h"
+#include "draws/dice/DiceDrawScreen.h"
 #include "draws/dice/DicePanel.h"
 #include "draws/number/NumberPanel.h"
 #include "draws/egg/EggDrawScreen.h"
@@ -354,6 +355,10 @@ void ConsoleWindow::registerDrawScreens()
     m_launcher->setFactory(2, [this]() -> QWidget * {
         auto *panel = findChild<WheelPanel *>(QString(), Qt::FindDirectChildrenOnly);
         return new WheelDrawScreen(m_state, panel, m_winners);
+    });
+    m_launcher->setFactory(4, [this]() -> QWidget * {
+        auto *panel = findChild<DicePanel *>(QString(), Qt::FindDirectChildrenOnly);
+        return new DiceDrawScreen(m_state, panel, m_winners);
     });
     m_launcher->setFactory(5, [this]() -> QWidget * {
         auto *panel = findChild<EggPanel *>(QString(), Qt::FindDirectChildrenOnly);

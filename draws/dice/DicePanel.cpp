@@ -2,16 +2,16 @@
 
 #include "app/AppState.h"
 #include "components/PictureButton.h"
+#include "draws/dice/ColumnCaption.h"
 #include "draws/dice/DiceRules.h"
+#include "draws/game/PrizeQuantity.h"
 #include "platform/Dialogs.h"
 
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
-#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -48,33 +48,6 @@ int lineCentre(int line)
     return kCaptionTop + line * kLinePitch + kLinePitch / 2;
 }
 
-// The panel's one multi-line caption (`透明标签10`). Its text is the form's, with runs of blanks that lined
-// the words up in the form's font; here every run of two or more blanks moves on to the next column, so the
-// words stand beside their boxes in any font and either language.
-class ColumnCaption : public QLabel
-{
-public:
-    using QLabel::QLabel;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::TextAntialiasing);
-        painter.setFont(font());
-        painter.setPen(palette().color(QPalette::WindowText));
-        const QStringList lines = text().split(QStringLiteral("\r\n"));
-        static const QRegularExpression gap(QStringLiteral("\\s{2,}"));
-        for (int i = 0; i < lines.size(); ++i) {
-            const QStringList words = lines[i].trimmed().split(gap, Qt::SkipEmptyParts);
-            for (int w = 0; w < words.size() && w < int(std::size(kColumns)); ++w) {
-                const QRect cell(kColumns[w], i * kLinePitch, width() - kColumns[w], kLinePitch);
-                painter.drawText(cell, Qt::AlignLeft | Qt::AlignVCenter, words[w]);
-            }
-        }
-    }
-};
-
 } // namespace
 
 DicePanel::DicePanel(AppState &state, QWidget *parent) : QWidget(parent), m_state(state)
@@ -95,10 +68,12 @@ DicePanel::DicePanel(AppState &state, QWidget *parent) : QWidget(parent), m_stat
     m_heading->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold; color: #f6d98a;"));
 
     // Made first, so the boxes lie above it and take the clicks.
-    m_captions = new ColumnCaption(this);
-    m_captions->setObjectName(QStringLiteral("透明标签10"));
-    m_captions->setGeometry(kCaptionLeft, kCaptionTop, 563 - 2 * kCaptionLeft, 10 * kLinePitch);
-    m_captions->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The panel's one multi-line caption: each row's class, 点数 and 数量, then the picture path's caption.
+    auto *captions = new ColumnCaption(this);
+    captions->setObjectName(QStringLiteral("透明标签10"));
+    captions->setGeometry(kCaptionLeft, kCaptionTop, 563 - 2 * kCaptionLeft, 10 * kLinePitch);
+    captions->setGrid({kColumns[0], kColumns[1], kColumns[2]}, kLinePitch);
+    m_captions = captions;
 
     buildRows();
     buildPicturePath();
@@ -228,13 +203,13 @@ bool DicePanel::save()
         return false;
     }
     for (const QLineEdit *box : m_quantities) {
-        if (DiceRules::readNumber(box->text()) < -kEpsilon) {
+        if (PrizeQuantity::readNumber(box->text()) < -kEpsilon) {
             Dialogs::message(this, QStringLiteral("奖品数量不能都为负数,"), title, MessageIcon::Warning);
             return false;
         }
     }
     for (QLineEdit *box : m_quantities)
-        box->setText(DiceRules::numberText(DiceRules::readNumber(box->text())));
+        box->setText(PrizeQuantity::canonicalQuantity(box->text()));
     m_state.setDrawMode(4);
     hide();
     return true;

@@ -1,20 +1,5 @@
 #include "draws/dice/DiceRules.h"
 
-#include <cmath>
-
-double DiceRules::readNumber(const QString &text)
-{
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    return ok && std::isfinite(value) ? value : 0.0;
-}
-
-QString DiceRules::numberText(double value)
-{
-    // Without the sign a negative zero would print.
-    return QString::number(value == 0 ? 0.0 : value, 'g', 15);
-}
-
 int DiceRules::faceOf(QChar c)
 {
     return c >= QLatin1Char('1') && c <= QLatin1Char('6') ? c.unicode() - '0' : 0;

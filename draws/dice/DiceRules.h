@@ -13,11 +13,6 @@ public:
     static constexpr int kPrizes = 3;
     static constexpr int kDice = 3;
 
-    // A typed quantity: decimal, surrounding blanks ignored; anything else reads as 0.
-    static double readNumber(const QString &text);
-    // The canonical text of a quantity: "02" → "2", a fraction kept ("1.5").
-    static QString numberText(double value);
-
     // The face a points character stands for (1 to 6); 0 for any other character, which has no picture and
     // can never match a throw.
     static int faceOf(QChar c);
