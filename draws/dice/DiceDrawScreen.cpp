@@ -331,9 +331,13 @@ void DiceDrawScreen::onAnimationFinished(int id)
     });
     m_phase = Phase::Result;
     switch (r.outcome) {
-    case DiceRules::Outcome::Win: win(r.prize); break;
+    case DiceRules::Outcome::Win:
+        win(r.prize);
+        emit resultShown();
+        break;
     case DiceRules::Outcome::Rethrow: {
         m_message->setText(QStringLiteral("奖品已发完,再奖励您一次摇奖机会"));
+        emit resultShown();
         if (!wait(kRethrowMs))
             return;
         // Only the result the offer was made on: the operator may have reset it and thrown again meanwhile.
@@ -344,6 +348,7 @@ void DiceDrawScreen::onAnimationFinished(int id)
     case DiceRules::Outcome::NoWin:
         soundFolder().play(noWinSound());
         m_message->setText(QStringLiteral("很遗憾这次没中奖,下次努力!"));
+        emit resultShown();
         break;
     }
 }

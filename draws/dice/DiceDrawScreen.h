@@ -71,6 +71,10 @@ public slots:
     // The space bar.
     void reset();
 
+signals:
+    // A result stands: its faces, picture and message are shown (a re-throw's reset is still to come).
+    void resultShown();
+
 protected:
     void onClosing() override;
 
