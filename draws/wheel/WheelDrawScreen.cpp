@@ -226,13 +226,20 @@ void WheelDrawScreen::startRotation(const WheelRules::Rotation &r)
     stage()->startRotation(m_needle, r.step, r.intervalMs, 0, r.durationMs.value_or(0));
 }
 
+void WheelDrawScreen::countDay(DailyCounter counter) const
+{
+    // The log of the layout this screen shows, whatever the panel has chosen since.
+    DailyDrawLog::bumpDailyCount(appState().runDirectory(), DailyDrawLog::wheelLogName(m_rules->wheelType()), counter);
+}
+
 void WheelDrawScreen::spin()
 {
-    if (isClosing())
+    // One spin at a time: never while the needle still turns or a result is still to come.
+    if (isClosing() || m_spinning || stage()->model().isRotating(m_needle))
         return;
-    if (appState().wheelType() >= 1 && appState().wheelType() <= 4)
-        DailyDrawLog::bumpDailyCount(appState().runDirectory(), DailyDrawLog::wheelLogName(appState().wheelType()),
-                                     DailyCounter::Plays);
+    m_spinning = true;
+    m_abandoned = false;
+    countDay(DailyCounter::Plays);
     m_start->hide();
     startRotation(m_rules->beginSpin());
     if (!wait(WheelRules::fastPhaseMs(Random::uniform(3))))
@@ -258,10 +265,19 @@ void WheelDrawScreen::onNeedleStopped(int id)
 {
     if (id != m_needle || isClosing())
         return;
+    if (m_abandoned) {
+        // The late stop of a spin the space bar left: nothing is shown, and the next spin may start.
+        m_abandoned = false;
+        m_spinning = false;
+        return;
+    }
     const QLineEdit *white = m_panel ? m_panel->nameBox(3, 5) : nullptr;
     const bool whiteNamed = m_rules->wheelType() == 3 && white && !white->text().isEmpty();
     const WheelRules::Evaluation e = m_rules->evaluate(
         stage()->model().spriteAngle(m_needle), [this](int prize) { return available(prize); }, whiteNamed);
+    const bool creeping = e.outcome == WheelRules::Outcome::Creep || e.outcome == WheelRules::Outcome::CreepAway;
+    if (!creeping)
+        m_spinning = false;
     switch (e.outcome) {
     case WheelRules::Outcome::Win: win(e.prize); break;
     case WheelRules::Outcome::WhitePrize: presentWin(white->text()); break;
@@ -308,9 +324,7 @@ void WheelDrawScreen::presentWin(const QString &name)
     m_prizeLabel->show();
     m_prizeLabel->raise();
     m_keypad->edit()->setFocus();
-    if (appState().wheelType() >= 1 && appState().wheelType() <= 4)
-        DailyDrawLog::bumpDailyCount(appState().runDirectory(), DailyDrawLog::wheelLogName(appState().wheelType()),
-                                     DailyCounter::Wins);
+    countDay(DailyCounter::Wins);
     if (!wait(2000))
         return;
     soundFolder().play(kAskPhone);
@@ -356,6 +370,9 @@ void WheelDrawScreen::nextParticipant()
 {
     if (isClosing())
         return;
+    // A spin still under way is left: its needle turns on to its stop, which then shows nothing.
+    if (m_spinning)
+        m_abandoned = true;
     dismiss();
     m_start->show();
     m_start->raise();

@@ -11,6 +11,7 @@
 #include "draws/game/GameScreen.h"
 #include "draws/game/Keypad.h"
 #include "draws/wheel/WheelRules.h"
+#include "records/DailyDrawLog.h"
 
 #include <QImage>
 #include <QPixmap>
@@ -40,6 +41,9 @@ public:
     int needleId() const { return m_needle; }
     int resultSprite() const;
     int winCount() const { return m_winCount; }
+    // From the press of Start until the spin's result stands (or, for a spin abandoned with the space bar, until
+    // its needle has stopped): no other spin can start meanwhile.
+    bool isSpinning() const { return m_spinning; }
     // The prize just won, whole (the label may show it shortened).
     QString prizeName() const { return m_prizeName; }
 
@@ -72,6 +76,7 @@ private:
     void showNoPrize();
     void showPrizeName(const QString &name);
     bool everythingGiven() const;
+    void countDay(DailyCounter counter) const;
 
     WheelPanel *m_panel;
     WinnersList *m_winners;
@@ -94,5 +99,7 @@ private:
 
     int m_needle = 0;
     int m_winCount = 0;
+    bool m_spinning = false;
+    bool m_abandoned = false; // the space bar left the running spin: its stop shows nothing
     QString m_prizeName;
 };

@@ -209,6 +209,10 @@ bool WheelPanel::save()
             return false;
         }
     }
+    // Written back as the numbers just checked (" 2" and "+2" become "2"), so the screen's rule on the texts gives
+    // every prize the check let through.
+    for (int i = 0; i < c.count; ++i)
+        c.quantities[i]->setText(PrizeQuantity::canonicalQuantity(c.quantities[i]->text()));
     m_state.setWinRule(m_randomRule->isChecked() ? 1 : 2);
     m_state.setDrawMode(2);
     hide();

@@ -37,8 +37,13 @@ int WheelRules::fastPhaseMs(int pick)
 void WheelRules::beginSlowing()
 {
     m_slowing = true;
-    if (m_winRule == 2)
-        ++m_spinCount;
+    if (m_winRule != 2)
+        return;
+    // A cycle whose last spin was never evaluated (the spin was abandoned) ends here instead, so the count can
+    // never pass N and every later cycle still has its winning spin.
+    if (m_spinCount >= m_ratio)
+        startCycle();
+    ++m_spinCount;
 }
 
 std::optional<WheelRules::Rotation> WheelRules::onNeedleMoved()

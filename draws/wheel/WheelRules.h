@@ -59,7 +59,9 @@ public:
     Rotation beginSpin();
     // How long the needle turns at full speed, from a pick of 1, 2 or 3.
     static int fastPhaseMs(int pick);
-    // The fast phase is over: from now on every move of the needle slows it.
+    // The fast phase is over: from now on every move of the needle slows it. Under the ratio rule the spin is
+    // counted here; a count that already stands at N (its last spin was abandoned before its evaluation) starts
+    // the next cycle first.
     void beginSlowing();
     // The needle moved; under slowing, the rotation that replaces the current one.
     std::optional<Rotation> onNeedleMoved();

@@ -465,21 +465,24 @@ TEST_F(WheelScreen, PanelRefusesBadQuantitiesAndNamesWithTheirMessages)
         const char *name; // nullptr keeps the name
         const char *quantity;
         const char *message; // nullptr: saved
+        const char *written; // the quantity text after a save
     };
     const char *const noName = "奖品内容不能为空";
     const char *const badQuantity = "奖品数量不能为空或负数";
     const Case cases[] = {
-        {1, 2, nullptr, "0", badQuantity},
-        {1, 2, nullptr, "", badQuantity},
-        {2, 4, nullptr, "-1", badQuantity},
-        {4, 8, nullptr, "abc", badQuantity},
-        {1, 1, nullptr, "05", nullptr},
-        {1, 1, nullptr, "0.5", nullptr},
-        {1, 3, "", "2", noName},
-        {3, 5, "", "0", nullptr},
-        {3, 5, "", "", nullptr},
-        {3, 5, nullptr, "-1", badQuantity},
-        {3, 4, "", "2", noName},
+        {1, 2, nullptr, "0", badQuantity, "0"},
+        {1, 2, nullptr, "", badQuantity, ""},
+        {2, 4, nullptr, "-1", badQuantity, "-1"},
+        {4, 8, nullptr, "abc", badQuantity, "abc"},
+        {1, 1, nullptr, "05", nullptr, "5"},
+        {1, 1, nullptr, "0.5", nullptr, "0.5"},
+        {1, 1, nullptr, " 2", nullptr, "2"},
+        {4, 3, nullptr, "+2", nullptr, "2"},
+        {1, 3, "", "2", noName, "2"},
+        {3, 5, "", "0", nullptr, "0"},
+        {3, 5, "", "", nullptr, "0"},
+        {3, 5, nullptr, "-1", badQuantity, "-1"},
+        {3, 4, "", "2", noName, "2"},
     };
     for (const Case &c : cases) {
         configure(c.type, QStringList(panel->prizeCount(c.type), QStringLiteral("2")));
@@ -503,8 +506,22 @@ TEST_F(WheelScreen, PanelRefusesBadQuantitiesAndNamesWithTheirMessages)
             EXPECT_TRUE(dialogs.messages.isEmpty()) << where.toStdString();
             EXPECT_EQ(state->drawMode(), 2);
             EXPECT_EQ(state->wheelType(), c.type);
-            EXPECT_EQ(panel->quantityBox(c.type, c.prize)->text(), QString::fromUtf8(c.quantity)); // as typed
         }
+        EXPECT_EQ(panel->quantityBox(c.type, c.prize)->text(), QString::fromUtf8(c.written)) << where.toStdString();
+    }
+}
+
+TEST_F(WheelScreen, AQuantityWithABlankOrAPlusIsGivenLikeAnyOther)
+{
+    for (const char *typed : {" 2", "+2"}) {
+        configure(1, {"2", "2", "2"});
+        panel->quantityBox(1, 1)->setText(QString::fromUtf8(typed));
+        ASSERT_TRUE(panel->save());
+        QPointer<WheelDrawScreen> screen = open();
+        stopAt(screen, 90); // prize 1
+        EXPECT_EQ(screen->winCount(), 1) << typed << ": won, not crept past";
+        EXPECT_EQ(panel->quantityBox(1, 1)->text(), QStringLiteral("1"));
+        screen->close();
     }
 }
 
@@ -536,6 +553,119 @@ TEST_F(WheelScreen, ChoosingALayoutResetsTheRuleAndChecksThatLayoutsSeal)
     EXPECT_TRUE(seal->isVisible());
     panel->chooseLayout(3);
     EXPECT_FALSE(seal->isVisible());
+}
+
+// The screen's own Start button and space bar, and the stage stepped until the spin has ended.
+class WheelSpins : public WheelScreen
+{
+protected:
+    void pressStart(WheelDrawScreen *s) { QTest::mousePress(control(s, "图片框1"), Qt::LeftButton); }
+    void space(WheelDrawScreen *s)
+    {
+        QTest::keyPress(s, Qt::Key_Space);
+        QTest::keyRelease(s, Qt::Key_Space);
+        QCoreApplication::processEvents();
+    }
+    void settle(WheelDrawScreen *s)
+    {
+        auto &model = s->stage()->model();
+        for (int i = 0; i < 5000 && (model.isRotating(s->needleId()) || s->isSpinning()); ++i) {
+            model.step(20);
+            QCoreApplication::processEvents();
+        }
+        ASSERT_FALSE(model.isRotating(s->needleId()));
+    }
+    int plays(int type) const
+    {
+        return DailyDrawLog::dailyCount(dir.path(), DailyDrawLog::wheelLogName(type), DailyCounter::Plays);
+    }
+    int wins(int type) const
+    {
+        return DailyDrawLog::dailyCount(dir.path(), DailyDrawLog::wheelLogName(type), DailyCounter::Wins);
+    }
+};
+
+TEST_F(WheelSpins, ASpinLeftWithTheSpaceBarNeverStallsTheRatioCycle)
+{
+    for (int n : {1, 3}) {
+        configure(1, {"100000", "100000", "100000"}, 2);
+        panel->findChild<QLineEdit *>(QStringLiteral("编辑框14"))->setText(QString::number(n));
+        QPointer<WheelDrawScreen> screen = open();
+        auto &model = screen->stage()->model();
+        // Spins 1 … n−1 run to their end; the n-th is left with the space bar while its needle turns.
+        for (int spin = 1; spin < n; ++spin) {
+            pressStart(screen);
+            settle(screen);
+            space(screen);
+        }
+        const int winsBefore = screen->winCount();
+        pressStart(screen);
+        model.step(200);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(model.isRotating(screen->needleId()));
+        space(screen);
+        EXPECT_TRUE(control(screen, "图片框1")->isVisible());
+        const int playsBefore = plays(1);
+        pressStart(screen);
+        EXPECT_EQ(plays(1), playsBefore) << "no second spin while the needle turns";
+        settle(screen);
+        EXPECT_EQ(screen->resultSprite(), 0) << "the late stop of the abandoned spin shows nothing";
+        EXPECT_EQ(screen->winCount(), winsBefore);
+
+        // Every later cycle still has its winning spin.
+        for (int spin = 0; spin < 10 * n; ++spin) {
+            pressStart(screen);
+            settle(screen);
+            space(screen);
+        }
+        EXPECT_EQ(screen->winCount() - winsBefore, 10) << "N = " << n;
+        screen->close();
+    }
+}
+
+TEST_F(WheelSpins, DailyCountsGoToTheLayoutTheScreenOpenedWith)
+{
+    configure(1, {"5", "5", "5"});
+    QPointer<WheelDrawScreen> screen = open();
+    state->setWheelType(3); // a double-click on the wheel tile during the run
+    pressStart(screen);
+    settle(screen);
+    EXPECT_EQ(plays(1), 1);
+    const int won = wins(1);
+    space(screen);
+    stopAt(screen, 90); // prize 1
+    EXPECT_EQ(wins(1), won + 1);
+    EXPECT_EQ(plays(3), 0);
+    EXPECT_EQ(wins(3), 0);
+    screen->close();
+}
+
+TEST_F(WheelSpins, EscAsksAndEndsTheActivityWithTheWinnersKept)
+{
+    configure(1, {"2", "2", "2"});
+    state->setDrawMode(2);
+    QPointer<WheelDrawScreen> screen = open();
+    stopAt(screen, 90); // prize 1
+    for (QChar digit : QStringLiteral("13800138000"))
+        screen->keypad()->pressDigit(digit.digitValue());
+    screen->keypad()->pressEnter();
+    ASSERT_EQ(winners->rowCount(), 1);
+    const QString folder = QFileInfo(screen->soundFile(QStringLiteral("Winning.mp3"))).absolutePath();
+    space(screen);
+    pressStart(screen); // Esc in the middle of a spin
+
+    dialogs.queueAnswer(MessageAnswer::No);
+    QTest::keyClick(screen, Qt::Key_Escape);
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{GameScreen::leaveQuestion()});
+    EXPECT_TRUE(screen->isVisible());
+
+    dialogs.queueAnswer(MessageAnswer::Yes);
+    QTest::keyClick(screen, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(screen.isNull());
+    EXPECT_EQ(state->drawMode(), 0);
+    EXPECT_EQ(winners->rowCount(), 1) << "winners kept";
+    EXPECT_FALSE(QFileInfo::exists(folder));
 }
 
 TEST_F(WheelScreen, ThousandKeyboardDigitsAreRefusedOnEnterAndNothingBreaks)
