@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 class QIODevice;
 
@@ -22,6 +23,23 @@ public:
     // Splits at CRLF: no empty last piece after a final CRLF, empty pieces between two CRLFs kept,
     // a lone LF is not a line end.
     static QStringList splitLines(const QString &text);
+
+    // Where the lines of a text lie: the start and length of each, in order. With crlfOnly, lines end at
+    // CRLF only (the program's own files); otherwise CRLF, a lone LF and a lone CR each end a line (files
+    // from elsewhere, as any editor writes them). Either way a final line end adds no empty line and two
+    // line ends in a row keep an empty one.
+    struct LineSpans
+    {
+        std::vector<qsizetype> starts;
+        std::vector<qint32> lengths;
+    };
+    static LineSpans lineSpans(QStringView text, bool crlfOnly);
+    // Splits at CRLF, LF or a lone CR (the rules above).
+    static QStringList splitAnyLines(const QString &text);
+
+    // A text file that came from elsewhere: cut at the terminator, then read as UTF-8 when it is valid
+    // UTF-8 (a byte-order mark is dropped), else as GBK. Plain ASCII reads the same either way.
+    static QString decodeForeign(const QByteArray &bytes);
 
     // Writes the text as GBK, replacing the file. Returns false when the file cannot be written.
     static bool writeText(const QString &path, const QString &text);

@@ -91,6 +91,13 @@ NumberDrawScreen::NumberDrawScreen(AppState &state, NumberPanel *panel, WinnersL
         m_participantFile.open(QIODevice::ReadWrite);
     }
 
+    // A confirmation after this draw stopped or ended is for a new draw: this screen makes way, so that
+    // 启动活动 opens a fresh one instead of raising a dead one.
+    connect(&m_state, &AppState::drawModeChanged, this, [this](int mode) {
+        if (mode != 0 && (m_phase == Phase::Stopped || m_phase == Phase::Ended) && !m_closing)
+            close();
+    });
+
     m_timer = new QTimer(this);
     m_timer->setObjectName(QStringLiteral("时钟1"));
     connect(m_timer, &QTimer::timeout, this, &NumberDrawScreen::onTick);
@@ -280,12 +287,13 @@ void NumberDrawScreen::runDraw()
         m_pool = ParticipantPool::readFile(m_state.dataPath(NumberPanel::autoNumbersFileName()));
     } else {
         const QString file = m_panel ? m_panel->importFile() : QString();
-        m_pool = file.isEmpty() ? ParticipantPool() : ParticipantPool::readFile(file);
+        m_pool = file.isEmpty() ? ParticipantPool() : ParticipantPool::readImportedFile(file);
     }
     m_winnersText.clear();
     if (m_pool.isEmpty()) {
         // Nothing to draw from: the draw background stays until the screen is closed.
         m_phase = Phase::Stopped;
+        m_state.setDrawMode(0);
         return;
     }
 
@@ -336,7 +344,9 @@ bool NumberDrawScreen::runManualStep(int step)
         if (!m_panel)
             return false;
         QLineEdit *quantity = m_panel->quantityBox(kSteps[step].prizeClass);
-        if (quantity->text() == QStringLiteral("0"))
+        // A blank quantity is a prize that is not given (the panel accepts a blank fourth row), as in
+        // automatic mode, where it reads as 0.
+        if (quantity->text() == QStringLiteral("0") || quantity->text().trimmed().isEmpty())
             return true;
         // A text that counting down never brings to "0" would keep the draw picking for ever.
         if (!NumberRules::countsDownToZero(quantity->text())) {
@@ -370,7 +380,7 @@ bool NumberDrawScreen::afterStep(int step)
 
 bool NumberDrawScreen::rollFrame()
 {
-    const QString &entry = m_pool.randomEntry();
+    const QString entry = m_pool.randomEntry();
     m_banner->setText(entry);
     emit frameShown(entry);
     return wait(kFrameMs);
@@ -433,6 +443,8 @@ bool NumberDrawScreen::readAloud(const QString &entry)
 void NumberDrawScreen::stopDraw(const QString &line)
 {
     m_phase = Phase::Stopped;
+    // The draw is over: the next one needs the settings confirmed again, and opens a fresh screen.
+    m_state.setDrawMode(0);
     m_banner->setText(line);
     if (m_soundStarted && !muted())
         Sound::stop();
@@ -441,6 +453,8 @@ void NumberDrawScreen::stopDraw(const QString &line)
 void NumberDrawScreen::finish()
 {
     m_phase = Phase::Ended;
+    // The activity is over from here; a confirmation meanwhile is for the next draw and stays.
+    m_state.setDrawMode(0);
     m_banner->setStyleSheet(QStringLiteral("QLabel { color: #fff3c4; font-weight: bold; font-size: %1pt; }")
                                 .arg(std::max(8, 36 * m_state.drawScreenSize().height() / kDesignHeight)));
     m_banner->setText(QStringLiteral("奖项抽取完毕,请到总台兑奖"));
@@ -449,7 +463,6 @@ void NumberDrawScreen::finish()
     play(soundPath(QStringLiteral("closing")));
     if (!wait(3800))
         return;
-    m_state.setDrawMode(0);
     close();
 }
 
@@ -478,10 +491,11 @@ void NumberDrawScreen::keyPressEvent(QKeyEvent *event)
             m_panel->setSpaceToggle(!m_panel->spaceToggle());
         return;
     }
-    // Before the draw, Esc takes the screen away; once it runs, only the draw's end closes it. A draw that
-    // stopped for want of numbers has nothing left to do, so Esc closes that screen too.
-    if (event->key() == Qt::Key_Escape && (m_phase == Phase::Waiting || m_phase == Phase::Stopped)) {
-        close();
+    // Before the draw and after it, Esc takes the screen away. While the draw runs it asks first; the
+    // draw then ends as at its own end: the winners drawn so far stay in the winners list.
+    if (event->key() == Qt::Key_Escape) {
+        if (m_phase != Phase::Drawing || Dialogs::ask(this, leaveQuestion()))
+            close();
         return;
     }
     QWidget::keyPressEvent(event);
@@ -521,8 +535,11 @@ void NumberDrawScreen::bringConsoleBack()
 
 void NumberDrawScreen::onAddEntry()
 {
-    if (!m_panel || m_panel->participantSource() != NumberPanel::CustomerEntry || m_entry->text().isEmpty())
+    // While the confirmation shows (a double-click's second click arrives then), the box holds no entry.
+    if (m_adding || !m_panel || m_panel->participantSource() != NumberPanel::CustomerEntry ||
+        m_entry->text().isEmpty())
         return;
+    m_adding = true;
     HandlerScope scope(m_handlersRunning);
     const QString entry = NumberRules::withoutSpaces(m_entry->text());
     m_entry->setText(entry);
@@ -537,14 +554,17 @@ void NumberDrawScreen::onAddEntry()
         const bool written = readable && m_participantFile.seek(m_participantFile.size()) &&
                              m_participantFile.write(line) == line.size() && m_participantFile.flush();
         if (written) {
-            m_entry->setText(QStringLiteral("加入成功"));
+            m_entry->setReadOnly(true);
+            m_entry->setText(confirmationText());
             wait(500);
+            m_entry->setReadOnly(false);
         } else {
             // A participant who is told nothing would believe the number was entered.
             Dialogs::message(this, QStringLiteral("无法写入参与号码文件“phonenum.txt”！"), QStringLiteral("错误"),
                              MessageIcon::Error);
         }
     }
+    m_adding = false;
     if (!m_closing)
         m_entry->clear();
     else if (m_handlersRunning == 1)
@@ -566,7 +586,9 @@ void NumberDrawScreen::closeEvent(QCloseEvent *event)
     releaseFiles();
     if (m_soundStarted && !muted())
         Sound::stop();
-    m_state.setDrawMode(0);
+    // A draw that stopped or ended has reset the mode already; a confirmation made since is kept.
+    if (m_phase == Phase::Waiting || m_phase == Phase::Drawing)
+        m_state.setDrawMode(0);
     // A handler still waiting on the stack deletes the screen when it returns.
     if (m_handlersRunning > 0)
         setAttribute(Qt::WA_DeleteOnClose, false);

@@ -35,7 +35,7 @@ class NumberDrawScreen : public QWidget
 public:
     enum class Phase {
         Waiting, // clock running until the draw minute
-        Drawing, // the draw runs; Esc no longer closes
+        Drawing, // the draw runs; Esc asks before it ends the activity
         Stopped, // the draw could not go on (no pool, pool ran out, quantity never reaching "0")
         Ended    // every prize drawn; the screen is about to close
     };
@@ -51,6 +51,10 @@ public:
     // The banner lines of a draw that could not go on.
     static QString poolRanOutText() { return QStringLiteral("参与号码不足,抽奖已停止"); }
     static QString badQuantityText() { return QStringLiteral("奖品数量有误,抽奖已停止"); }
+    // What the entry box shows for a moment after a number was added.
+    static QString confirmationText() { return QStringLiteral("加入成功"); }
+    // Asked when Esc is pressed while the draw runs.
+    static QString leaveQuestion() { return QStringLiteral("要结束本次抽奖活动吗?"); }
 
 signals:
     // Each roll frame: the entry shown on the banner.
@@ -120,4 +124,5 @@ private:
     int m_handlersRunning = 0;
     bool m_closing = false;
     bool m_soundStarted = false;
+    bool m_adding = false;
 };

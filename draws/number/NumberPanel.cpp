@@ -352,6 +352,13 @@ void NumberPanel::onGenerate()
     if (smallestText.isEmpty() || !(NumberRules::readNumber(smallestText) > 0.0000001) || largestText.isEmpty() ||
         !(NumberRules::readNumber(largestText) > 0.0000001))
         return;
+    // Beyond ten million codes the file and the pool at the draw minute outgrow any sensible machine:
+    // such a range is refused before anything is listed or written.
+    const qint64 wanted = std::max<qint64>(0, wholePart(largestText) - wholePart(smallestText) + 1);
+    if (wanted > maxCodes() - m_generated.count()) {
+        Dialogs::message(this, tooManyCodesText(), QStringLiteral("设置错误"), MessageIcon::Warning);
+        return;
+    }
 
     m_busyWorking = true;
     m_busy->show();

@@ -6,13 +6,38 @@
 
 #include <QList>
 #include <algorithm>
-#include <cstring>
 
 namespace {
 // Random tries before the remaining allowed entries are counted. Rejection sampling and a pick among the
 // allowed entries give the same distribution; the tries only spare the count in the usual case.
 constexpr int kRandomTries = 64;
 } // namespace
+
+ParticipantPool::ParticipantPool(const QStringList &entries)
+{
+    // The entries joined by CRLF split back into themselves as long as none holds a CRLF.
+    qsizetype total = 0;
+    for (const QString &e : entries)
+        total += e.size() + 2;
+    m_text.reserve(total);
+    m_starts.reserve(entries.size());
+    m_lengths.reserve(entries.size());
+    for (const QString &e : entries) {
+        m_starts.push_back(m_text.size());
+        m_lengths.push_back(static_cast<qint32>(e.size()));
+        m_text += e;
+    }
+}
+
+ParticipantPool ParticipantPool::fromText(QString text, bool crlfOnly)
+{
+    ParticipantPool pool;
+    TextFile::LineSpans spans = TextFile::lineSpans(text, crlfOnly);
+    pool.m_text = std::move(text);
+    pool.m_starts = std::move(spans.starts);
+    pool.m_lengths = std::move(spans.lengths);
+    return pool;
+}
 
 ParticipantPool ParticipantPool::readFile(const QString &path)
 {
@@ -23,38 +48,46 @@ ParticipantPool ParticipantPool::fromBytes(const QByteArray &bytes)
 {
     const QByteArray text = TextFile::cutAtTerminator(bytes);
     // Phone numbers and generated codes are plain ASCII, which GBK leaves byte for byte: such a file
-    // skips the converter and is cut into entries straight from its bytes, the fastest way through a
-    // million entries.
+    // skips the converter, the fastest way through millions of entries.
     const bool ascii = std::all_of(text.cbegin(), text.cend(), [](char c) { return (c & 0x80) == 0; });
-    if (!ascii)
-        return ParticipantPool(TextFile::splitLines(Gbk::decode(text)));
-
-    QStringList entries;
-    entries.reserve(std::count(text.cbegin(), text.cend(), '\n') + 1);
-    const char *start = text.constData();
-    const char *const end = start + text.size();
-    for (const char *at = start; at < end;) {
-        const auto *cr = static_cast<const char *>(std::memchr(at, '\r', end - at));
-        if (!cr)
-            break;
-        if (cr + 1 < end && cr[1] == '\n') {
-            entries.append(QString::fromLatin1(start, cr - start));
-            start = cr + 2;
-        }
-        at = cr + 1;
-    }
-    // Text after the last CRLF is an entry; a final CRLF adds none.
-    if (start < end)
-        entries.append(QString::fromLatin1(start, end - start));
-    return ParticipantPool(std::move(entries));
+    return fromText(ascii ? QString::fromLatin1(text) : Gbk::decode(text), true);
 }
 
-const QString &ParticipantPool::randomEntry() const
+ParticipantPool ParticipantPool::readImportedFile(const QString &path)
+{
+    return fromImportedBytes(TextFile::readBytes(path));
+}
+
+ParticipantPool ParticipantPool::fromImportedBytes(const QByteArray &bytes)
+{
+    return fromText(TextFile::decodeForeign(bytes), false);
+}
+
+QStringView ParticipantPool::entryView(int index) const
+{
+    return QStringView(m_text).mid(m_starts.at(index - 1), m_lengths.at(index - 1));
+}
+
+QString ParticipantPool::entry(int index) const
+{
+    return entryView(index).toString();
+}
+
+QStringList ParticipantPool::entries() const
+{
+    QStringList out;
+    out.reserve(size());
+    for (int i = 1; i <= size(); ++i)
+        out.append(entry(i));
+    return out;
+}
+
+QString ParticipantPool::randomEntry() const
 {
     return entry(Random::uniform(size()));
 }
 
-bool ParticipantPool::isRefused(const QString &entry, const QString &winnersText)
+bool ParticipantPool::isRefused(QStringView entry, const QString &winnersText)
 {
     // An empty entry occurs in any text that is not empty.
     if (entry.isEmpty())
@@ -68,20 +101,20 @@ std::optional<QString> ParticipantPool::pickWinner(const QString &winnersText,
     if (isEmpty())
         return std::nullopt;
     for (int i = 0; i < kRandomTries; ++i) {
-        const QString &tried = randomEntry();
+        const QString tried = randomEntry();
         if (onTry)
             onTry(tried);
         if (!isRefused(tried, winnersText))
             return tried;
     }
-    QList<int> allowed;
-    for (int i = 0; i < m_entries.size(); ++i) {
-        if (!isRefused(m_entries.at(i), winnersText))
-            allowed.append(i);
+    std::vector<int> allowed;
+    for (int i = 1; i <= size(); ++i) {
+        if (!isRefused(entryView(i), winnersText))
+            allowed.push_back(i);
     }
-    if (allowed.isEmpty())
+    if (allowed.empty())
         return std::nullopt;
-    const QString &chosen = m_entries.at(allowed.at(Random::uniform(static_cast<int>(allowed.size())) - 1));
+    const QString chosen = entry(allowed.at(Random::uniform(static_cast<int>(allowed.size())) - 1));
     if (onTry)
         onTry(chosen);
     return chosen;

@@ -4,12 +4,18 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include <vector>
 
 // The entries a number draw picks from, and the picking of winners.
 //
-// The pool is read once when the draw starts: the whole file as GBK text up to its first zero byte or
-// byte 0x1A, split at CRLF (no empty last entry after a final CRLF, empty entries between two CRLFs kept,
-// a bare LF is no line end). Entries stay exactly as written, duplicates included.
+// The pool is read once when the draw starts, the whole file up to its first zero byte or byte 0x1A.
+// The program's own participant files ("phonenum.txt", "phonenumauto.txt") are GBK and split at CRLF
+// only (no empty last entry after a final CRLF, empty entries between two CRLFs kept). An imported file
+// comes from elsewhere: its lines may end in CRLF, LF or a lone CR, and it is read as UTF-8 when it is
+// valid UTF-8, else as GBK. Entries stay exactly as written, duplicates included.
+//
+// The entries are kept as one text with the place of each entry in it, so a pool of ten million codes
+// costs a few hundred megabytes instead of one string object each.
 //
 // A winner is refused while its text occurs anywhere inside the text of the winners so far (each followed
 // by "#"), so a part of an earlier winner's entry is refused too. When no entry can be taken any more the
@@ -18,23 +24,27 @@ class ParticipantPool
 {
 public:
     ParticipantPool() = default;
-    explicit ParticipantPool(QStringList entries) : m_entries(std::move(entries)) {}
+    explicit ParticipantPool(const QStringList &entries);
 
     // A missing or unreadable file gives an empty pool.
     static ParticipantPool readFile(const QString &path);
     static ParticipantPool fromBytes(const QByteArray &bytes);
+    static ParticipantPool readImportedFile(const QString &path);
+    static ParticipantPool fromImportedBytes(const QByteArray &bytes);
 
-    int size() const { return static_cast<int>(m_entries.size()); }
-    bool isEmpty() const { return m_entries.isEmpty(); }
+    int size() const { return static_cast<int>(m_starts.size()); }
+    bool isEmpty() const { return m_starts.empty(); }
     // index 1..size(), as the random generator gives it.
-    const QString &entry(int index) const { return m_entries.at(index - 1); }
-    const QStringList &entries() const { return m_entries; }
+    QString entry(int index) const;
+    QStringView entryView(int index) const;
+    // Every entry (for small pools and tests).
+    QStringList entries() const;
 
     // A random entry for a roll frame.
-    const QString &randomEntry() const;
+    QString randomEntry() const;
 
     // Whether entry may still win beside the winners so far.
-    static bool isRefused(const QString &entry, const QString &winnersText);
+    static bool isRefused(QStringView entry, const QString &winnersText);
 
     // Picks a winner: random entries until one is not refused. onTry sees every entry tried (the banner
     // shows it) and may process pending input. After a few refusals the pick is made among the entries
@@ -43,5 +53,9 @@ public:
                                       const std::function<void(const QString &)> &onTry = {}) const;
 
 private:
-    QStringList m_entries;
+    static ParticipantPool fromText(QString text, bool crlfOnly);
+
+    QString m_text;
+    std::vector<qsizetype> m_starts;
+    std::vector<qint32> m_lengths;
 };

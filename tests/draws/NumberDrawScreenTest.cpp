@@ -344,6 +344,122 @@ TEST_F(NumberDrawScreenTest, CustomerEntriesAreThePoolOfTheDraw)
     EXPECT_EQ(numbers, (QStringList{"111", "222", "333"}));
 }
 
+TEST_F(NumberDrawScreenTest, ADoubleClickOnAddNeverAddsTheConfirmationText)
+{
+    button("单选框5")->click();
+    button("号码抽奖设置正确")->click();
+    Clock::setNow(QDateTime(QDate(2024, 5, 6), QTime(10, 29, 0)));
+    screen = new NumberDrawScreen(*state, panel, winners, console.get());
+    screen->show();
+    auto *entry = screen->findChild<QLineEdit *>("编辑框1");
+    auto *add = screen->findChild<QAbstractButton *>("图形按钮1");
+    // The second click of a double-click lands while the confirmation shows; so do keys typed then.
+    int secondClicks = 0;
+    QObject::connect(entry, &QLineEdit::textChanged, [&](const QString &text) {
+        if (text == NumberDrawScreen::confirmationText()) {
+            ++secondClicks;
+            QTest::mouseClick(add, Qt::LeftButton);
+            QTest::keyClicks(entry, "5");
+            QTest::mouseClick(add, Qt::LeftButton);
+        }
+    });
+    entry->setText("13900002222");
+    QTest::mouseClick(add, Qt::LeftButton);
+    EXPECT_EQ(secondClicks, 1);
+    EXPECT_TRUE(entry->text().isEmpty());
+    EXPECT_FALSE(entry->isReadOnly());
+    EXPECT_EQ(TextFile::readBytes(path("phonenum.txt")), QByteArray("13900002222\r\n"));
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+TEST_F(NumberDrawScreenTest, ABlankFourthRowIsNoFourthPrizeInBothModes)
+{
+    for (const bool automatic : {true, false}) {
+        SCOPED_TRACE(automatic ? "automatic" : "manual");
+        winners = new WinnersList(console.get());
+        if (panel->autoDraw() != automatic)
+            button("开奖自动按钮")->click();
+        box("编辑框7")->clear();
+        box("编辑框8")->clear();
+        setQuantities({"1", "1", "1", ""});
+        confirmWithPool(phoneNumbers(10));
+        openScreenAtDrawMinute();
+        // The operator keeps pressing space whenever the draw waits for it.
+        QTimer hand;
+        QObject::connect(&hand, &QTimer::timeout, [&] {
+            if (screen && !panel->spaceToggle())
+                QTest::keyClick(screen.data(), Qt::Key_Space);
+        });
+        hand.start(1);
+        ASSERT_TRUE(waitUntilGone());
+        QStringList classes;
+        for (const WinnerRow &row : winners->rows())
+            classes << row.prizeClass;
+        EXPECT_EQ(classes, (QStringList{"三等奖", "二等奖", "一等奖"}));
+        EXPECT_EQ(box("编辑框8")->text(), "");
+    }
+}
+
+TEST_F(NumberDrawScreenTest, EscDuringTheDrawAsksAndEndsTheActivityKeepingItsWinners)
+{
+    confirmWithPool(phoneNumbers(20));
+    openScreenAtDrawMinute();
+    QObject::connect(winners, &WinnersList::rowAppended, screen.data(), [&](int row) {
+        if (row == 1) {
+            dialogs.queueAnswer(MessageAnswer::No);
+            QTest::keyClick(screen.data(), Qt::Key_Escape);
+        } else if (row == 3) {
+            dialogs.queueAnswer(MessageAnswer::Yes);
+            QTest::keyClick(screen.data(), Qt::Key_Escape);
+        }
+    });
+    ASSERT_TRUE(waitUntilGone());
+    ASSERT_EQ(dialogs.messages.size(), 2);
+    for (const MessageRequest &m : dialogs.messages) {
+        EXPECT_EQ(m.text, NumberDrawScreen::leaveQuestion());
+        EXPECT_EQ(m.buttons, MessageButtons::YesNo);
+    }
+    EXPECT_EQ(winners->count(), 4) << "the draw went on after No and ended after Yes, its winners kept";
+    EXPECT_EQ(state->drawMode(), 0);
+}
+
+TEST_F(NumberDrawScreenTest, AnImportedListWithLinuxLineEndsAndUtf8NamesIsOneEntryPerLine)
+{
+    QStringList guests;
+    for (int i = 0; i < 500; ++i)
+        guests << QStringLiteral("嘉宾%1").arg(i);
+    TextFile::writeBytes(path("guests.txt"), (guests.join("\n") + "\n").toUtf8());
+    dialogs.queueFiles({path("guests.txt")});
+    button("单选框7")->click();
+    box("编辑框9")->setText("10");
+    box("编辑框10")->setText("30");
+    button("号码抽奖设置正确")->click();
+    setQuantities({"1", "1", "1", "1"});
+    openScreenAtDrawMinute();
+    int poolSize = 0;
+    QObject::connect(screen.data(), &NumberDrawScreen::frameShown, [&] { poolSize = screen->pool().size(); });
+    ASSERT_TRUE(waitUntilGone()) << "four different winners were found";
+    EXPECT_EQ(poolSize, 500);
+    ASSERT_EQ(winners->count(), 4);
+    for (const WinnerRow &row : winners->rows())
+        EXPECT_TRUE(guests.contains(row.number)) << row.number.toStdString();
+}
+
+TEST_F(NumberDrawScreenTest, AStoppedDrawEndsTheActivityAndMakesWayAtTheNextConfirmation)
+{
+    button("单选框7")->click(); // cancelled: nothing to draw from
+    box("编辑框9")->setText("10");
+    box("编辑框10")->setText("30");
+    button("号码抽奖设置正确")->click();
+    openScreenAtDrawMinute();
+    ASSERT_TRUE(waitForPhase(Phase::Stopped));
+    EXPECT_EQ(state->drawMode(), 0);
+    EXPECT_TRUE(screen->isVisible());
+    button("号码抽奖设置正确")->click();
+    EXPECT_EQ(state->drawMode(), 1);
+    ASSERT_TRUE(waitUntilGone()) << "the dead screen closes when a new draw is confirmed";
+}
+
 TEST_F(NumberDrawScreenTest, F12InTheEntryBoxBringsTheConsoleBack)
 {
     button("单选框5")->click();

@@ -189,6 +189,28 @@ TEST_F(NumberPanelTest, AFailedWriteOfTheCodesLeavesTheModeAndThePanelAsTheyWere
     EXPECT_EQ(autoFile(), QByteArray("1\r\n2\r\n3\r\n\0", 10));
 }
 
+TEST_F(NumberPanelTest, ARangeOfMoreThanTenMillionCodesIsRefusedBeforeAnythingIsWritten)
+{
+    button("单选框6")->click();
+    generate("", "1", "2147483647");
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].text, NumberPanel::tooManyCodesText());
+    EXPECT_EQ(dialogs.messages[0].icon, MessageIcon::Warning);
+    EXPECT_TRUE(listed().isEmpty());
+    EXPECT_EQ(panel->generatedNumbers().count(), 0);
+
+    // Ten million in all is allowed, one more is not, also over several runs.
+    dialogs.clear();
+    generate("A", "1", "9999999");
+    generate("B", "1", "1");
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_EQ(panel->generatedNumbers().count(), 10000000);
+    generate("C", "1", "1");
+    EXPECT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(panel->generatedNumbers().count(), 10000000);
+    EXPECT_FALSE(QFile::exists(path("phonenumauto.txt")));
+}
+
 TEST_F(NumberPanelTest, SourceChoicesShowAndHideTheGenerator)
 {
     panel->show();

@@ -96,6 +96,32 @@ TEST(ParticipantPoolRules, ReadingFollowsTheTextFileRules)
     EXPECT_TRUE(ParticipantPool::readFile(QStringLiteral("/nonexistent/pool.txt")).isEmpty());
 }
 
+TEST(ParticipantPoolRules, AnImportedFileIsReadAsAnyEditorWritesIt)
+{
+    const QByteArray utf8Names = QStringLiteral("张三\n李四\n王五\n").toUtf8();
+    const struct
+    {
+        const char *what;
+        QByteArray bytes;
+        QStringList entries;
+    } cases[] = {
+        {"LF", "a\nb\nc\n", {"a", "b", "c"}},
+        {"lone CR", "a\rb\rc", {"a", "b", "c"}},
+        {"CRLF as before", "a\r\n\r\nb\r\n", {"a", "", "b"}},
+        {"mixed", "a\r\nb\nc\rd", {"a", "b", "c", "d"}},
+        {"two LF keep an empty entry", "a\n\nb", {"a", "", "b"}},
+        {"UTF-8", utf8Names, {"张三", "李四", "王五"}},
+        {"UTF-8 with BOM", "\xEF\xBB\xBF" + utf8Names, {"张三", "李四", "王五"}},
+        {"GBK", "\xd5\xc5\xc8\xfd\r\n\xc0\xee\xcb\xc4\n", {"张三", "李四"}},
+        {"terminator", QByteArray("x\ny\0z\n", 7), {"x", "y"}},
+        {"no trimming", " a \n\tb", {" a ", "\tb"}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ParticipantPool::fromImportedBytes(c.bytes).entries(), c.entries) << c.what;
+    // The program's own files keep their rule: only CRLF ends an entry.
+    EXPECT_EQ(ParticipantPool::fromBytes("a\nb\r\nc\rd").entries(), (QStringList{"a\nb", "c\rd"}));
+}
+
 class ParticipantPoolFiles : public TestEnv
 {
 };
