@@ -3,9 +3,11 @@
 #include "components/PictureButton.h"
 #include "components/TableStore.h"
 #include "platform/Dialogs.h"
+#include "platform/Clock.h"
 #include "platform/Gbk.h"
 #include "records/ListSort.h"
 #include "records/TextKeyOrder.h"
+#include "records/WinnersExportJob.h"
 
 #include <QAbstractTableModel>
 #include <QCloseEvent>
@@ -166,9 +168,35 @@ PastWinnersWindow::PastWinnersWindow(const QString &runDirectory, QWidget *paren
 
     m_progress = new QLabel(this);
     m_progress->setObjectName(QStringLiteral("loadProgress"));
-    m_progress->setGeometry(600, 421, 370, 26);
+    m_progress->setGeometry(690, 421, 280, 26);
     m_progress->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_progress->setStyleSheet(QStringLiteral("QLabel { color: #f2d9a0; font-size: 12px; background: transparent; }"));
+
+    m_exportAll = new PictureButton(this);
+    m_exportAll->setObjectName(QStringLiteral("全部导出按钮"));
+    m_exportAll->setGeometry(380, 416, 120, 36);
+    m_exportAll->setNormalPicture(picture("export_all"));
+    m_exportAll->setHotPicture(picture("export_all_hot"));
+    m_exportAll->setToolTip(QStringLiteral("把全部以往中奖记录导出为 Excel 表格（.xlsx）或 CSV 文件\n"
+                                           "Export every past winner to an Excel workbook (.xlsx) or a CSV file"));
+    m_exportFound = new PictureButton(this);
+    m_exportFound->setObjectName(QStringLiteral("导出查询按钮"));
+    m_exportFound->setGeometry(506, 416, 150, 36);
+    m_exportFound->setNormalPicture(picture("export_found"));
+    m_exportFound->setHotPicture(picture("export_found_hot"));
+    m_exportFound->setToolTip(QStringLiteral("只导出查到的号码（当前选中行的号码）的全部中奖记录\n"
+                                             "Export only the wins of the number found (the selected row's number)"));
+    connect(m_exportAll, &QAbstractButton::clicked, this, &PastWinnersWindow::exportAll);
+    connect(m_exportFound, &QAbstractButton::clicked, this, &PastWinnersWindow::exportFound);
+    // The export waits for the whole table; the rows of one number need a row that is current.
+    const auto updateExport = [this] {
+        m_exportAll->setEnabled(m_loaded);
+        m_exportFound->setEnabled(m_loaded && currentRowIndex() >= 0);
+    };
+    updateExport();
+    connect(this, &PastWinnersWindow::loaded, this, updateExport);
+    connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this, updateExport);
+    connect(m_model, &QAbstractItemModel::modelReset, this, updateExport);
 
     // The loading starts once the window had its chance to appear.
     QTimer::singleShot(0, this, &PastWinnersWindow::readTable);
@@ -329,6 +357,27 @@ void PastWinnersWindow::search()
     m_view->scrollTo(index);
     m_view->selectRow(found);
     m_view->setCurrentIndex(index);
+}
+
+void PastWinnersWindow::exportAll()
+{
+    if ((m_exportJob && m_exportJob->isRunning()) || !m_loaded)
+        return;
+    m_exportJob = WinnersExportJob::start(this, m_runDirectory,
+                                          QStringLiteral("以往中奖记录%1.xlsx").arg(Clock::dateText(Clock::today())),
+                                          WinnersExport::tableOf(*this));
+}
+
+void PastWinnersWindow::exportFound()
+{
+    const int row = currentRowIndex();
+    if ((m_exportJob && m_exportJob->isRunning()) || !m_loaded || row < 0)
+        return;
+    const QString number = rowCells(row).value(NumberColumn);
+    QString safeName = number.trimmed();
+    safeName.replace(QLatin1Char('/'), QLatin1Char('_')).replace(QLatin1Char('\\'), QLatin1Char('_'));
+    m_exportJob = WinnersExportJob::start(this, m_runDirectory, QStringLiteral("以往中奖记录_%1.xlsx").arg(safeName),
+                                          WinnersExport::tableOf(*this, number));
 }
 
 void PastWinnersWindow::closeEvent(QCloseEvent *event)

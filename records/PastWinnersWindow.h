@@ -2,6 +2,7 @@
 #include <QDateTime>
 #include <QPixmap>
 #include <QPoint>
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 #include <memory>
@@ -11,6 +12,7 @@ class QLabel;
 class QLineEdit;
 class QTableView;
 class TableStore;
+class WinnersExportJob;
 
 // Every win saved in "Winrecord.edb", for winners who come back on a later day. Read only.
 //
@@ -42,6 +44,9 @@ public:
 public slots:
     // Finds the first row of the typed number, makes it current and clears the box.
     void search();
+    // Writes every row, or every row of the current row's number, to a spreadsheet file.
+    void exportAll();
+    void exportFound();
 
 signals:
     // Every record is in the list and the list is sorted.
@@ -71,6 +76,9 @@ private:
     QLabel *m_searchLabel = nullptr;
     QLineEdit *m_search = nullptr;
     QLabel *m_progress = nullptr;
+    PictureButton *m_exportAll = nullptr;
+    PictureButton *m_exportFound = nullptr;
+    QPointer<WinnersExportJob> m_exportJob;
     QPixmap m_background;
 
     struct Pending;

@@ -5,7 +5,9 @@
 #include "components/PictureButton.h"
 #include "platform/Dialogs.h"
 #include "records/PastWinnersWindow.h"
+#include "platform/Clock.h"
 #include "records/WinnersDatabase.h"
+#include "records/WinnersExportJob.h"
 #include "records/WinnersList.h"
 #include "records/WinnersView.h"
 
@@ -89,10 +91,19 @@ RedemptionPage::RedemptionPage(WinnersList *list, QWidget *parent)
     m_pastWinners->setNormalPicture(picture("past_winners"));
     m_pastWinners->setHotPicture(picture("past_winners_hot"));
 
+    m_export = new PictureButton(m_strip);
+    m_export->setObjectName(QStringLiteral("导出按钮"));
+    m_export->setGeometry(466, 6, 150, 40);
+    m_export->setNormalPicture(picture("export"));
+    m_export->setHotPicture(picture("export_hot"));
+    m_export->setToolTip(QStringLiteral("把本次的中奖记录导出为 Excel 表格（.xlsx）或 CSV 文件\n"
+                                        "Export this run's winners to an Excel workbook (.xlsx) or a CSV file"));
+
     connect(m_lookup, &QLineEdit::returnPressed, this, &RedemptionPage::lookUp);
     connect(m_view, &WinnersView::rowActivated, this, &RedemptionPage::activateCurrentRow);
     connect(m_claimButton, &QAbstractButton::clicked, this, &RedemptionPage::claim);
     connect(m_pastWinners, &QAbstractButton::clicked, this, &RedemptionPage::showPastWinners);
+    connect(m_export, &QAbstractButton::clicked, this, &RedemptionPage::exportWinners);
 }
 
 QByteArray RedemptionPage::backgroundPicture()
@@ -173,6 +184,15 @@ void RedemptionPage::showPastWinners()
     }
     m_pastWindow = new PastWinnersWindow(m_runDirectory, window());
     m_pastWindow->show();
+}
+
+void RedemptionPage::exportWinners()
+{
+    if (m_exportJob && m_exportJob->isRunning())
+        return;
+    m_exportJob = WinnersExportJob::start(this, m_runDirectory,
+                                          QStringLiteral("中奖记录%1.xlsx").arg(Clock::dateText(Clock::today())),
+                                          WinnersExport::tableOf(*m_list));
 }
 
 void RedemptionPage::paintEvent(QPaintEvent *event)

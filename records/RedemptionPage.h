@@ -10,6 +10,7 @@
 
 class QLineEdit;
 class PictureButton;
+class WinnersExportJob;
 class WinnersList;
 
 // The redemption desk page of the console: the winners list of the run on top, the claim panel under
@@ -46,6 +47,8 @@ public slots:
     // The claim button: records the claimant of the panel's row when a name was typed.
     void claim();
     void showPastWinners();
+    // Writes this run's winners to a spreadsheet file the operator names.
+    void exportWinners();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -57,6 +60,8 @@ private:
     QLabel *m_lookupLabel;
     QLineEdit *m_lookup;
     PictureButton *m_pastWinners;
+    PictureButton *m_export;
+    QPointer<WinnersExportJob> m_exportJob;
     QLabel *m_claimPanel;
     QLabel *m_claimNumber;
     QLabel *m_claimantLabel;

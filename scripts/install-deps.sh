@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev libgl-dev libsdl2-mixer-dev libsqlite3-dev libpng-dev libjpeg-dev libxlsxwriter-dev
+  qt6-base-dev libgl-dev libsdl2-mixer-dev libsqlite3-dev libpng-dev libjpeg-dev libxlsxwriter-dev libzip-dev libfreexl-dev
   qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   fonts-wqy-microhei libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils imagemagick sqlite3

@@ -257,6 +257,28 @@ void historyIcon(QPainter &p, QPointF c, const QColor &base)
     p.drawLine(c, QPointF(c.x() + 3.5, c.y() + 1.5));
 }
 
+// A small sheet of ruled cells with an arrow leaving it: the export buttons.
+void exportIcon(QPainter &p, QPointF c, const QColor &base)
+{
+    QPainterPath disc;
+    disc.addEllipse(c, 10, 10);
+    p.fillPath(disc, AssetKit::verticalGradient(disc.boundingRect(), {{0.0, Qt::white}, {1.0, kGoldLight}}));
+    const QRectF sheet(c.x() - 5.5, c.y() - 5.5, 9, 11);
+    p.setPen(QPen(base.darker(125), 1.3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(sheet);
+    p.setPen(QPen(base.darker(110), 0.9));
+    for (int i = 1; i < 3; ++i)
+        p.drawLine(QPointF(sheet.left(), sheet.top() + i * sheet.height() / 3),
+                   QPointF(sheet.right(), sheet.top() + i * sheet.height() / 3));
+    p.drawLine(QPointF(sheet.center().x(), sheet.top()), QPointF(sheet.center().x(), sheet.bottom()));
+    p.setPen(QPen(QColor(0xc0, 0x18, 0x22), 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    const QPointF tip(c.x() + 7, c.y() + 1);
+    p.drawLine(QPointF(c.x() + 1, c.y() + 1), tip);
+    p.drawLine(tip, QPointF(tip.x() - 2.8, tip.y() - 2.8));
+    p.drawLine(tip, QPointF(tip.x() - 2.8, tip.y() + 2.8));
+}
+
 // ---- past winners window ------------------------------------------------------------------
 
 QImage drawWindowBackground()
@@ -386,6 +408,18 @@ void drawRedemption(AssetKit &kit)
              "redemption/past_winners.png");
     kit.save(drawPillButton(150, 40, QStringLiteral("往期中奖"), navy, true, 16, historyIcon),
              "redemption/past_winners_hot.png");
+    const QColor teal(0x14, 0x68, 0x70);
+    kit.save(drawPillButton(150, 40, QStringLiteral("导出表格"), teal, false, 16, exportIcon), "redemption/export.png");
+    kit.save(drawPillButton(150, 40, QStringLiteral("导出表格"), teal, true, 16, exportIcon),
+             "redemption/export_hot.png");
+    kit.save(drawPillButton(120, 36, QStringLiteral("全部导出"), teal, false, 15, exportIcon),
+             "redemption/export_all.png");
+    kit.save(drawPillButton(120, 36, QStringLiteral("全部导出"), teal, true, 15, exportIcon),
+             "redemption/export_all_hot.png");
+    kit.save(drawPillButton(150, 36, QStringLiteral("导出查询结果"), teal, false, 15, exportIcon),
+             "redemption/export_found.png");
+    kit.save(drawPillButton(150, 36, QStringLiteral("导出查询结果"), teal, true, 15, exportIcon),
+             "redemption/export_found_hot.png");
     kit.save(drawWindowBackground(), "redemption/past_background.png");
     kit.save(drawWindowHeader(), "redemption/past_header.png");
     kit.save(drawCloseButton(false), "redemption/close.png");

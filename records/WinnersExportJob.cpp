@@ -1,0 +1,165 @@
+#include "records/WinnersExportJob.h"
+
+#include "platform/Dialogs.h"
+#include "platform/TimeScale.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWidget>
+
+namespace {
+
+const QString kTitle = QStringLiteral("导出中奖记录");
+// A short export ends before its window would appear.
+constexpr int kShowAfterMs = 400;
+constexpr int kPollMs = 40;
+
+} // namespace
+
+WinnersExportJob *WinnersExportJob::start(QWidget *owner, const QString &runDirectory, const QString &suggestedName,
+                                          ExportTable table)
+{
+    if (table.rows.isEmpty()) {
+        Dialogs::message(owner, QStringLiteral("没有可导出的中奖记录。"), kTitle, MessageIcon::Information);
+        return nullptr;
+    }
+    const QString chosen =
+        Dialogs::saveFile(owner, kTitle, WinnersExport::fileFilter(), QDir(runDirectory).filePath(suggestedName));
+    if (chosen.isEmpty())
+        return nullptr;
+    return new WinnersExportJob(owner, WinnersExport::withSuffix(chosen), std::move(table));
+}
+
+WinnersExportJob::WinnersExportJob(QWidget *owner, const QString &path, ExportTable table)
+    : QObject(owner), m_owner(owner), m_path(path), m_table(std::move(table))
+{
+    setObjectName(QStringLiteral("winnersExportJob"));
+    m_poll = new QTimer(this);
+    m_poll->setInterval(TimeScale::scaledPeriod(kPollMs));
+    connect(m_poll, &QTimer::timeout, this, &WinnersExportJob::poll);
+    m_showLater = new QTimer(this);
+    m_showLater->setSingleShot(true);
+    m_showLater->setInterval(TimeScale::scaled(kShowAfterMs));
+    connect(m_showLater, &QTimer::timeout, this, &WinnersExportJob::showWindow);
+
+    m_thread = std::thread([this] {
+        QString error;
+        const bool ok = WinnersExport::write(
+            m_path, m_table,
+            [this](qsizetype written) {
+                m_written.store(written);
+                return !m_cancel.load();
+            },
+            &error);
+        m_ok = ok;
+        m_error = error;
+        m_done.store(true);
+    });
+    m_poll->start();
+    m_showLater->start();
+}
+
+WinnersExportJob::~WinnersExportJob()
+{
+    m_cancel.store(true);
+    if (m_thread.joinable())
+        m_thread.join();
+    delete m_window.data();
+}
+
+void WinnersExportJob::cancel()
+{
+    m_cancel.store(true);
+}
+
+void WinnersExportJob::poll()
+{
+    if (m_done.load()) {
+        finish();
+        return;
+    }
+    if (!m_window)
+        return;
+    const qsizetype written = m_written.load();
+    m_bar->setValue(static_cast<int>(written));
+    m_label->setText(written >= rowCount() ? QStringLiteral("正在完成文件…")
+                                           : QStringLiteral("已写入 %1 / %2 条").arg(written).arg(rowCount()));
+}
+
+void WinnersExportJob::showWindow()
+{
+    if (m_done.load() || m_window)
+        return;
+    auto *window = new QDialog(m_owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    m_window = window;
+    window->setObjectName(QStringLiteral("exportProgress"));
+    window->setWindowTitle(kTitle);
+    window->setWindowModality(Qt::WindowModal);
+    window->setStyleSheet(Dialogs::styleSheet() + QStringLiteral(R"(
+QProgressBar { background: #f4ebe0; border: 1px solid #c9973e; border-radius: 6px; height: 18px;
+               text-align: center; color: #2b1610; font-weight: bold; }
+QProgressBar::chunk { border-radius: 5px;
+    background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f2c75c, stop:0.5 #d9972b, stop:1 #b07c26); }
+)"));
+    QFont font(QStringLiteral("WenQuanYi Micro Hei"));
+    font.setPixelSize(14);
+    window->setFont(font);
+
+    auto *heading = new QLabel(
+        QStringLiteral("正在导出 %1 条中奖记录到\n%2").arg(rowCount()).arg(QDir::toNativeSeparators(m_path)), window);
+    heading->setWordWrap(true);
+    m_bar = new QProgressBar(window);
+    m_bar->setObjectName(QStringLiteral("exportProgressBar"));
+    m_bar->setRange(0, static_cast<int>(rowCount()));
+    m_bar->setValue(static_cast<int>(m_written.load()));
+    m_label = new QLabel(window);
+    auto *cancelButton = new QPushButton(QStringLiteral("取消"), window);
+    cancelButton->setObjectName(QStringLiteral("cancelExport"));
+    cancelButton->setToolTip(QStringLiteral("停止导出，文件保持原样\nStop the export; the file is left as it was"));
+    connect(cancelButton, &QPushButton::clicked, this, &WinnersExportJob::cancel);
+    connect(window, &QDialog::rejected, this, &WinnersExportJob::cancel);
+
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(m_label, 1);
+    bottom->addWidget(cancelButton);
+    auto *layout = new QVBoxLayout(window);
+    layout->setContentsMargins(22, 18, 22, 16);
+    layout->setSpacing(12);
+    layout->addWidget(heading);
+    layout->addWidget(m_bar);
+    layout->addLayout(bottom);
+    window->setFixedWidth(460);
+    poll();
+    window->show();
+}
+
+void WinnersExportJob::finish()
+{
+    m_poll->stop();
+    m_showLater->stop();
+    m_thread.join();
+    delete m_window.data();
+    // From here the job no longer depends on its window: a message box runs its own event loop, in which
+    // the window may be closed.
+    setParent(nullptr);
+    const bool cancelled = !m_ok && m_cancel.load();
+    if (m_ok) {
+        Dialogs::message(
+            m_owner, QStringLiteral("已导出 %1 条中奖记录到\n%2").arg(rowCount()).arg(QDir::toNativeSeparators(m_path)),
+            kTitle, MessageIcon::Information);
+    } else if (!cancelled) {
+        Dialogs::message(m_owner,
+                         QStringLiteral("无法导出中奖记录到“%1”：%2\n中奖记录都还在，请换一个文件夹再试。")
+                             .arg(QDir::toNativeSeparators(m_path), m_error),
+                         QStringLiteral("导出失败"), MessageIcon::Error);
+    }
+    emit finished(m_ok);
+    deleteLater();
+}
