@@ -14,6 +14,7 @@
 #include "draws/number/NumberPanel.h"
 #include "draws/egg/EggDrawScreen.h"
 #include "draws/egg/EggPanel.h"
+#include "draws/poker/PokerPanel.h"
 #include "draws/wheel/WheelDrawScreen.h"
 #include "draws/photo/PhotoPanel.h"
 #include "draws/photo/PhotoSignInScreen.h"
@@ -167,6 +168,7 @@ QWidget *ConsoleWindow::createSettingsPanel(int index)
     case 2: return new PhotoPanel(m_state, this);
     case 3: return new DicePanel(m_state, this);
     case 4: return new EggPanel(m_state, this);
+    case 5: return new PokerPanel(m_state, this);
     default: return nullptr;
     }
 }

@@ -1,0 +1,44 @@
+#pragma once
+#include <QWidget>
+
+#include <array>
+
+class AppState;
+class PictureButton;
+class QLabel;
+class QLineEdit;
+
+// The poker settings panel (`扑克抽奖外形框`): the names and quantities of the three prizes and the length of
+// the activity in hours. Its edit boxes are the poker settings for the whole run: the poker screen reads them at
+// the moment it needs them and never writes them.
+class PokerPanel : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int kPrizes = 3;
+
+    explicit PokerPanel(AppState &state, QWidget *parent = nullptr);
+
+    // `图形按钮5`: checks the prizes and selects the poker mode; false when a message refused the save.
+    bool save();
+
+    QLineEdit *nameBox(int prize) const;                  // prize 1 to 3: `编辑框72`, `编辑框74`, `编辑框76`
+    QLineEdit *quantityBox(int prize) const;              // `编辑框73`, `编辑框75`, `编辑框77`
+    QLineEdit *durationBox() const { return m_duration; } // `编辑框78`
+    QString prizeName(int prize) const;
+    double quantity(int prize) const;
+    QString durationText() const;
+
+    // The captions in the language (1 Chinese, 2 English).
+    void applyLanguage(int language);
+
+private:
+    AppState &m_state;
+    QLabel *m_heading = nullptr;
+    QLabel *m_rows = nullptr;
+    std::array<QLineEdit *, kPrizes> m_names{};
+    std::array<QLineEdit *, kPrizes> m_quantities{};
+    QLineEdit *m_duration = nullptr;
+    QLabel *m_sealMark = nullptr;
+    PictureButton *m_saveButton = nullptr;
+};
