@@ -14,6 +14,7 @@
 #include "draws/number/NumberPanel.h"
 #include "draws/egg/EggDrawScreen.h"
 #include "draws/egg/EggPanel.h"
+#include "draws/poker/PokerDrawScreen.h"
 #include "draws/poker/PokerPanel.h"
 #include "draws/wheel/WheelDrawScreen.h"
 #include "draws/photo/PhotoPanel.h"
@@ -375,6 +376,10 @@ void ConsoleWindow::registerDrawScreens()
             showModePage();
             openModePanel(2);
         });
+    });
+    m_launcher->setFactory(6, [this]() -> QWidget * {
+        auto *panel = findChild<PokerPanel *>(QString(), Qt::FindDirectChildrenOnly);
+        return new PokerDrawScreen(m_state, panel, m_winners);
     });
 }
 

@@ -2,7 +2,7 @@
 
 #include "app/AppState.h"
 #include "components/PictureButton.h"
-#include "draws/poker/PokerRules.h"
+#include "draws/game/PrizeQuantity.h"
 #include "platform/Dialogs.h"
 
 #include <QLabel>
@@ -127,8 +127,8 @@ bool PokerPanel::save()
     // The rewrite stays even when the check below refuses the save.
     bool allZero = true;
     for (QLineEdit *quantity : m_quantities) {
-        quantity->setText(PokerRules::canonicalQuantity(quantity->text()));
-        if (std::abs(PokerRules::readNumber(quantity->text())) > kEpsilon)
+        quantity->setText(PrizeQuantity::canonicalQuantity(quantity->text()));
+        if (std::abs(PrizeQuantity::readNumber(quantity->text())) > kEpsilon)
             allZero = false;
     }
     if (allZero) {
@@ -159,7 +159,7 @@ QString PokerPanel::prizeName(int prize) const
 double PokerPanel::quantity(int prize) const
 {
     const QLineEdit *box = quantityBox(prize);
-    return box ? PokerRules::readNumber(box->text()) : 0.0;
+    return box ? PrizeQuantity::readNumber(box->text()) : 0.0;
 }
 
 QString PokerPanel::durationText() const

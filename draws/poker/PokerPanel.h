@@ -1,4 +1,6 @@
 #pragma once
+#include "draws/poker/PokerCard.h"
+
 #include <QWidget>
 
 #include <array>
@@ -29,6 +31,10 @@ public:
     double quantity(int prize) const;
     QString durationText() const;
 
+    // The best card drawn so far: it outlives every poker screen and starts as no card with the program.
+    PokerCard bestCard() const { return m_bestCard; }
+    void setBestCard(const PokerCard &card) { m_bestCard = card; }
+
     // The captions in the language (1 Chinese, 2 English).
     void applyLanguage(int language);
 
@@ -41,4 +47,5 @@ private:
     QLineEdit *m_duration = nullptr;
     QLabel *m_sealMark = nullptr;
     PictureButton *m_saveButton = nullptr;
+    PokerCard m_bestCard;
 };

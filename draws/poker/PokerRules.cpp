@@ -1,27 +1,13 @@
 #include "draws/poker/PokerRules.h"
 
+#include "draws/game/PrizeQuantity.h"
 #include "draws/poker/PokerDial.h"
 
 #include <cmath>
 
-double PokerRules::readNumber(const QString &text)
-{
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    return ok && std::isfinite(value) ? value : 0.0;
-}
-
-QString PokerRules::canonicalQuantity(const QString &text)
-{
-    const double value = readNumber(text);
-    if (!(value > 0))
-        return QStringLiteral("0");
-    return QString::number(value, 'g', 15);
-}
-
 qint64 PokerRules::durationHours(const QString &text)
 {
-    const double hours = std::trunc(readNumber(text));
+    const double hours = std::trunc(PrizeQuantity::readNumber(text));
     if (!(hours > 0))
         return 0;
     if (hours > double(kLongestHours))

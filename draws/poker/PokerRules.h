@@ -1,7 +1,7 @@
 #pragma once
 // What the poker draw decides, apart from any widget: the card the two pointers read, the power bar's sweep and
 // the spin it gives, whether a card becomes the best and whether it may register, the activity's end time and the
-// countdown text, and the canonical quantity texts of the panel. The screen runs the timers, turns the pointers
+// countdown text. The screen runs the timers, turns the pointers
 // and shows the results; everything it must decide it asks here.
 
 #include "draws/poker/PokerCard.h"
@@ -12,12 +12,6 @@
 class PokerRules
 {
 public:
-    // A typed number: decimal, surrounding blanks ignored, anything else (and what is not finite) reads as 0.
-    static double readNumber(const QString &text);
-    // The panel's rewrite of a quantity box: the canonical text of its number ("02" gives "2", "1.50" gives
-    // "1.5", a text that is not a number "0"). A negative quantity becomes "0": it would take wins away.
-    static QString canonicalQuantity(const QString &text);
-
     // The activity's length in whole hours from the duration box: the fraction cut off, below 0 taken as 0. A
     // length whose seconds no longer fit a 32-bit count is a typing slip (the end would overflow): it is capped
     // at kCappedHours.

@@ -79,15 +79,6 @@ TEST(PokerRulesTest, DurationInWholeHoursWithTheOverflowCappedAtADay)
     EXPECT_EQ(PokerRules::secondsLeft(opened.addSecs(20), opened.addSecs(10)), 0);
 }
 
-TEST(PokerRulesTest, CanonicalQuantities)
-{
-    const std::pair<const char *, const char *> rows[] = {
-        {"02", "2"}, {"abc", "0"}, {"1.50", "1.5"}, {"-3", "0"}, {"", "0"}, {" 7 ", "7"}, {"0", "0"}, {"1e3", "1000"},
-    };
-    for (const auto &[text, canonical] : rows)
-        EXPECT_EQ(PokerRules::canonicalQuantity(QString::fromUtf8(text)), QString::fromUtf8(canonical)) << text;
-}
-
 TEST(PowerBarTest, FillsEightyPixelsBlueThenWipesThemWhiteAndTheReleaseGivesThePower)
 {
     PowerBar bar;
