@@ -94,7 +94,7 @@ PokerPanel::PokerPanel(AppState &state, QWidget *parent) : QWidget(parent), m_st
 
     m_sealMark = new QLabel(this);
     m_sealMark->setObjectName(QStringLiteral("图片框19"));
-    m_sealMark->setGeometry(563 - 25 - 10, 10, 25, 25);
+    m_sealMark->setGeometry(563 - 25 - 8, 8, 25, 25);
     m_sealMark->setScaledContents(true);
     m_sealMark->hide();
 
