@@ -1,6 +1,7 @@
 #include "app/ActivityLauncher.h"
 
 #include "app/AppState.h"
+#include "media/DrawDisplay.h"
 #include "platform/Dialogs.h"
 
 #include <QWidget>
@@ -40,7 +41,8 @@ void ActivityLauncher::startActivity()
     if (!created)
         return;
     m_screens.insert(mode, created);
-    created->show();
+    // Full screen on the display chosen for the draws.
+    DrawDisplay::present(created, m_state.drawScreenLeft(), m_state.drawScreenSize());
     created->raise();
     created->activateWindow();
 }

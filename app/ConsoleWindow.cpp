@@ -22,6 +22,7 @@
 #include "draws/wheel/WheelPanel.h"
 #include "media/AdvertisingList.h"
 #include "media/AdvertisingPage.h"
+#include "media/DisplayPage.h"
 #include "media/ListBackground.h"
 #include "media/VoicePage.h"
 #include "media/VoiceTimePanel.h"
@@ -90,6 +91,7 @@ ConsoleWindow::ConsoleWindow(AppState &state, QWidget *parent)
 
     buildClock();
     m_state.setDrawScreenLeft(0);
+    m_displayPage->setDrawScreen(m_state.drawScreenLeft(), m_state.drawScreenSize());
     m_state.setVoiceDirectory(IniFile::read(m_state.settingsFile(), QStringLiteral("语音目录"), QStringLiteral("目录")));
 
     m_clockTimer = new QTimer(this);
@@ -140,6 +142,14 @@ void ConsoleWindow::buildHeader()
     m_minimise->setNormalPicture(picture(QStringLiteral("console/minimise")));
     m_minimise->setHotPicture(picture(QStringLiteral("console/minimise_hot")));
     connect(m_minimise, &QAbstractButton::clicked, this, &QWidget::showMinimized);
+
+    m_displayEntry = new PictureButton(this);
+    m_displayEntry->setObjectName(QStringLiteral("显示设置按钮"));
+    m_displayEntry->setGeometry(686, 4, 35, 34);
+    m_displayEntry->setNormalPicture(picture(QStringLiteral("media/display_entry")));
+    m_displayEntry->setHotPicture(picture(QStringLiteral("media/display_entry_hot")));
+    m_displayEntry->setToolTip(QStringLiteral("显示设置：选择开奖界面和广告播放所在的显示器"));
+    connect(m_displayEntry, &QAbstractButton::clicked, this, &ConsoleWindow::showDisplayPanel);
 
     m_close = new PictureButton(this);
     m_close->setObjectName(QStringLiteral("导航头关闭"));
@@ -215,7 +225,14 @@ void ConsoleWindow::buildPages()
         panel->setGeometry(228, kOutOfSight, 563, 296);
         panel->hide();
     }
-    makeContainer(QStringLiteral("显示设置外形框"), 2, 796, 304);
+    m_displayPage = new DisplayPage(this);
+    m_displayPage->setGeometry(2, kOutOfSight, 796, 304);
+    m_displayPage->setProperty(ConsoleStyle::cardProperty(), true);
+    m_displayPage->hide();
+    connect(m_displayPage, &DisplayPage::drawScreenChosen, this, [this](int left, const QSize &size) {
+        m_state.setDrawScreenLeft(left);
+        m_state.setDrawScreenSize(size);
+    });
 }
 
 void ConsoleWindow::buildModePage()
@@ -468,6 +485,30 @@ void ConsoleWindow::showAdvertisingPage()
             w->setToolTip(QString::fromUtf8(tip));
     }
     m_adsPage->setDropEnabled(true);
+}
+
+void ConsoleWindow::showDisplayPanel()
+{
+    // Everything a head brings into view goes away; every head can then be chosen again.
+    for (int number = 1; number <= 4; ++number) {
+        for (const NavigationPlacement &place : ConsoleNavigation::head(number).shows) {
+            if (QWidget *w = findChild<QWidget *>(place.control, Qt::FindDirectChildrenOnly))
+                w->hide();
+        }
+    }
+    for (const QString &name : ConsoleNavigation::settingsPanels() + QStringList{QStringLiteral("时间外形设定框")}) {
+        if (QWidget *w = findChild<QWidget *>(name, Qt::FindDirectChildrenOnly))
+            w->hide();
+    }
+    for (PictureButton *head : m_heads)
+        head->setEnabled(true);
+    m_activeHead = 0;
+    m_adsPage->setDropEnabled(false);
+    m_displayPage->refreshDisplays();
+    m_displayPage->setDrawScreen(m_state.drawScreenLeft(), m_state.drawScreenSize());
+    m_displayPage->move(m_displayPage->x(), 44);
+    m_displayPage->show();
+    m_displayPage->raise();
 }
 
 void ConsoleWindow::buildClock()

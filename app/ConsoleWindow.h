@@ -16,6 +16,7 @@
 
 class ActivityLauncher;
 class AdvertisingPage;
+class DisplayPage;
 class AlphaPicture;
 class AppState;
 class ClockDisplay;
@@ -36,6 +37,7 @@ public:
     AppState &state() { return m_state; }
     WinnersList *winnersList() const { return m_winners; }
     AdvertisingPage *advertisingPage() const { return m_adsPage; }
+    DisplayPage *displayPage() const { return m_displayPage; }
     RedemptionPage *redemptionPage() const { return m_redemptionPage; }
     AlphaPicture *flagPicture() const { return m_flagPicture; }
     ActivityLauncher *launcher() const { return m_launcher; }
@@ -59,6 +61,8 @@ public slots:
     void showRedemptionPage();
     void showVoicePage();
     void showAdvertisingPage();
+    // The display panel, reached from its own button in the header strip; no head is active meanwhile.
+    void showDisplayPanel();
 
 signals:
     // The shutdown succeeded; the process should end with exit code 0.
@@ -96,6 +100,8 @@ private:
     PictureButton *m_stopActivity = nullptr;
     RedemptionPage *m_redemptionPage = nullptr;
     AdvertisingPage *m_adsPage = nullptr;
+    DisplayPage *m_displayPage = nullptr;
+    PictureButton *m_displayEntry = nullptr;
     VoicePage *m_voicePage = nullptr;
     QWidget *m_flagBox = nullptr;
     AlphaPicture *m_flagPicture = nullptr;

@@ -6,7 +6,7 @@
 
 namespace {
 
-enum class Glyph { Play, Stop, Add, Delete, Clear, Folder };
+enum class Glyph { Play, Stop, Add, Delete, Clear, Folder, Refresh, Apply };
 
 QPainterPath glyphPath(Glyph glyph, QPointF c)
 {
@@ -36,6 +36,36 @@ QPainterPath glyphPath(Glyph glyph, QPointF c)
         b.translate(c.x(), c.y());
         b.rotate(-45);
         path = a.map(bar).united(b.map(bar));
+        break;
+    }
+    case Glyph::Refresh: {
+        // A circular arrow: an open ring with a head at its end.
+        QPainterPath ring;
+        ring.arcMoveTo(QRectF(c.x() - 6, c.y() - 6, 12, 12), 60);
+        ring.arcTo(QRectF(c.x() - 6, c.y() - 6, 12, 12), 60, 280);
+        QPainterPathStroker stroker;
+        stroker.setWidth(2.6);
+        stroker.setCapStyle(Qt::RoundCap);
+        path = stroker.createStroke(ring);
+        QPainterPath head;
+        const QPointF tip(c.x() + 3.0, c.y() - 5.2);
+        head.moveTo(tip + QPointF(4.5, -2.6));
+        head.lineTo(tip + QPointF(1.2, 3.6));
+        head.lineTo(tip + QPointF(-2.6, -2.4));
+        head.closeSubpath();
+        path = path.united(head);
+        break;
+    }
+    case Glyph::Apply: {
+        QPainterPath tick;
+        tick.moveTo(c.x() - 5.5, c.y() + 0.5);
+        tick.lineTo(c.x() - 1.8, c.y() + 4.5);
+        tick.lineTo(c.x() + 6, c.y() - 4.5);
+        QPainterPathStroker stroker;
+        stroker.setWidth(3);
+        stroker.setCapStyle(Qt::RoundCap);
+        stroker.setJoinStyle(Qt::RoundJoin);
+        path = stroker.createStroke(tick);
         break;
     }
     case Glyph::Folder:
@@ -82,6 +112,35 @@ QImage drawButton(int width, int height, const QString &label, Glyph glyph, cons
     return image;
 }
 
+// The console's entry to the display settings: a round badge like the minimise and close buttons, with a
+// small monitor on it.
+QImage drawDisplayEntry(bool hot)
+{
+    QImage image = AssetKit::canvas(35, 34);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath badge;
+    badge.addEllipse(QRectF(3.5, 3, 28, 28));
+    AssetKit::drawShadow(p, badge, QPointF(0, 1.5), 2, QColor(0, 0, 0, 150));
+    if (hot)
+        AssetKit::drawShadow(p, badge, QPointF(0, 0), 3, QColor(255, 215, 120, 200));
+    const QColor base = hot ? QColor(0x2a, 0x8c, 0xd0) : QColor(0x1d, 0x5f, 0xb0);
+    AssetKit::drawGlossy(p, badge, {base, QColor(0xff, 0xe2, 0x8a), 0.45, 1.4});
+    const QRectF screen(10.5, 10, 14, 10);
+    QPainterPath monitor = AssetKit::roundedRect(screen, 1.6);
+    p.fillPath(monitor, QColor(255, 250, 236));
+    p.fillPath(AssetKit::roundedRect(screen.adjusted(1.6, 1.6, -1.6, -1.6), 0.8),
+               AssetKit::verticalGradient(screen, {{0.0, QColor(0x7c, 0xc8, 0xf0)}, {1.0, base.darker(130)}}));
+    QPainterPath stand;
+    stand.moveTo(16, 20);
+    stand.lineTo(19, 20);
+    stand.lineTo(20.5, 23.5);
+    stand.lineTo(14.5, 23.5);
+    stand.closeSubpath();
+    p.fillPath(stand, QColor(255, 250, 236));
+    return image;
+}
+
 void drawMedia(AssetKit &kit)
 {
     struct Button { const char *file; const char *zh; const char *en; Glyph glyph; QColor base; };
@@ -91,6 +150,8 @@ void drawMedia(AssetKit &kit)
         {"add", "添加", "Add", Glyph::Add, QColor(0x1d, 0x5f, 0xb0)},
         {"delete", "删除", "Delete", Glyph::Delete, QColor(0xc0, 0x6a, 0x10)},
         {"clear", "清空", "Clear", Glyph::Clear, QColor(0x6a, 0x2a, 0x8a)},
+        {"refresh", "刷新", "Refresh", Glyph::Refresh, QColor(0x1d, 0x7a, 0x8c)},
+        {"apply", "应用", "Apply", Glyph::Apply, QColor(0x1a, 0x8c, 0x3a)},
     };
     for (const Button &b : buttons) {
         for (bool hot : {false, true}) {
@@ -101,6 +162,8 @@ void drawMedia(AssetKit &kit)
                      QStringLiteral("media/%1_en%2.png").arg(QLatin1String(b.file), suffix));
         }
     }
+    for (bool hot : {false, true})
+        kit.save(drawDisplayEntry(hot), QStringLiteral("media/display_entry%1.png").arg(hot ? QStringLiteral("_hot") : QString()));
     for (bool hot : {false, true}) {
         kit.save(drawButton(200, 44, QStringLiteral("打开语音文件夹"), Glyph::Folder, QColor(0x9c, 0x1c, 0x24), hot),
                  QStringLiteral("media/open_voice_folder%1.png").arg(hot ? QStringLiteral("_hot") : QString()));

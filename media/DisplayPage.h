@@ -1,0 +1,70 @@
+#pragma once
+#include "media/DisplaySettings.h"
+
+#include <QFrame>
+#include <functional>
+
+class DisplayPicture;
+class PictureButton;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QScreen;
+
+// The display panel: which display the draw screens and the slideshow appear on, and the size the
+// draw screens lay themselves out for. Choosing a display makes its left edge and its size the draw
+// screens'; a mode of the list (double-click or apply) sets the size alone. When the chosen display
+// goes away, the draw screens fall back to the primary one.
+class DisplayPage : public QFrame
+{
+    Q_OBJECT
+public:
+    explicit DisplayPage(QWidget *parent = nullptr);
+
+    // Tests hand in displays of their own; the program reads Qt's screens.
+    void setDisplaySource(std::function<QList<DisplayInfo>()> source);
+
+    // The draw screens' present place, so that the panel shows the display that holds it.
+    void setDrawScreen(int left, const QSize &size);
+    int drawScreenLeft() const { return m_left; }
+    QSize drawScreenSize() const { return m_size; }
+
+    QList<DisplayInfo> displays() const { return m_displays; }
+    // The index in displays() of the display the draw screens go to.
+    int chosenDisplay() const { return m_chosen; }
+
+    void setLanguage(int language);
+
+public slots:
+    // Reads the displays anew (the refresh button, a display plugged in or out).
+    void refreshDisplays();
+    void chooseDisplay(int index);
+    void applyEntry(const QString &text);
+
+signals:
+    void drawScreenChosen(int left, const QSize &size);
+
+private:
+    void showModes();
+    void showPictures();
+    int displayAt(int left) const;
+    void setChosen(int index, bool takeSize);
+
+    QLabel *m_displayCaption, *m_valueCaptions, *m_pictureCaption;
+    QComboBox *m_displayList;
+    QGroupBox *m_modesGroup, *m_currentGroup;
+    QListWidget *m_modes;
+    QLineEdit *m_width, *m_height, *m_depth, *m_refresh;
+    DisplayPicture *m_primaryPicture, *m_secondaryPicture;
+    PictureButton *m_refreshButton, *m_applyButton;
+    std::function<QList<DisplayInfo>()> m_source;
+    QList<DisplayInfo> m_displays;
+    QString m_chosenName;
+    int m_chosen = 0;
+    int m_left = 0;
+    QSize m_size;
+    bool m_filling = false;
+};
