@@ -334,11 +334,29 @@ void PastWinnersWindow::finishLoading()
     m_progress->setText(QStringLiteral("共 %1 条中奖记录").arg(rowCount()));
     m_loaded = true;
     emit loaded();
+    // A number typed or scanned while the table loaded is looked up now, among every row.
+    if (!m_waitingSearch.isNull()) {
+        const QString typed = m_waitingSearch;
+        m_waitingSearch = QString();
+        findAndShow(typed);
+    }
 }
 
 void PastWinnersWindow::search()
 {
     const QString typed = m_search->text();
+    // Clearing is a text change too; an empty text starts no search.
+    m_search->clear();
+    if (!m_loaded) {
+        // The first match may still be on its way: the search waits for the whole table.
+        m_waitingSearch = typed.isNull() ? QStringLiteral("") : typed;
+        return;
+    }
+    findAndShow(typed);
+}
+
+void PastWinnersWindow::findAndShow(const QString &typed)
+{
     int found = -1;
     for (int i = 0; i < m_model->rows.size(); ++i) {
         if (m_model->rows.at(i).cells.value(NumberColumn).compare(typed, Qt::CaseInsensitive) == 0) {
@@ -346,8 +364,6 @@ void PastWinnersWindow::search()
             break;
         }
     }
-    // Clearing is a text change too; an empty text starts no search.
-    m_search->clear();
     if (found < 0) {
         Dialogs::message(this, QStringLiteral("没有") + typed + QStringLiteral("的中奖记录!"),
                          QStringLiteral("领取信息错误"), MessageIcon::Warning);

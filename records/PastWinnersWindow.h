@@ -42,7 +42,8 @@ public:
     QLineEdit *searchEdit() const { return m_search; }
 
 public slots:
-    // Finds the first row of the typed number, makes it current and clears the box.
+    // Finds the first row of the typed number, makes it current and clears the box. While the table
+    // still loads, the search waits for the load to end.
     void search();
     // Writes every row, or every row of the current row's number, to a spreadsheet file.
     void exportAll();
@@ -66,6 +67,7 @@ private:
     void appendChunk();
     void finishLoading();
     void showProgress();
+    void findAndShow(const QString &typed);
 
     QString m_runDirectory;
     std::unique_ptr<TableStore> m_store;
@@ -84,6 +86,8 @@ private:
     struct Pending;
     std::unique_ptr<Pending> m_pending;
     bool m_loaded = false;
+    QString m_waitingSearch; // null: no search waits for the load
+
     bool m_closed = false;
     bool m_dragging = false;
     QPoint m_dragOffset;

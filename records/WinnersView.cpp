@@ -3,6 +3,7 @@
 #include "records/WinnersList.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 
 WinnersView::WinnersView(WinnersList *list, QWidget *parent) : QTableView(parent)
 {
@@ -22,10 +23,22 @@ WinnersView::WinnersView(WinnersList *list, QWidget *parent) : QTableView(parent
     for (int c = 0; c < WinnersList::ColumnCount; ++c)
         setColumnWidth(c, WinnersList::columnWidth(c));
     horizontalHeader()->setStretchLastSection(false);
-    connect(this, &QAbstractItemView::activated, this, [this](const QModelIndex &index) {
+    // A double-click, never a single click: a desktop set to activate on one click would otherwise open
+    // the claim panel whenever the operator merely picks a row.
+    connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
         if (index.isValid())
             emit rowActivated(index.row());
     });
+}
+
+void WinnersView::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (currentIndex().isValid())
+            emit rowActivated(currentIndex().row());
+        return;
+    }
+    QTableView::keyPressEvent(event);
 }
 
 int WinnersView::currentRowIndex() const

@@ -17,4 +17,7 @@ public:
 signals:
     // A row was activated (double-click or Enter on a row).
     void rowActivated(int row);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 };

@@ -116,6 +116,35 @@ TEST_F(Console, WindowSystemCloseRunsTheSameShutdown)
 
 TEST_F(Console, EachHeadShowsHidesAndMovesItsControls)
 {
+    // What each head shows (at which top) and hides, written out as the forms have it.
+    const QStringList tiles{"号码抽奖", "转盘抽奖", "照片抽奖", "点数抽奖", "砸蛋抽奖", "扑克抽奖"};
+    const QStringList panels{"号码设置",         "转盘抽奖外形框", "砸蛋抽奖外形框",
+                             "扑克抽奖外形框", "色子设置外形框", "照片抽奖外形框"};
+    const struct
+    {
+        QList<std::pair<QString, int>> shows;
+        QStringList hides;
+    } expected[] = {
+        {{{"号码抽奖", 53},
+          {"转盘抽奖", 53},
+          {"照片抽奖", 162},
+          {"点数抽奖", 162},
+          {"砸蛋抽奖", 272},
+          {"扑克抽奖", 272},
+          {"国旗图片框", 112},
+          {"启动活动", 350},
+          {"停止活动", 350}},
+         QStringList{"广告设置框", "兑奖外形框", "语音外形框", "显示设置外形框"} + panels},
+        {{{"兑奖外形框", 44}},
+         tiles + QStringList{"国旗图片框", "广告设置框", "语音外形框", "显示设置外形框"} + panels},
+        {{{"语音外形框", 45}},
+         tiles + QStringList{"国旗图片框", "启动活动", "停止活动", "广告设置框", "兑奖外形框", "显示设置外形框",
+                             "时间外形设定框"} +
+             panels},
+        {{{"广告设置框", 44}},
+         tiles + QStringList{"国旗图片框", "启动活动", "停止活动", "兑奖外形框", "语音外形框", "显示设置外形框"} +
+             panels},
+    };
     auto console = start();
     for (int number : {2, 3, 4, 1, 3, 2}) {
         auto *head = static_cast<PictureButton *>(child(*console, QStringLiteral("导航头%1").arg(number)));
@@ -124,17 +153,16 @@ TEST_F(Console, EachHeadShowsHidesAndMovesItsControls)
         for (int other = 1; other <= 4; ++other)
             EXPECT_EQ(child(*console, QStringLiteral("导航头%1").arg(other))->isEnabled(), other != number);
         EXPECT_FALSE(head->disabledPicture().isNull() && !head->hotPicture().isNull());
-        const NavigationHead &table = ConsoleNavigation::head(number);
-        for (const NavigationPlacement &p : table.shows) {
-            QWidget *w = child(*console, p.control);
-            ASSERT_NE(w, nullptr) << p.control.toStdString();
-            EXPECT_TRUE(w->isVisible()) << p.control.toStdString();
-            EXPECT_EQ(w->y(), p.top) << p.control.toStdString();
+        for (const auto &[control, top] : expected[number - 1].shows) {
+            QWidget *w = child(*console, control);
+            ASSERT_NE(w, nullptr) << control.toStdString();
+            EXPECT_TRUE(w->isVisible()) << number << " " << control.toStdString();
+            EXPECT_EQ(w->y(), top) << number << " " << control.toStdString();
         }
-        for (const QString &name : table.hides) {
+        for (const QString &name : expected[number - 1].hides) {
             QWidget *w = child(*console, name);
             ASSERT_NE(w, nullptr) << name.toStdString();
-            EXPECT_FALSE(w->isVisible()) << name.toStdString();
+            EXPECT_FALSE(w->isVisible()) << number << " " << name.toStdString();
         }
     }
 }

@@ -154,6 +154,29 @@ TEST_F(PastWinners, SearchRunsOnEnterAndAtTheEleventhByte)
     EXPECT_EQ(dialogs.messages[1].text, "没有1370000000的中奖记录!");
 }
 
+TEST_F(PastWinners, ANumberScannedWhileTheTableLoadsIsFoundOnceItHasLoaded)
+{
+    QList<Saved> many;
+    for (int i = 0; i < 30000; ++i)
+        many.append({QString::number(13000000000LL + i), "转盘奖", "奖品", "否", ""});
+    // The one looked for is the very last record read.
+    many.append({"12999999999", "砸蛋奖", "茶具", "否", ""});
+    save(many);
+    window = new PastWinnersWindow(dir.path());
+    window->show();
+    QSignalSpy loaded(window.data(), &PastWinnersWindow::loaded);
+    QTRY_VERIFY_WITH_TIMEOUT(window->rowCount() > 0, 10000);
+    ASSERT_FALSE(window->isLoaded()) << "the table should still be loading";
+    type("12999999999");
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << "no not-found message before the load ends";
+    ASSERT_TRUE(window->isLoaded() || loaded.wait(10000));
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    ASSERT_GE(window->currentRowIndex(), 0);
+    EXPECT_EQ(window->rowCells(window->currentRowIndex())[0], "12999999999");
+    EXPECT_EQ(window->rowCells(window->currentRowIndex())[2], "茶具");
+    EXPECT_TRUE(window->searchEdit()->text().isEmpty());
+}
+
 TEST_F(PastWinners, CloseHeadDestroysTheWindow)
 {
     save({{"13800000000", "砸蛋奖", "c", "否", ""}});

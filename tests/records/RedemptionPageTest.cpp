@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QLineEdit>
+#include <QProxyStyle>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -146,6 +147,56 @@ TEST_F(Desk, ClaimGoesToTheActivatedRowWhateverRowIsClickedMeanwhile)
     claimAs("赵六");
     EXPECT_EQ(list.row(3).claimant, "赵六");
     EXPECT_EQ(list.row(1).claimed, "否");
+}
+
+// A desktop set to open items with a single click.
+class SingleClickStyle : public QProxyStyle
+{
+public:
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        if (hint == SH_ItemView_ActivateItemOnSingleClick)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+TEST_F(Desk, ASingleClickOnARowDoesNothingEvenOnASingleClickDesktop)
+{
+    SingleClickStyle style;
+    WinnersView *view = page.winnersView();
+    view->setStyle(&style);
+    const QPoint cell = view->visualRect(list.index(1, 2)).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell);
+    EXPECT_EQ(view->currentRowIndex(), 1);
+    EXPECT_FALSE(panelShown());
+    EXPECT_EQ(page.claimRow(), -1);
+
+    // Enter on the current row opens it, as a double-click does.
+    QTest::keyClick(view, Qt::Key_Return);
+    EXPECT_TRUE(panelShown());
+    EXPECT_EQ(page.claimRow(), 1);
+    claimAs("");
+    doubleClickRow(2);
+    EXPECT_EQ(page.claimRow(), 2);
+    view->setStyle(nullptr);
+}
+
+TEST_F(Desk, TheListViewsHaveTheirColumnWidths)
+{
+    WinnersView *view = page.winnersView();
+    const int widths[] = {160, 120, 242, 100, 176};
+    ASSERT_EQ(view->model()->columnCount(), 5);
+    for (int c = 0; c < 5; ++c)
+        EXPECT_EQ(view->columnWidth(c), widths[c]) << c;
+
+    TableStore(dir.path()).createTable("Winrecord", {{"手机", TableField::Type::Text, 11}});
+    PastWinnersWindow past(dir.path());
+    const int pastWidths[] = {160, 120, 242, 100, 176, 180};
+    ASSERT_EQ(past.listView()->model()->columnCount(), 6);
+    for (int c = 0; c < 6; ++c)
+        EXPECT_EQ(past.listView()->columnWidth(c), pastWidths[c]) << c;
 }
 
 TEST_F(Desk, PastWinnersButtonNeedsTheDatabase)
