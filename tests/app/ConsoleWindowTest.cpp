@@ -1,7 +1,6 @@
 #include "TestEnv.h"
 
 #include "app/AppState.h"
-#include "app/ConsoleNavigation.h"
 #include "app/ConsoleWindow.h"
 #include "components/AlphaPicture.h"
 #include "components/PictureButton.h"
