@@ -63,6 +63,11 @@ PokerDrawScreen::PokerDrawScreen(AppState &state, PokerPanel *panel, WinnersList
     m_backdrop =
         stage->createSprite(*m_panelTemplate, PokerDial::kKeypadBackdrop.left, PokerDial::kKeypadBackdrop.top, false);
     m_barFrame = stage->createSprite(*m_frameTemplate, PokerDial::kBarFrame.left, PokerDial::kBarFrame.top);
+    // The box shows the best card of the run, which an earlier poker screen may have drawn.
+    if (const PokerCard best = bestCard(); best.isValid()) {
+        m_cardTemplate->setPicture(QImage(cardPicture(best)));
+        m_bestSprite = stage->createSprite(*m_cardTemplate, PokerDial::kBestCard.left, PokerDial::kBestCard.top);
+    }
     m_bar.reset();
     fill(PowerBar::blank());
     m_end = PokerRules::endTime(Clock::now(), m_panel ? m_panel->durationText() : QString());

@@ -425,8 +425,12 @@ TEST_F(PokerScreen, TheBestCardOutlivesTheScreen)
     ASSERT_FALSE(screen);
     open();
     EXPECT_EQ(screen->bestCard(), (PokerCard{2, 3}));
-    EXPECT_EQ(screen->bestCardSprite(), 0); // a new screen starts with an empty box
-    draw({1, 13});                          // diamonds below the best suit: no keypad
+    ASSERT_NE(screen->bestCardSprite(), 0); // the box shows it again
+    EXPECT_EQ(model().spritePosition(screen->bestCardSprite()), QPoint(765, 96));
+    EXPECT_EQ(model().spritePicture(screen->bestCardSprite()),
+              QImage(PokerDrawScreen::cardPicture({2, 3}))
+                  .convertToFormat(model().spritePicture(screen->bestCardSprite()).format()));
+    draw({1, 13}); // diamonds below the best suit: no keypad
     EXPECT_EQ(screen->phase(), PokerDrawScreen::Phase::CardShown);
 }
 
