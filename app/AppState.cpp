@@ -1,5 +1,7 @@
 #include "app/AppState.h"
 
+#include "platform/Dialogs.h"
+
 AppState::AppState(const QString &runDirectory, const QSize &screenSize, QObject *parent)
     : QObject(parent), m_runDirectory(runDirectory), m_drawScreenSize(screenSize)
 {
@@ -18,5 +20,6 @@ void AppState::setUiLanguage(int language)
     if (m_uiLanguage == language)
         return;
     m_uiLanguage = language;
+    Dialogs::setButtonLanguage(language);
     emit uiLanguageChanged(language);
 }

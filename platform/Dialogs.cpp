@@ -1,5 +1,6 @@
 #include "platform/Dialogs.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -38,6 +39,7 @@ QtDialogResponder &qtResponder()
 }
 
 DialogResponder *g_responder = nullptr;
+int g_buttonLanguage = 1;
 
 DialogResponder &current(QWidget *parent)
 {
@@ -163,6 +165,18 @@ std::unique_ptr<QMessageBox> Dialogs::createMessageBox(QWidget *parent, const Me
     case MessageButtons::YesNo: box->setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
     case MessageButtons::OkCancel: box->setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
     }
+    // Qt's own button texts are English; the operator reads the language the console speaks.
+    const bool chinese = g_buttonLanguage != 2;
+    const struct { QMessageBox::StandardButton button; const char *zh; const char *en; } captions[] = {
+        {QMessageBox::Ok, "确定", "OK"},
+        {QMessageBox::Cancel, "取消", "Cancel"},
+        {QMessageBox::Yes, "是", "Yes"},
+        {QMessageBox::No, "否", "No"},
+    };
+    for (const auto &caption : captions) {
+        if (QAbstractButton *button = box->button(caption.button))
+            button->setText(QString::fromUtf8(chinese ? caption.zh : caption.en));
+    }
     box->setWindowModality(Qt::ApplicationModal);
     return box;
 }
@@ -195,6 +209,16 @@ std::unique_ptr<QFileDialog> Dialogs::createFileDialog(QWidget *parent, const Fi
     }
     dialog->setWindowModality(Qt::ApplicationModal);
     return dialog;
+}
+
+void Dialogs::setButtonLanguage(int language)
+{
+    g_buttonLanguage = language;
+}
+
+int Dialogs::buttonLanguage()
+{
+    return g_buttonLanguage;
 }
 
 void Dialogs::setResponder(DialogResponder *responder)

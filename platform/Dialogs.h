@@ -67,6 +67,10 @@ public:
     static std::unique_ptr<QMessageBox> createMessageBox(QWidget *parent, const MessageRequest &request);
     static std::unique_ptr<QFileDialog> createFileDialog(QWidget *parent, const FileRequest &request);
 
+    // The language of the buttons (OK, Cancel, Yes, No): 1 Chinese (the default at every start), 2 English.
+    static void setButtonLanguage(int language);
+    static int buttonLanguage();
+
     // nullptr restores the real dialogs. The responder is not owned.
     static void setResponder(DialogResponder *responder);
     static DialogResponder *responder();

@@ -131,3 +131,33 @@ TEST_F(DialogLook, FileDialogsKeepTheirOwnLook)
 }
 
 } // namespace
+
+TEST_F(DialogLook, ButtonsSpeakTheLanguageOfTheConsole)
+{
+    struct Case {
+        int language;
+        MessageButtons buttons;
+        QStringList captions;
+    } cases[] = {
+        {1, MessageButtons::Ok, {QStringLiteral("确定")}},
+        {1, MessageButtons::YesNo, {QStringLiteral("是"), QStringLiteral("否")}},
+        {1, MessageButtons::OkCancel, {QStringLiteral("确定"), QStringLiteral("取消")}},
+        {2, MessageButtons::YesNo, {QStringLiteral("Yes"), QStringLiteral("No")}},
+        {2, MessageButtons::OkCancel, {QStringLiteral("OK"), QStringLiteral("Cancel")}},
+    };
+    for (const Case &c : cases) {
+        Dialogs::setButtonLanguage(c.language);
+        MessageRequest request;
+        request.text = QStringLiteral("要结束本次抽奖活动吗?");
+        request.buttons = c.buttons;
+        const std::unique_ptr<QMessageBox> box = Dialogs::createMessageBox(&console, request);
+        QStringList shown;
+        for (QAbstractButton *button : box->buttons())
+            shown << button->text();
+        shown.sort();
+        QStringList expected = c.captions;
+        expected.sort();
+        EXPECT_EQ(shown, expected) << c.language;
+    }
+    Dialogs::setButtonLanguage(1);
+}
