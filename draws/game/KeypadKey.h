@@ -1,8 +1,9 @@
 #pragma once
 #include <QWidget>
 
-// A transparent label of the on-screen keypad: it shows nothing of its own (the keypad picture lies beneath it)
-// except a soft light while the mouse button is held on it, and reports a left-button press.
+// A transparent label of the on-screen keypad (made by Keypad; a screen never makes one itself): it shows nothing of
+// its own (the keypad picture lies beneath it) except a soft light while the mouse button is held on it, and reports a
+// left-button press.
 class KeypadKey : public QWidget
 {
     Q_OBJECT
