@@ -1,0 +1,169 @@
+#include "PhotoTestSupport.h"
+
+#include "draws/photo/PhotoFrame.h"
+#include "platform/CaptureWindow.h"
+
+#include <QSet>
+
+namespace {
+
+class PhotoDraw : public PhotoFixture
+{
+protected:
+    // Signs in `count` guests with the phones 13900000001, 13900000002, …
+    void signInGuests(int count)
+    {
+        for (int i = 1; i <= count; ++i)
+            signIn(QStringLiteral("来宾%1").arg(i), QStringLiteral("139%1").arg(i, 8, 10, QLatin1Char('0')));
+        ASSERT_EQ(screen->database().count(), count);
+    }
+    void setQuantities(const char *first, const char *second, const char *third, const char *encouragement = "",
+                       const char *encouragementName = "")
+    {
+        panel->quantityBox(1)->setText(QString::fromUtf8(first));
+        panel->quantityBox(2)->setText(QString::fromUtf8(second));
+        panel->quantityBox(3)->setText(QString::fromUtf8(third));
+        panel->quantityBox(4)->setText(QString::fromUtf8(encouragement));
+        panel->nameBox(4)->setText(QString::fromUtf8(encouragementName));
+    }
+    QStringList prizeNames() const
+    {
+        QStringList out;
+        for (const WinnerRow &row : winners->rows())
+            out << row.prizeName;
+        return out;
+    }
+    QSet<QString> winningPhones() const
+    {
+        QSet<QString> out;
+        for (const WinnerRow &row : winners->rows())
+            out.insert(row.number);
+        return out;
+    }
+    void runToTheEnd()
+    {
+        click(QStringLiteral("照片抽奖按钮"));
+        ASSERT_EQ(screen->phase(), PhotoSignInScreen::Phase::Stage);
+        click(QStringLiteral("图形按钮1"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
+TEST_F(PhotoDraw, DrawsThirdThenSecondThenFirstAndCloses)
+{
+    ASSERT_TRUE(openScreen());
+    signInGuests(6);
+    setQuantities("1", "1", "2.9");
+    click(QStringLiteral("照片抽奖按钮"));
+    ASSERT_EQ(screen->phase(), PhotoSignInScreen::Phase::Stage);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // The sign-in controls are gone for good; the photo frame has moved into the stage's frame.
+    for (const char *name : {"视频设备1", "照相姓名编辑框", "照相手机编辑框", "拍照按钮", "查看按钮", "拍摄设置按钮",
+                             "图形按钮2", "超级列表框1", "视频调节外形框", "照片抽奖按钮"})
+        EXPECT_EQ(control(QString::fromUtf8(name)), nullptr) << name;
+    EXPECT_TRUE(control(QStringLiteral("图形按钮1"))->isVisible());
+
+    // While the photos roll the start button is off, and a second press starts nothing.
+    int frames = 0;
+    bool startEnabled = true;
+    QObject::connect(screen, &PhotoSignInScreen::rollFrameShown, screen, [&](int record) {
+        EXPECT_GE(record, 1);
+        EXPECT_LE(record, 6);
+        if (frames++ == 0) {
+            startEnabled = control(QStringLiteral("图形按钮1"))->isEnabled();
+            click(QStringLiteral("图形按钮1"));
+        }
+    });
+    click(QStringLiteral("图形按钮1"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(startEnabled);
+    EXPECT_GE(frames, 4); // at least one per winner
+
+    EXPECT_EQ(prizeNames(), (QStringList{QStringLiteral("精美保温杯"), QStringLiteral("精美保温杯"),
+                                         QStringLiteral("数码相机"), QStringLiteral("笔记本电脑")}));
+    EXPECT_EQ(winningPhones().size(), 4); // nobody wins twice
+    for (const WinnerRow &row : winners->rows()) {
+        EXPECT_EQ(row.prizeClass, QStringLiteral("照片奖"));
+        EXPECT_TRUE(row.number.startsWith(QStringLiteral("139"))) << qPrintable(row.number);
+        EXPECT_EQ(row.number.size(), 11); // in full, never masked
+    }
+    EXPECT_TRUE(sounds.log.contains(QStringLiteral("loop::/sounds/photo/draw_music.wav")));
+    EXPECT_TRUE(sounds.log.contains(QStringLiteral("play::/sounds/number/say_9.wav")));
+    EXPECT_TRUE(sounds.log.contains(QStringLiteral("play::/sounds/number/say_end.wav")));
+    EXPECT_TRUE(sounds.log.contains(QStringLiteral("play::/sounds/photo/closing.wav")));
+    EXPECT_TRUE(screen.isNull());
+    EXPECT_EQ(state->drawMode(), 0);
+}
+
+TEST_F(PhotoDraw, WithAsManyGuestsAsPrizesEveryGuestWinsOnce)
+{
+    ASSERT_TRUE(openScreen());
+    signInGuests(4);
+    setQuantities("1", "1", "2");
+    runToTheEnd();
+    EXPECT_EQ(winners->count(), 4);
+    EXPECT_EQ(winningPhones().size(), 4);
+}
+
+TEST_F(PhotoDraw, TierRulesZeroQuantityEncouragementAndAnEmptyPool)
+{
+    const struct
+    {
+        const char *first, *second, *third, *encouragement, *encouragementName;
+        int guests;
+        QStringList prizes;
+    } cases[] = {
+        // A tier of 0 shows its banner and moves on.
+        {"1", "0", "1", "", "", 3, {QStringLiteral("精美保温杯"), QStringLiteral("笔记本电脑")}},
+        // A named encouragement prize is drawn last.
+        {"1", "0", "0", "1", "纪念品", 2, {QStringLiteral("笔记本电脑"), QStringLiteral("纪念品")}},
+        // A negative encouragement quantity lets the draw start with too few guests: it stops when the pool
+        // is empty instead of drawing a guest twice.
+        {"1", "1", "2", "-3", "纪念品", 2, {QStringLiteral("精美保温杯"), QStringLiteral("精美保温杯")}},
+    };
+    for (const auto &c : cases) {
+        winners = new WinnersList(console.get());
+        QFile::remove(path(QStringLiteral("photo.edb")));
+        QFile::remove(path(QStringLiteral("photothumb.edb")));
+        ASSERT_TRUE(openScreen());
+        signInGuests(c.guests);
+        setQuantities(c.first, c.second, c.third, c.encouragement, c.encouragementName);
+        runToTheEnd();
+        EXPECT_EQ(prizeNames(), c.prizes) << c.first << c.second << c.third << c.encouragement;
+        EXPECT_EQ(winningPhones().size(), c.prizes.size());
+        EXPECT_TRUE(screen.isNull());
+    }
+}
+
+TEST_F(PhotoDraw, TooFewGuestsKeepTheSignIn)
+{
+    ASSERT_TRUE(openScreen());
+    signInGuests(4);
+    // The encouragement quantity counts in the test even without a name.
+    setQuantities("1", "1", "2", "1");
+    click(QStringLiteral("照片抽奖按钮"));
+    EXPECT_EQ(screen->phase(), PhotoSignInScreen::Phase::SignIn);
+    EXPECT_EQ(control<QLabel>(QStringLiteral("标签1"))->text(),
+              QStringLiteral("人数不足,无法正常开始,请减少奖品数量."));
+    EXPECT_TRUE(control(QStringLiteral("标签1"))->isHidden());
+    EXPECT_NE(control(QStringLiteral("视频设备1")), nullptr);
+    signIn(QStringLiteral("来宾5"), QStringLiteral("139"));
+    EXPECT_EQ(screen->database().count(), 5);
+}
+
+TEST_F(PhotoDraw, ClosingInTheMiddleUnwindsWithoutFurtherWinners)
+{
+    ASSERT_TRUE(openScreen());
+    signInGuests(5);
+    setQuantities("1", "1", "2");
+    click(QStringLiteral("照片抽奖按钮"));
+    // Closed while the first winner's photos roll.
+    QObject::connect(screen, &PhotoSignInScreen::rollFrameShown, screen, [&] { screen->close(); });
+    click(QStringLiteral("图形按钮1"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(screen.isNull());
+    EXPECT_EQ(winners->count(), 0);
+    EXPECT_EQ(state->drawMode(), 0);
+}
+
+} // namespace
