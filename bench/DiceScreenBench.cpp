@@ -38,7 +38,8 @@ struct Fixture
         screen->close();
         QApplication::processEvents();
     }
-    // One frame: the stage advances by a frame's time and the screen repaints what changed.
+    // One frame: the stage advances by a frame's time and repaints. The whole window is repainted (more than a
+    // frame of the program, which repaints only what changed), so the figure is an upper bound.
     double frame()
     {
         QElapsedTimer t;
@@ -46,6 +47,7 @@ struct Fixture
         AnimationStage *stage = screen->stage();
         stage->model().step(AnimationStage::kFramePeriodMs);
         stage->update(stage->model().takeDirtyRegion());
+        stage->repaint();
         screen->repaint();
         return t.nsecsElapsed() / 1e6;
     }
@@ -70,6 +72,7 @@ void BM_DiceRollingFrame(benchmark::State &st)
         worstMs = std::max(worstMs, f.frame());
     }
     st.counters["worst_ms"] = worstMs;
+    st.counters["stage_paints"] = f.screen->stage()->framesPainted();
     st.counters["frames_per_s"] = benchmark::Counter(double(st.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_DiceRollingFrame)->Args({1024, 768})->Args({1920, 1080})->Unit(benchmark::kMillisecond)->Iterations(600);

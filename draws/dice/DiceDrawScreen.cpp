@@ -75,7 +75,8 @@ DiceDrawScreen::DiceDrawScreen(AppState &state, DicePanel *panel, WinnersList *w
 
     designLayout()->relayout();
     m_strip->restart();
-    m_stripTimer->start(TimeScale::scaledPeriod(G::kStripTickMs));
+    m_stripClock.start();
+    m_stripTimer->start(TimeScale::scaledPeriod(kStripFrameMs));
 }
 
 DiceDrawScreen::~DiceDrawScreen() = default;
@@ -117,7 +118,7 @@ void DiceDrawScreen::buildControls()
     m_strip = new DicePrizeStrip(surface());
     m_stripTimer = new QTimer(this);
     m_stripTimer->setObjectName(QStringLiteral("时钟1"));
-    connect(m_stripTimer, &QTimer::timeout, m_strip, &DicePrizeStrip::tick);
+    connect(m_stripTimer, &QTimer::timeout, this, &DiceDrawScreen::onStripTimer);
 
     m_throw = new PictureButton(surface());
     m_throw->setObjectName(QStringLiteral("图形按钮1"));
@@ -188,6 +189,20 @@ void DiceDrawScreen::onRelaidOut()
     // Fonts go in the style sheets: the console's style sheet, which this window may inherit, overrides setFont.
     m_message->setStyleSheet(
         QStringLiteral("color: #a00a18; font-size: %1px; font-weight: bold;").arg(designLayout()->scaledPixels(28)));
+}
+
+void DiceDrawScreen::onStripTimer()
+{
+    // The strip moves one pixel every 10 ms of program time. The timer fires at the display's pace and runs the
+    // ticks that fell due since the last time, so the strip keeps its speed while the screen repaints at most once a
+    // frame; after a stall it does not race to catch up.
+    const double factor = TimeScale::factor();
+    const double realMs = double(m_stripClock.restart());
+    m_stripCarry += factor > 0 ? realMs / factor : G::kStripTickMs;
+    const int ticks = int(m_stripCarry / G::kStripTickMs);
+    m_stripCarry -= ticks * G::kStripTickMs;
+    if (ticks > 0)
+        m_strip->advance(std::min(ticks, kMostStripTicks));
 }
 
 void DiceDrawScreen::placeDice()

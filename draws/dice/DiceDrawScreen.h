@@ -13,6 +13,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QList>
 
@@ -60,6 +61,9 @@ public:
     static QString noWinSound() { return QStringLiteral("playshe2.mp3"); }
     // How long each of the pop-up's growth steps lasts.
     static constexpr int kGrowthStepMs = 8;
+    // The prize strip's timer: one repaint a frame, with the ticks of 10 ms that fell due, at most kMostStripTicks.
+    static constexpr int kStripFrameMs = 16;
+    static constexpr int kMostStripTicks = 10;
     // How long the re-throw message stands before the screen resets by itself.
     static constexpr int kRethrowMs = 1500;
 
@@ -81,6 +85,7 @@ protected:
 private:
     void buildControls();
     void onRelaidOut();
+    void onStripTimer();
     void placeDice();
     void standDice();
     void clearResult();
@@ -108,6 +113,8 @@ private:
     AlphaPicture *m_facePicture = nullptr;
     DicePrizeStrip *m_strip = nullptr;
     QTimer *m_stripTimer = nullptr;
+    QElapsedTimer m_stripClock; // real time since the strip last moved
+    double m_stripCarry = 0;    // program time not yet spent on a tick
     Keypad *m_keypad = nullptr;
 
     // The operator's pop-up picture, kept while its file stays the same.

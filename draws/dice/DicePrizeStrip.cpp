@@ -30,8 +30,8 @@ DicePrizeStrip::DicePrizeStrip(QWidget *parent) : QWidget(parent)
 
     m_strip = new QWidget(this);
     m_strip->setObjectName(QStringLiteral("外形框2"));
-    m_stripPicture = new QLabel(m_strip);
-    m_stripPicture->setScaledContents(true);
+    m_strip->setAttribute(Qt::WA_OpaquePaintEvent); // the ribbon is painted over the frame behind it
+    m_strip->installEventFilter(this);
     m_caption = new ColumnCaption(m_strip);
     m_caption->setObjectName(QStringLiteral("透明标签2"));
     m_caption->setText(QStringLiteral("一等奖               二等奖               三等奖"));
@@ -60,12 +60,9 @@ void DicePrizeStrip::setScale(double scale)
 {
     m_scale = scale > 0 ? scale : 1.0;
     m_frame = QPixmap();
+    m_stripPicture = QPixmap();
     const QSize stripSize = scaled(QRect(0, 0, G::kStripWidth, G::kStripHeight), m_scale).size();
     m_strip->resize(stripSize);
-    m_stripPicture->setGeometry(0, 0, stripSize.width(), stripSize.height());
-    m_stripPicture->setPixmap(
-        QPixmap::fromImage(QImage(QStringLiteral(":/pictures/dice/strip.png"))
-                               .scaled(stripSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
     m_caption->setGeometry(scaled(QRect(0, 0, G::kStripWidth, G::kStripHeight), m_scale));
     m_caption->setGrid({int(std::lround(G::kStripGroups[0] * m_scale)), int(std::lround(G::kStripGroups[1] * m_scale)),
                         int(std::lround(G::kStripGroups[2] * m_scale))},
@@ -89,11 +86,21 @@ void DicePrizeStrip::restart()
     placeStrip();
 }
 
-void DicePrizeStrip::tick()
+void DicePrizeStrip::advance(int ticks)
 {
-    if (m_left + G::kStripWidth <= 0)
-        m_left = frameDesignWidth();
-    --m_left;
+    bool reentered = false;
+    for (int i = 0; i < ticks; ++i) {
+        if (m_left + G::kStripWidth <= 0) {
+            m_left = frameDesignWidth();
+            reentered = true;
+        }
+        --m_left;
+    }
+    // The frame looks the same all along, so scrolling it with the strip on it shifts the pixels already drawn and
+    // repaints only the column it uncovers at the right.
+    const int x = int(std::lround(m_left * m_scale));
+    if (const int dx = x - m_strip->x(); dx != 0 && !reentered && isVisible())
+        scroll(dx, 0);
     placeStrip();
 }
 
@@ -106,7 +113,36 @@ void DicePrizeStrip::placeStrip()
 void DicePrizeStrip::resizeEvent(QResizeEvent *event)
 {
     m_frame = QPixmap();
+    m_stripPicture = QPixmap();
     QWidget::resizeEvent(event);
+}
+
+void DicePrizeStrip::composeStripPicture()
+{
+    // The frame's picture changes only from top to bottom, so any slice of it lies behind the strip.
+    const QImage frame =
+        QImage(QStringLiteral(":/pictures/dice/strip_frame.png"))
+            .scaled(m_strip->width(), std::max(1, height()), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage composed(m_strip->size(), QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&composed);
+    p.drawImage(QPoint(0, -m_strip->y()), frame);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(composed.rect(), QImage(QStringLiteral(":/pictures/dice/strip.png")));
+    p.end();
+    m_stripPicture = QPixmap::fromImage(composed);
+}
+
+bool DicePrizeStrip::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_strip && event->type() == QEvent::Paint) {
+        if (m_stripPicture.size() != m_strip->size())
+            composeStripPicture();
+        QPainter p(m_strip);
+        const QRect area = static_cast<QPaintEvent *>(event)->rect();
+        p.drawPixmap(area, m_stripPicture, area);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void DicePrizeStrip::paintEvent(QPaintEvent *event)

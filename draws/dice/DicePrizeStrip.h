@@ -26,22 +26,26 @@ public:
     int stripLeft() const { return m_left; }
     // Puts the strip just off the frame's right edge.
     void restart();
-    // One tick of `时钟1`: once the strip has left the frame completely it re-enters at the right edge; then it
-    // moves one pixel to the left.
-    void tick();
+    // One tick of the strip's clock (`时钟1`, one every 10 ms of program time): once the strip has left the frame
+    // completely it re-enters at the right edge; then it moves one pixel to the left.
+    void tick() { advance(1); }
+    // Several ticks at once, shown with one repaint.
+    void advance(int ticks);
 
     QWidget *strip() const { return m_strip; }
     int frameDesignWidth() const;
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     void placeStrip();
+    void composeStripPicture();
 
     QWidget *m_strip = nullptr;
-    QLabel *m_stripPicture = nullptr;
+    QPixmap m_stripPicture; // the ribbon over the frame behind it, at the strip's size
     ColumnCaption *m_caption = nullptr;
     std::array<QLabel *, 9> m_faceBoxes{};
     std::array<int, 9> m_faces{};
