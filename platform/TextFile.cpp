@@ -6,6 +6,7 @@
 #include <QSaveFile>
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
 QByteArray TextFile::readBytes(const QString &path, bool *exists)
 {
@@ -20,14 +21,20 @@ QByteArray TextFile::readBytes(const QString &path, bool *exists)
     return file.readAll();
 }
 
+qsizetype TextFile::textLength(QByteArrayView bytes)
+{
+    const char *data = bytes.data();
+    const auto size = static_cast<size_t>(bytes.size());
+    const void *zero = std::memchr(data, '\0', size);
+    const size_t limit = zero ? static_cast<const char *>(zero) - data : size;
+    const void *ctrlZ = std::memchr(data, '\x1A', limit);
+    return static_cast<qsizetype>(ctrlZ ? static_cast<const char *>(ctrlZ) - data : limit);
+}
+
 QByteArray TextFile::cutAtTerminator(const QByteArray &bytes)
 {
-    const char *data = bytes.constData();
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        if (data[i] == '\0' || data[i] == '\x1A')
-            return bytes.left(i);
-    }
-    return bytes;
+    const qsizetype n = textLength(bytes);
+    return n == bytes.size() ? bytes : bytes.left(n);
 }
 
 QString TextFile::readText(const QString &path, bool *exists)
@@ -43,21 +50,21 @@ QStringList TextFile::splitLines(const QString &text)
     return lines;
 }
 
-TextFile::LineSpans TextFile::lineSpans(QStringView text, bool crlfOnly)
+namespace {
+
+template <typename Char> TextFile::LineSpans spansOf(const Char *data, qsizetype n, bool crlfOnly)
 {
-    LineSpans spans;
-    const char16_t *data = text.utf16();
-    const qsizetype n = text.size();
+    TextFile::LineSpans spans;
     qsizetype start = 0;
     auto add = [&](qsizetype end) {
         spans.starts.push_back(start);
         spans.lengths.push_back(static_cast<qint32>(std::min<qsizetype>(end - start, INT32_MAX)));
     };
     for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = data[i];
-        if (c != u'\r' && c != u'\n')
+        const Char c = data[i];
+        if (c != Char('\r') && c != Char('\n'))
             continue;
-        if (c == u'\r' && i + 1 < n && data[i + 1] == u'\n') {
+        if (c == Char('\r') && i + 1 < n && data[i + 1] == Char('\n')) {
             add(i);
             start = ++i + 1;
         } else if (!crlfOnly) {
@@ -68,6 +75,44 @@ TextFile::LineSpans TextFile::lineSpans(QStringView text, bool crlfOnly)
     // Text after the last line end is a line; a final line end adds none.
     if (start < n)
         add(n);
+    return spans;
+}
+
+} // namespace
+
+TextFile::LineSpans TextFile::lineSpans(QStringView text, bool crlfOnly)
+{
+    return spansOf(text.utf16(), text.size(), crlfOnly);
+}
+
+TextFile::LineSpans TextFile::lineSpans(QByteArrayView text, bool crlfOnly)
+{
+    const char *data = text.data();
+    const qsizetype n = text.size();
+    if (!crlfOnly)
+        return spansOf(data, n, false);
+    // CRLF only: the line ends are found with memchr, the fastest way through millions of lines.
+    LineSpans spans;
+    const auto lines = std::count(data, data + n, '\n') + 1;
+    spans.starts.reserve(static_cast<size_t>(lines));
+    spans.lengths.reserve(static_cast<size_t>(lines));
+    qsizetype start = 0;
+    for (qsizetype at = 0; at < n;) {
+        const auto *cr = static_cast<const char *>(std::memchr(data + at, '\r', static_cast<size_t>(n - at)));
+        if (!cr)
+            break;
+        const qsizetype i = cr - data;
+        if (i + 1 < n && data[i + 1] == '\n') {
+            spans.starts.push_back(start);
+            spans.lengths.push_back(static_cast<qint32>(std::min<qsizetype>(i - start, INT32_MAX)));
+            start = i + 2;
+        }
+        at = i + 1;
+    }
+    if (start < n) {
+        spans.starts.push_back(start);
+        spans.lengths.push_back(static_cast<qint32>(std::min<qsizetype>(n - start, INT32_MAX)));
+    }
     return spans;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -16,6 +17,8 @@ public:
 
     // A whole text file ends at its first zero byte or byte 0x1A.
     static QByteArray cutAtTerminator(const QByteArray &bytes);
+    // How many bytes come before that end.
+    static qsizetype textLength(QByteArrayView bytes);
 
     // readBytes, cut at the terminator, decoded from GBK.
     static QString readText(const QString &path, bool *exists = nullptr);
@@ -34,6 +37,8 @@ public:
         std::vector<qint32> lengths;
     };
     static LineSpans lineSpans(QStringView text, bool crlfOnly);
+    // The same on single-byte text (ASCII), where a line is a run of bytes.
+    static LineSpans lineSpans(QByteArrayView text, bool crlfOnly);
     // Splits at CRLF, LF or a lone CR (the rules above).
     static QStringList splitAnyLines(const QString &text);
 

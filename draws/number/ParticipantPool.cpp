@@ -4,7 +4,6 @@
 #include "platform/Random.h"
 #include "platform/TextFile.h"
 
-#include <QList>
 #include <algorithm>
 
 namespace {
@@ -29,11 +28,27 @@ ParticipantPool::ParticipantPool(const QStringList &entries)
     }
 }
 
-ParticipantPool ParticipantPool::fromText(QString text, bool crlfOnly)
+ParticipantPool ParticipantPool::fromFileBytes(const QByteArray &bytes, bool imported)
 {
+    // The text ends at the first zero byte or 0x1A; the bytes are not copied for that.
+    QByteArrayView text(bytes.constData(), TextFile::textLength(bytes));
+    if (imported && text.startsWith("\xEF\xBB\xBF"))
+        text = text.sliced(3);
+    const bool ascii = std::all_of(text.cbegin(), text.cend(), [](char c) { return (c & 0x80) == 0; });
     ParticipantPool pool;
-    TextFile::LineSpans spans = TextFile::lineSpans(text, crlfOnly);
-    pool.m_text = std::move(text);
+    TextFile::LineSpans spans;
+    if (ascii) {
+        // Plain ASCII reads the same as GBK and as UTF-8.
+        spans = TextFile::lineSpans(text, !imported);
+        const qsizetype offset = text.data() - bytes.constData();
+        pool.m_ascii = bytes;
+        if (offset)
+            for (qsizetype &start : spans.starts)
+                start += offset;
+    } else {
+        pool.m_text = imported ? TextFile::decodeForeign(bytes) : Gbk::decode(text.toByteArray());
+        spans = TextFile::lineSpans(QStringView(pool.m_text), !imported);
+    }
     pool.m_starts = std::move(spans.starts);
     pool.m_lengths = std::move(spans.lengths);
     return pool;
@@ -46,11 +61,7 @@ ParticipantPool ParticipantPool::readFile(const QString &path)
 
 ParticipantPool ParticipantPool::fromBytes(const QByteArray &bytes)
 {
-    const QByteArray text = TextFile::cutAtTerminator(bytes);
-    // Phone numbers and generated codes are plain ASCII, which GBK leaves byte for byte: such a file
-    // skips the converter, the fastest way through millions of entries.
-    const bool ascii = std::all_of(text.cbegin(), text.cend(), [](char c) { return (c & 0x80) == 0; });
-    return fromText(ascii ? QString::fromLatin1(text) : Gbk::decode(text), true);
+    return fromFileBytes(bytes, false);
 }
 
 ParticipantPool ParticipantPool::readImportedFile(const QString &path)
@@ -60,17 +71,27 @@ ParticipantPool ParticipantPool::readImportedFile(const QString &path)
 
 ParticipantPool ParticipantPool::fromImportedBytes(const QByteArray &bytes)
 {
-    return fromText(TextFile::decodeForeign(bytes), false);
-}
-
-QStringView ParticipantPool::entryView(int index) const
-{
-    return QStringView(m_text).mid(m_starts.at(index - 1), m_lengths.at(index - 1));
+    return fromFileBytes(bytes, true);
 }
 
 QString ParticipantPool::entry(int index) const
 {
-    return entryView(index).toString();
+    const qsizetype start = m_starts.at(index - 1);
+    const qsizetype length = m_lengths.at(index - 1);
+    if (m_text.isEmpty() && !m_ascii.isEmpty())
+        return QString::fromLatin1(m_ascii.constData() + start, length);
+    return m_text.mid(start, length);
+}
+
+bool ParticipantPool::isRefusedAt(int index, const QString &winnersText) const
+{
+    const qsizetype start = m_starts.at(index - 1);
+    const qsizetype length = m_lengths.at(index - 1);
+    if (length == 0)
+        return !winnersText.isEmpty();
+    if (m_text.isEmpty() && !m_ascii.isEmpty())
+        return winnersText.contains(QLatin1String(m_ascii.constData() + start, length), Qt::CaseSensitive);
+    return winnersText.contains(QStringView(m_text).mid(start, length), Qt::CaseSensitive);
 }
 
 QStringList ParticipantPool::entries() const
@@ -87,7 +108,7 @@ QString ParticipantPool::randomEntry() const
     return entry(Random::uniform(size()));
 }
 
-bool ParticipantPool::isRefused(QStringView entry, const QString &winnersText)
+bool ParticipantPool::isRefused(const QString &entry, const QString &winnersText)
 {
     // An empty entry occurs in any text that is not empty.
     if (entry.isEmpty())
@@ -109,7 +130,7 @@ std::optional<QString> ParticipantPool::pickWinner(const QString &winnersText,
     }
     std::vector<int> allowed;
     for (int i = 1; i <= size(); ++i) {
-        if (!isRefused(entryView(i), winnersText))
+        if (!isRefusedAt(i, winnersText))
             allowed.push_back(i);
     }
     if (allowed.empty())

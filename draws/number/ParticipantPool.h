@@ -15,7 +15,8 @@
 // valid UTF-8, else as GBK. Entries stay exactly as written, duplicates included.
 //
 // The entries are kept as one text with the place of each entry in it, so a pool of ten million codes
-// costs a few hundred megabytes instead of one string object each.
+// costs a few hundred megabytes instead of one string object each. A file of plain ASCII (phone numbers,
+// generated codes) is kept as its bytes, half the size of the decoded text and never converted.
 //
 // A winner is refused while its text occurs anywhere inside the text of the winners so far (each followed
 // by "#"), so a part of an earlier winner's entry is refused too. When no entry can be taken any more the
@@ -36,7 +37,6 @@ public:
     bool isEmpty() const { return m_starts.empty(); }
     // index 1..size(), as the random generator gives it.
     QString entry(int index) const;
-    QStringView entryView(int index) const;
     // Every entry (for small pools and tests).
     QStringList entries() const;
 
@@ -44,7 +44,7 @@ public:
     QString randomEntry() const;
 
     // Whether entry may still win beside the winners so far.
-    static bool isRefused(QStringView entry, const QString &winnersText);
+    static bool isRefused(const QString &entry, const QString &winnersText);
 
     // Picks a winner: random entries until one is not refused. onTry sees every entry tried (the banner
     // shows it) and may process pending input. After a few refusals the pick is made among the entries
@@ -53,9 +53,11 @@ public:
                                       const std::function<void(const QString &)> &onTry = {}) const;
 
 private:
-    static ParticipantPool fromText(QString text, bool crlfOnly);
+    static ParticipantPool fromFileBytes(const QByteArray &bytes, bool imported);
+    bool isRefusedAt(int index, const QString &winnersText) const;
 
-    QString m_text;
+    QByteArray m_ascii; // the whole text when it is plain ASCII
+    QString m_text;     // otherwise
     std::vector<qsizetype> m_starts;
     std::vector<qint32> m_lengths;
 };
