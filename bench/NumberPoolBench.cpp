@@ -36,7 +36,7 @@ bool writeCodes(const QString &path, qint64 count, bool renaming)
     GeneratedNumbers codes;
     codes.appendRun(QStringLiteral("139"), 10000000, 10000000 + count - 1);
     if (renaming) {
-        return TextFile::replaceFile(
+        return TextFile::replaceFileUnsynced(
             path, [&codes](QIODevice &file) { return codes.writeLines(file) && file.write("\0", 1) == 1; });
     }
     // The former way: the file emptied and written in place.

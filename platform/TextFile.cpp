@@ -3,7 +3,10 @@
 #include "platform/Gbk.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryFile>
+#include <cstdio>
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -158,4 +161,23 @@ bool TextFile::replaceFile(const QString &path, const std::function<bool(QIODevi
     }
     // commit() flushes, syncs and renames; on any failure it removes the temporary file.
     return file.commit();
+}
+
+bool TextFile::replaceFileUnsynced(const QString &path, const std::function<bool(QIODevice &)> &write)
+{
+    const QFileInfo target(path);
+    QTemporaryFile file(target.absoluteFilePath() + QStringLiteral(".XXXXXX"));
+    if (!file.open())
+        return false;
+    if (!write(file) || !file.flush() || file.error() != QFileDevice::NoError)
+        return false; // the temporary file removes itself
+    // An existing file keeps its permissions; a new one gets the usual read-for-all.
+    file.setPermissions(target.exists() ? target.permissions()
+                                        : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                              QFileDevice::ReadOther);
+    file.close();
+    if (::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
+        return false;
+    file.setAutoRemove(false);
+    return true;
 }

@@ -54,4 +54,9 @@ public:
     // folder, which is then made durable and renamed over the old file. So a crash, a full disk or a
     // failed write (write returns false) leaves the old file as it was and no temporary file behind.
     static bool replaceFile(const QString &path, const std::function<bool(QIODevice &)> &write);
+    // The same without waiting for the disk before the rename, for large files the program can make
+    // again (a generated code list): the file system still puts the new data before the new name, so a
+    // crash leaves the old file or the new one whole, but confirming a million codes does not wait for
+    // the disk to take 13 MB.
+    static bool replaceFileUnsynced(const QString &path, const std::function<bool(QIODevice &)> &write);
 };

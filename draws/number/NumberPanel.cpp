@@ -298,7 +298,7 @@ void NumberPanel::onConfirm()
     if (generateSelected() && m_listModel->rowCount() > 0) {
         m_busyWorking = true;
         const bool written =
-            TextFile::replaceFile(m_state.dataPath(autoNumbersFileName()), [this](QIODevice &file) {
+            TextFile::replaceFileUnsynced(m_state.dataPath(autoNumbersFileName()), [this](QIODevice &file) {
                 return m_generated.writeLines(file, [] { Wait::processEvents(); }) && file.write("\0", 1) == 1;
             });
         m_busyWorking = false;

@@ -5,6 +5,7 @@
 #include "platform/TextFile.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <unistd.h>
 
@@ -130,6 +131,33 @@ TEST_F(TextFiles, RewritesGoThroughATemporaryFileRenamedOverTheOldOne)
     // A file that cannot be made (its name is taken by a folder) is reported, never half written.
     ASSERT_TRUE(QDir(dir.path()).mkdir("adplay.txt"));
     EXPECT_FALSE(TextFile::writeText(path("adplay.txt"), QStringLiteral("/a.png\r\n")));
+}
+
+TEST_F(TextFiles, UnsyncedReplaceAlsoRenamesAndLeavesNothingBehindOnFailure)
+{
+    const QString file = path("phonenumauto.txt");
+    auto writeText = [](const QByteArray &bytes) {
+        return [bytes](QIODevice &device) { return device.write(bytes) == bytes.size(); };
+    };
+    ASSERT_TRUE(TextFile::replaceFileUnsynced(file, writeText("13900000001\r\n")));
+    EXPECT_EQ(bytesOf(file), QByteArray("13900000001\r\n"));
+    EXPECT_TRUE(QFileInfo(file).permissions() & QFileDevice::ReadOther);
+    ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(path("old")).constData()), 0);
+
+    ASSERT_TRUE(TextFile::replaceFileUnsynced(file, writeText("13900000002\r\n")));
+    EXPECT_EQ(bytesOf(file), QByteArray("13900000002\r\n"));
+    EXPECT_EQ(bytesOf(path("old")), QByteArray("13900000001\r\n"));
+
+    EXPECT_FALSE(TextFile::replaceFileUnsynced(file, [](QIODevice &device) {
+        device.write("139");
+        return false;
+    }));
+    EXPECT_EQ(bytesOf(file), QByteArray("13900000002\r\n"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"old", "phonenumauto.txt"}));
+
+    ASSERT_TRUE(QDir(dir.path()).mkdir("taken"));
+    EXPECT_FALSE(TextFile::replaceFileUnsynced(path("taken"), writeText("x")));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"old", "phonenumauto.txt"}));
 }
 
 } // namespace
