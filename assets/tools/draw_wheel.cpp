@@ -10,6 +10,7 @@
 #include "AssetKit.h"
 
 #include "../../draws/wheel/WheelGeometry.h"
+#include "../../draws/wheel/WheelPrizeLabels.h"
 
 #include <QPainter>
 #include <QRandomGenerator>
@@ -212,7 +213,9 @@ QImage drawBackdrop(int type)
     return image;
 }
 
-QImage drawWheel(int type)
+// decorated: with the sector lettering and the stars. Without them (the plain face) the program paints the
+// operator's prize names onto the sectors itself.
+QImage drawWheel(int type, bool decorated = true)
 {
     const Layout &l = WheelGeometry::layout(type);
     const WheelGeometry::Point pv = WheelGeometry::pivot(l);
@@ -269,6 +272,8 @@ QImage drawWheel(int type)
     // Lettering, inside the ring the needle's tip sweeps.
     const double letterOuter = WheelGeometry::needleLength(l) - 26;
     for (const Sector &s : sectors(l)) {
+        if (!decorated)
+            break;
         const int span = s.last - s.first + 1;
         const QString text = label(type, s.category);
         if (text.isEmpty() || span < 12)
@@ -279,7 +284,7 @@ QImage drawWheel(int type)
         const double size = text.size() > 3 ? 20 : (type == 1 ? 25 : 22);
         paintRadialLabel(p, c, mid, letterOuter, text, size, base.lightness() > 200 ? ink : Qt::white);
     }
-    if (type == 3) {
+    if (type == 3 && decorated) {
         // Stars mark the four coloured prize sectors of the white wheel.
         for (const Sector &s : sectors(l)) {
             if (s.category == 0)
@@ -310,6 +315,25 @@ QImage drawWheel(int type)
     AssetKit::drawShadow(p, hub, QPointF(0, 3), 5, QColor(0, 0, 0, 150));
     AssetKit::drawGlossy(p, hub, {kGold, kGoldDeep, 0.8, 1.5});
     return image;
+}
+
+// The sector disc of the plain wheel, cut out to the program's face box with the rest clear.
+QImage drawWheelFace(int type)
+{
+    const Layout &l = WheelGeometry::layout(type);
+    const WheelGeometry::Point pv = WheelGeometry::pivot(l);
+    QImage image = drawWheel(type, false);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath outside;
+    outside.addRect(QRectF(image.rect()));
+    QPainterPath disc;
+    disc.addEllipse(QPointF(pv.x, pv.y), rimRadius(l) + 2, rimRadius(l) + 2);
+    p.setCompositionMode(QPainter::CompositionMode_Clear);
+    p.fillPath(outside.subtracted(disc), Qt::transparent);
+    p.end();
+    const WheelGeometry::Rect box = WheelPrizeLabels::faceBox(type);
+    return image.copy(box.left, box.top, box.width, box.height);
 }
 
 QImage drawNeedle(int type)
@@ -511,6 +535,7 @@ void drawWheelTheme(AssetKit &kit)
 {
     for (int type = 1; type <= 4; ++type) {
         kit.save(drawWheel(type), QStringLiteral("wheel/wheel%1.png").arg(type));
+        kit.save(drawWheelFace(type), QStringLiteral("wheel/face%1.png").arg(type));
         kit.save(drawBackdrop(type), QStringLiteral("wheel/backdrop%1.png").arg(type));
         kit.save(drawNeedle(type), QStringLiteral("wheel/needle%1.png").arg(type));
         kit.save(drawStartStrip(type, WheelGeometry::kStartFrames), QStringLiteral("wheel/start%1.png").arg(type));

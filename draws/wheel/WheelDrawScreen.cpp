@@ -10,6 +10,7 @@
 #include "draws/game/SoundFolder.h"
 #include "draws/game/WinPanel.h"
 #include "draws/wheel/WheelPanel.h"
+#include "draws/wheel/WheelPrizeLabels.h"
 #include "platform/Random.h"
 #include "platform/TimeScale.h"
 #include "records/DailyDrawLog.h"
@@ -154,7 +155,7 @@ void WheelDrawScreen::applyLayout()
 {
     const WheelGeometry::Layout &l = WheelGeometry::layout(m_type);
     const int type = l.wheelType;
-    stage()->setBackgroundPicture(picture(QStringLiteral("wheel%1").arg(type)));
+    stage()->setBackgroundPicture(WheelPrizeLabels::wheelPicture(type, m_panel));
     stage()->setMarginPicture(picture(QStringLiteral("backdrop%1").arg(type)),
                               QPoint(WheelGeometry::kBackdropMarginX, WheelGeometry::kBackdropMarginY));
     m_needleTemplate->setPicture(picture(QStringLiteral("needle%1").arg(type)));
