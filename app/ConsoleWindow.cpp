@@ -107,6 +107,48 @@ ConsoleWindow::ConsoleWindow(AppState &state, QWidget *parent)
     m_flagPicture->attachWindow(m_flagBox);
     QFile flag(QStringLiteral(":/pictures/flags/china.png"));
     m_flagPicture->setImageBytes(flag.open(QIODevice::ReadOnly) ? flag.readAll() : QByteArray());
+    m_flagBox->installEventFilter(this);
+    // Every panel follows the one language signal; the console's own pictures and its media pages too.
+    connect(&m_state, &AppState::uiLanguageChanged, this, &ConsoleWindow::applyLanguage);
+}
+
+bool ConsoleWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_flagBox && event->type() == QEvent::MouseButtonDblClick) {
+        toggleLanguage();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ConsoleWindow::toggleLanguage()
+{
+    const bool toEnglish = m_state.uiLanguage() == 1;
+    QFile flag(toEnglish ? QStringLiteral(":/pictures/flags/britain.png") : QStringLiteral(":/pictures/flags/china.png"));
+    m_flagPicture->setImageBytes(flag.open(QIODevice::ReadOnly) ? flag.readAll() : QByteArray());
+    m_state.setUiLanguage(toEnglish ? 2 : 1);
+}
+
+void ConsoleWindow::applyLanguage(int language)
+{
+    const QString lang = language == 2 ? QStringLiteral("en") : QStringLiteral("zh");
+    static const char *const heads[] = {"head_draw", "head_redeem", "head_voice", "head_ads"};
+    for (int i = 0; i < 4; ++i) {
+        PictureButton *head = m_heads[i];
+        head->setNormalPicture(picture(QStringLiteral("console/%1_%2").arg(QLatin1String(heads[i]), lang)));
+        QPixmap lit = picture(QStringLiteral("console/%1_%2_active").arg(QLatin1String(heads[i]), lang));
+        head->setHotPicture(lit.isNull() ? m_highlight : lit);
+        if (!head->isEnabled())
+            head->setDisabledPicture(head->hotPicture());
+    }
+    m_startActivity->setNormalPicture(picture(QStringLiteral("console/start_activity_%1").arg(lang)));
+    m_startActivity->setHotPicture(picture(QStringLiteral("console/start_activity_%1_hot").arg(lang)));
+    m_stopActivity->setNormalPicture(picture(QStringLiteral("console/stop_activity_%1").arg(lang)));
+    m_stopActivity->setHotPicture(picture(QStringLiteral("console/stop_activity_%1_hot").arg(lang)));
+    m_voicePage->setLanguage(language);
+    m_adsPage->setLanguage(language);
+    m_displayPage->setLanguage(language);
+    m_redemptionPage->setLanguage(language);
 }
 
 ConsoleWindow::~ConsoleWindow() = default;

@@ -63,6 +63,8 @@ public slots:
     void showAdvertisingPage();
     // The display panel, reached from its own button in the header strip; no head is active meanwhile.
     void showDisplayPanel();
+    // The double-click on the flag: Chinese ↔ English for the console and every panel.
+    void toggleLanguage();
 
 signals:
     // The shutdown succeeded; the process should end with exit code 0.
@@ -70,6 +72,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -86,6 +89,7 @@ private:
     void activateHead(int number);
     void applyPlacement(int number);
     void onClockTick();
+    void applyLanguage(int language);
     void buildClock();
     void createSealMarks();
     // After a failed save of the winners: whether the operator leaves anyway (the journal keeps them).

@@ -1,5 +1,7 @@
 #include "records/RedemptionPage.h"
 
+#include "components/UiTexts.h"
+
 #include "components/TableStore.h"
 
 #include "components/PictureButton.h"
@@ -200,4 +202,10 @@ void RedemptionPage::paintEvent(QPaintEvent *event)
     QFrame::paintEvent(event);
     QPainter painter(this);
     painter.drawPixmap(m_strip->geometry().topLeft(), m_stripPicture);
+}
+
+void RedemptionPage::setLanguage(int language)
+{
+    static const UiText texts[] = {{"透明标签4", "请输入号码", "Enter the number"}, {"透明标签6", "领奖人姓名", "Name"}};
+    UiTexts::apply(this, texts, language);
 }

@@ -35,6 +35,8 @@ public:
 
     // Where "Winrecord.edb" is looked for; the program's own folder unless set.
     void setRunDirectory(const QString &directory) { m_runDirectory = directory; }
+    // The captions in the language (1 Chinese, 2 English).
+    void setLanguage(int language);
 
     // The picture tiled behind the winners list (800×244).
     static QByteArray backgroundPicture();

@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "components/PictureButton.h"
+#include "components/UiTexts.h"
 #include "draws/game/PrizeQuantity.h"
 #include "platform/Dialogs.h"
 
@@ -32,6 +33,7 @@ QString boxName(int number)
 
 EggPanel::EggPanel(AppState &state, QWidget *parent) : QWidget(parent), m_state(state)
 {
+    connect(&m_state, &AppState::uiLanguageChanged, this, &EggPanel::applyLanguage);
     setObjectName(QStringLiteral("砸蛋抽奖外形框"));
     resize(563, 296);
     setStyleSheet(
@@ -40,7 +42,7 @@ EggPanel::EggPanel(AppState &state, QWidget *parent) : QWidget(parent), m_state(
                        "QLabel { color: #fff1c1; } QRadioButton { color: #fff1c1; }"));
 
     auto *title = new QLabel(QStringLiteral("砸蛋抽奖设置框"), this);
-    title->setObjectName(QStringLiteral("砸蛋标题"));
+    title->setObjectName(QStringLiteral("透明标签15"));
     title->setGeometry(0, 4, 563, 30);
     title->setAlignment(Qt::AlignCenter);
     title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold; color: #f6d98a;"));
@@ -146,4 +148,13 @@ QLineEdit *EggPanel::quantityBox(int prizeClass) const
 QString EggPanel::ratioText() const
 {
     return m_ratio->text();
+}
+
+void EggPanel::applyLanguage(int language)
+{
+    static const UiText texts[] = {
+        {"单选框3", "随机中奖", "Random"},
+        {"单选框4", "比例中奖", "Ratio"},
+        {"透明标签15", "砸蛋抽奖设置框", "Egg-type setting"}};
+    UiTexts::apply(this, texts, language);
 }

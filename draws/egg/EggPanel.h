@@ -20,6 +20,10 @@ public:
 
     explicit EggPanel(AppState &state, QWidget *parent = nullptr);
 
+    // The captions in the language (1 Chinese, 2 English); follows the shared language signal.
+
+    void applyLanguage(int language);
+
     // `图形按钮4`: checks the names and quantities, writes every quantity back as its number and saves the rule;
     // false when a message refused it (nothing changed then).
     bool save();

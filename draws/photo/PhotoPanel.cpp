@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "components/PictureButton.h"
+#include "components/UiTexts.h"
 #include "draws/photo/PhotoRules.h"
 #include "platform/Dialogs.h"
 
@@ -31,6 +32,7 @@ const struct
 
 PhotoPanel::PhotoPanel(AppState &state, QWidget *parent) : QWidget(parent), m_state(state)
 {
+    connect(&m_state, &AppState::uiLanguageChanged, this, &PhotoPanel::applyLanguage);
     setObjectName(QStringLiteral("照片抽奖外形框"));
     resize(563, 296);
     setStyleSheet(
@@ -145,4 +147,13 @@ bool PhotoPanel::signInSelected() const
 QString PhotoPanel::meetingName() const
 {
     return m_meeting->text();
+}
+
+void PhotoPanel::applyLanguage(int language)
+{
+    static const UiText texts[] = {
+        {"抽奖系统单选框", "抽奖系统", "Lottery"},
+        {"签到系统单选框", "签到系统", "Signature"},
+        {"分组框8", "签到会议名称", "Conference Name"}};
+    UiTexts::apply(this, texts, language);
 }

@@ -22,6 +22,10 @@ public:
 
     explicit PhotoPanel(AppState &state, QWidget *parent = nullptr);
 
+    // The captions in the language (1 Chinese, 2 English); follows the shared language signal.
+
+    void applyLanguage(int language);
+
     // `启动照片抽奖`: checks the prizes (not for a sign-in) and selects draw mode 3; false when refused.
     bool confirm();
 

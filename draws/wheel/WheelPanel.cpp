@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "components/PictureButton.h"
+#include "components/UiTexts.h"
 #include "draws/game/PrizeQuantity.h"
 #include "draws/wheel/WheelGeometry.h"
 #include "platform/Dialogs.h"
@@ -61,6 +62,7 @@ QString boxName(int number)
 
 WheelPanel::WheelPanel(AppState &state, QWidget *parent) : QWidget(parent), m_state(state)
 {
+    connect(&m_state, &AppState::uiLanguageChanged, this, &WheelPanel::applyLanguage);
     setObjectName(QStringLiteral("转盘抽奖外形框"));
     resize(563, 296);
     setStyleSheet(QStringLiteral(
@@ -241,4 +243,16 @@ QLineEdit *WheelPanel::quantityBox(int wheelType, int prize) const
 QString WheelPanel::ratioText() const
 {
     return m_ratio->text();
+}
+
+void WheelPanel::applyLanguage(int language)
+{
+    static const UiText texts[] = {
+        {"单选框1", "随机中奖", "Random"},
+        {"单选框2", "比例中奖", "Ratio"},
+        {"转3超级按钮", "三个奖项", "Three"},
+        {"转4超级按钮", "四个奖项", "Four"},
+        {"转5超级按钮", "五个奖项", "Five"},
+        {"转8超级按钮", "八个奖项", "Eight"}};
+    UiTexts::apply(this, texts, language);
 }

@@ -22,6 +22,10 @@ public:
 
     explicit WheelPanel(AppState &state, QWidget *parent = nullptr);
 
+    // The captions in the language (1 Chinese, 2 English); follows the shared language signal.
+
+    void applyLanguage(int language);
+
     // The layout buttons' action (1 three, 2 four, 3 five, 4 eight prizes); the wheel tile runs it with 1.
     void chooseLayout(int wheelType);
     // `图形按钮2`: checks the visible layout and saves the rule; false when a message refused it.

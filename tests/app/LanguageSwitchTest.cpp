@@ -1,0 +1,167 @@
+#include "TestEnv.h"
+
+#include "app/AppState.h"
+#include "app/ConsoleWindow.h"
+#include "components/PictureButton.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+struct Caption
+{
+    const char *control;
+    const char *zh;
+    const char *en;
+};
+
+// Every caption the switch rewrites, panel by panel; most panels are hidden while it runs.
+const Caption kCaptions[] = {
+    {"透明标签1",
+     "图 片 宽 度(像素):\r\n\r\n图 片 高 度(像素):\r\n\r\n图片持续时间 (秒):\r\n\r\n转换持续时间 (秒):\r\n\r\n     转 "
+     "换 方 向 :"
+     "\r\n\r\n广 告 时 长(分钟):",
+     "Image width (pixels):\r\n\r\nImage Height (pixels):\r\n\r\nImage duration (seconds):\r\n\r\nTransition duration "
+     "(seconds):\r\n\r\nChange direction:\r\n\r\nAdvertising time (minutes):"},
+    {"透明标签18", "宽    度\r\n\r\n高    度\r\n\r\n颜色位深\r\n\r\n刷新频率",
+     "   Width\r\n\r\n  Height\r\n\r\nColor depth\r\n\r\nRefresh Rate"},
+    {"透明标签17", "开奖界面显示器：", "Lottery display："},
+    {"分组框4", "支持分辨率", "SupportResolution"},
+    {"分组框5", "当前分辨率设置", "Current resolution"},
+    {"透明标签19", "主显示器       副显示器", "Main Display  Second Display"},
+    {"分组框2", "播放清单", "Playlists"},
+    {"分组框3", "左键双击加入播放清单", "Double-click to the list"},
+    {"透明标签21", "↑双击试听语音↑       ↑双击设置时间↑", "↑Double Lyrics↑    ↑Setting the time↑"},
+    {"透明标签4", "请输入号码", "Enter the number"},
+    {"透明标签6", "领奖人姓名", "Name"},
+    {"单选框1", "随机中奖", "Random"},
+    {"单选框2", "比例中奖", "Ratio"},
+    {"单选框3", "随机中奖", "Random"},
+    {"单选框4", "比例中奖", "Ratio"},
+    {"转3超级按钮", "三个奖项", "Three"},
+    {"转4超级按钮", "四个奖项", "Four"},
+    {"转5超级按钮", "五个奖项", "Five"},
+    {"转8超级按钮", "八个奖项", "Eight"},
+    {"抽奖系统单选框", "抽奖系统", "Lottery"},
+    {"签到系统单选框", "签到系统", "Signature"},
+    {"分组框8", "签到会议名称", "Conference Name"},
+    {"透明标签15", "砸蛋抽奖设置框", "Egg-type setting"},
+    {"透明标签9", "设置中奖点数", "Set Points"},
+    {"透明标签13", "扑克抽奖活动设置", "Poker-style setting"},
+    {"单选框5", "客户参与录入", "Input number"},
+    {"单选框6", "直接生成选号", "Generation number"},
+    {"单选框7", "导入抽奖资料", "Import Data"},
+    {"透明标签3", "奖项名称    奖品数量", " Prize     Quantity"},
+    {"标签4", "正在生成......请勿其它操作!", "Processing...Don't do anything"},
+    {"透明标签22", "前缀字母 数字范围(最小值-最大值)", "Prefix number range (min - max)"},
+};
+
+QString captionOf(QWidget *w)
+{
+    if (auto *label = qobject_cast<QLabel *>(w))
+        return label->text();
+    if (auto *button = qobject_cast<QAbstractButton *>(w))
+        return button->text();
+    if (auto *group = qobject_cast<QGroupBox *>(w))
+        return group->title();
+    return QStringLiteral("<no caption>");
+}
+
+QImage resource(const QString &key)
+{
+    return QImage(QStringLiteral(":/pictures/%1.png").arg(key)).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+QImage shown(QWidget *w, bool hot = false)
+{
+    auto *button = static_cast<PictureButton *>(w);
+    return (hot ? button->hotPicture() : button->normalPicture())
+        .toImage()
+        .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+class LanguageSwitch : public TestEnv
+{
+protected:
+    void start()
+    {
+        state = std::make_unique<AppState>(dir.path(), QSize(1366, 768));
+        console = std::make_unique<ConsoleWindow>(*state);
+        console->show();
+    }
+
+    QWidget *child(const char *name) { return console->findChild<QWidget *>(QString::fromUtf8(name)); }
+
+    void expectLanguage(int language)
+    {
+        EXPECT_EQ(state->uiLanguage(), language);
+        const char *lang = language == 2 ? "en" : "zh";
+        for (const Caption &c : kCaptions) {
+            QWidget *w = child(c.control);
+            ASSERT_NE(w, nullptr) << c.control;
+            EXPECT_EQ(captionOf(w), QString::fromUtf8(language == 2 ? c.en : c.zh)) << c.control;
+        }
+        auto *direction = static_cast<QComboBox *>(child("组合框1"));
+        EXPECT_EQ(direction->itemText(0), language == 2 ? QStringLiteral("plumb") : QStringLiteral("垂直"));
+        EXPECT_EQ(direction->itemText(1), language == 2 ? QStringLiteral("level") : QStringLiteral("水平"));
+        const std::pair<const char *, const char *> pictures[] = {{"导航头1", "console/head_draw"},
+                                                                  {"导航头2", "console/head_redeem"},
+                                                                  {"导航头3", "console/head_voice"},
+                                                                  {"导航头4", "console/head_ads"},
+                                                                  {"启动活动", "console/start_activity"},
+                                                                  {"停止活动", "console/stop_activity"},
+                                                                  {"图形按钮6", "media/play"},
+                                                                  {"广告播放", "media/play"},
+                                                                  {"图形按钮7", "media/stop"},
+                                                                  {"广告停止", "media/stop"},
+                                                                  {"广告添加", "media/add"},
+                                                                  {"广告删除", "media/delete"},
+                                                                  {"广告清空", "media/clear"}};
+        for (const auto &[control, key] : pictures)
+            EXPECT_EQ(shown(child(control)),
+                      resource(QStringLiteral("%1_%2").arg(QLatin1String(key), QLatin1String(lang))))
+                << control;
+        EXPECT_EQ(shown(child("广告播放"), true),
+                  resource(QStringLiteral("media/play_%1_hot").arg(QLatin1String(lang))));
+    }
+
+    void doubleClickFlag() { QTest::mouseDClick(child("国旗图片框"), Qt::LeftButton); }
+
+    std::unique_ptr<AppState> state;
+    std::unique_ptr<ConsoleWindow> console;
+};
+
+TEST_F(LanguageSwitch, TheFlagSwitchesEveryCaptionAndPictureBothWaysHiddenPanelsIncluded)
+{
+    start();
+    expectLanguage(1);
+    doubleClickFlag();
+    expectLanguage(2);
+    // The active head keeps showing its highlight in the new language.
+    EXPECT_EQ(static_cast<PictureButton *>(child("导航头1"))
+                  ->disabledPicture()
+                  .toImage()
+                  .convertToFormat(QImage::Format_ARGB32_Premultiplied),
+              resource(QStringLiteral("console/head_draw_en_active")));
+    doubleClickFlag();
+    expectLanguage(1);
+}
+
+TEST_F(LanguageSwitch, EveryStartBeginsInChinese)
+{
+    start();
+    doubleClickFlag();
+    ASSERT_EQ(state->uiLanguage(), 2);
+    // The same shared state, as if the language had been left English: the console starts in Chinese.
+    console.reset();
+    console = std::make_unique<ConsoleWindow>(*state);
+    console->show();
+    expectLanguage(1);
+}
+
+} // namespace
