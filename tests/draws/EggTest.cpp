@@ -11,12 +11,14 @@
 #include "draws/egg/EggPanel.h"
 #include "draws/game/Keypad.h"
 #include "draws/game/WinPanel.h"
+#include "platform/Random.h"
 #include "platform/TimeScale.h"
 #include "records/DailyDrawLog.h"
 #include "records/WinnersList.h"
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -427,6 +429,45 @@ TEST_F(EggTest, TheConsoleOpensTheEggPanelFromItsTileAndTheScreenFromStart)
     ASSERT_TRUE(console.shutdown());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(screen.isNull());
+}
+
+TEST_F(EggTest, APressThatLeavesTheScreenSmashesNothingAndAHeldSpaceResetsOnce)
+{
+    Random::script({100}); // ratio rule, the hundredth press wins: every press here misses
+    QPointer<EggDrawScreen> screen = open({"5", "5", "5"}, 2, QStringLiteral("100"));
+    const QPoint egg = hammerOver(screen, {3});
+
+    // The mouse leaves the screen with the button down and is released outside: no egg breaks.
+    QTest::mouseMove(screen->stage(), egg);
+    QTest::mousePress(screen->stage(), Qt::LeftButton, {}, egg);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(screen->stage(), &leave);
+    QTest::mouseRelease(screen->stage(), Qt::LeftButton, {}, QPoint(-40, -40));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(screen->brokenEgg(), 0);
+    EXPECT_EQ(screen->phase(), EggDrawScreen::Phase::Ready);
+    EXPECT_NE(screen->hammerSprite(), 0) << "the raised hammer is back for the next press";
+
+    strike(screen, egg);
+    ASSERT_EQ(screen->brokenEgg(), 3);
+    // The space bar held down: its auto-repeated presses and the stage's own steps reset the screen once.
+    QTest::keyPress(screen, Qt::Key_Space);
+    for (int i = 0; i < 20; ++i) {
+        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
+        QApplication::sendEvent(screen, &repeat);
+        screen->stage()->model().step(50);
+        QCoreApplication::processEvents();
+    }
+    QTest::keyRelease(screen, Qt::Key_Space);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(screen->brokenEgg(), 0);
+    EXPECT_EQ(screen->phase(), EggDrawScreen::Phase::Ready);
+    EXPECT_EQ(sounds.log.filter(QStringLiteral("Broken.mp3")).size(), 1);
+
+    strike(screen, egg);
+    EXPECT_EQ(screen->brokenEgg(), 3) << "the next participant smashes as usual";
+    EXPECT_EQ(sounds.log.filter(QStringLiteral("Broken.mp3")).size(), 2);
+    screen->close();
 }
 
 } // namespace
