@@ -136,8 +136,9 @@ QProgressBar::chunk { border-radius: 5px;
     layout->addWidget(m_bar);
     layout->addLayout(bottom);
     window->setFixedWidth(460);
-    poll();
     window->show();
+    // Last: the export may have ended meanwhile, and then this poll finishes the job and closes the window.
+    poll();
 }
 
 void WinnersExportJob::finish()
