@@ -194,14 +194,15 @@ QImage WheelPrizeLabels::paint(int wheelType, const QStringList &names)
     p.setRenderHint(QPainter::TextAntialiasing);
     // The relabelled sectors as the plain face has them, up to the end of the lettering ring (beyond it the
     // picture has no lettering, and the ring the needle's tip samples stays untouched).
+    // The wedges never overlap, so one path of them all is filled with the face as its texture.
     QPainterPath restored;
+    restored.setFillRule(Qt::WindingFill);
     for (const auto &[sector, placement] : labels)
         restored.addPath(wedge(centre, outerRadius(l) + 8, sector.first - 0.5, sector.last + 0.5));
-    p.save();
-    p.setClipPath(restored.simplified());
     const WheelGeometry::Rect box = faceBox(type);
-    p.drawImage(box.left, box.top, face);
-    p.restore();
+    QBrush faceBrush(face);
+    faceBrush.setTransform(QTransform::fromTranslate(box.left, box.top));
+    p.fillPath(restored, faceBrush);
     for (const auto &[sector, placement] : labels)
         paintLabel(p, centre, placement, sectorColour(type, sector.prize));
     return wheel;
