@@ -62,24 +62,29 @@ void paintLabel(QPainter &p, QPointF centre, const WheelPrizeLabels::Placement &
     // Read left to right by the audience: outwards from the hub on the right half, inwards from the rim on
     // the left half, so no glyph is turned more than a quarter turn from upright.
     const double turn = a < 180 ? a - 90 : a - 270;
-    QPainterPath text;
-    text.addText(-width / 2, (metrics.ascent() - metrics.descent()) / 2, font, at.text);
+    const QPointF origin(-width / 2, (metrics.ascent() - metrics.descent()) / 2);
 
     p.save();
     p.translate(polar(centre, middle, at.middleAngle));
     p.rotate(turn);
+    p.setFont(font);
     const bool light = isLight(sector);
     const QColor ink = light ? QColor(0x5a, 0x0a, 0x14) : QColor(Qt::white);
-    QColor edge = light ? QColor(255, 255, 255, 170) : sector.darker(260);
+    QColor edge = light ? QColor(255, 255, 255, 110) : sector.darker(260);
     if (!light)
-        edge.setAlpha(208);
+        edge.setAlpha(150);
     // A soft shadow, then an outline in the sector's own deep shade, then the letters: legible on every
-    // sector colour and on the pale middle of each sector.
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0, 0, 0, light ? 30 : 70));
-    p.drawPath(text.translated(0.8, 1.2));
-    p.strokePath(text, QPen(edge, std::max(2.0, at.pixelSize * 0.16), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.fillPath(text, ink);
+    // sector colour and on the pale middle of each sector. The outline is the text drawn around its place
+    // (glyphs come from the font's cache), far cheaper than stroking the outlines of every glyph.
+    p.setPen(QColor(0, 0, 0, light ? 30 : 70));
+    p.drawText(origin + QPointF(0.8, 1.6), at.text);
+    p.setPen(edge);
+    const double w = std::max(1.0, at.pixelSize * 0.08);
+    for (const QPointF d : {QPointF(-1, -1), QPointF(0, -1), QPointF(1, -1), QPointF(-1, 0), QPointF(1, 0),
+                            QPointF(-1, 1), QPointF(0, 1), QPointF(1, 1)})
+        p.drawText(origin + d * w, at.text);
+    p.setPen(ink);
+    p.drawText(origin, at.text);
     p.restore();
 }
 
