@@ -61,8 +61,9 @@ public:
     static QString noWinSound() { return QStringLiteral("playshe2.mp3"); }
     // How long each of the pop-up's growth steps lasts.
     static constexpr int kGrowthStepMs = 8;
-    // The prize strip's timer: one repaint a frame, with the ticks of 10 ms that fell due, at most kMostStripTicks.
-    static constexpr int kStripFrameMs = 16;
+    // The prize strip's timer: one repaint every 25 ms (40 a second, light on an idle screen), with the ticks of
+    // 10 ms that fell due, at most kMostStripTicks.
+    static constexpr int kStripFrameMs = 25;
     static constexpr int kMostStripTicks = 10;
     // How long the re-throw message stands before the screen resets by itself.
     static constexpr int kRethrowMs = 1500;
