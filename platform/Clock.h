@@ -18,4 +18,7 @@ public:
 
     // "%d年%d月%d日" without leading zeros: names the daily logs, the sign-in export and play times.
     static QString dateText(const QDate &date);
+    // A moment as the winners lists show it: the date, then the time with its zero tail left out
+    // ("2010年12月30日9时5分", "2010年12月30日" at midnight); an invalid moment is empty.
+    static QString dateTimeText(const QDateTime &moment);
 };

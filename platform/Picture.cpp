@@ -66,46 +66,6 @@ void jpegFail(j_common_ptr info)
 
 void jpegQuiet(j_common_ptr, int) {}
 
-QImage decodeJpeg(const QByteArray &bytes, QSize *sizeOnly)
-{
-    jpeg_decompress_struct info{};
-    JpegError error{};
-    info.err = jpeg_std_error(&error.mgr);
-    error.mgr.error_exit = jpegFail;
-    error.mgr.emit_message = jpegQuiet;
-    QImage out;
-    if (setjmp(error.jump)) {
-        jpeg_destroy_decompress(&info);
-        return {};
-    }
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, reinterpret_cast<const unsigned char *>(bytes.constData()),
-                 static_cast<unsigned long>(bytes.size()));
-    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) {
-        jpeg_destroy_decompress(&info);
-        return {};
-    }
-    if (sizeOnly) {
-        *sizeOnly = QSize(static_cast<int>(info.image_width), static_cast<int>(info.image_height));
-        jpeg_destroy_decompress(&info);
-        return {};
-    }
-    info.out_color_space = JCS_EXT_BGRX;
-    jpeg_start_decompress(&info);
-    out = QImage(static_cast<int>(info.output_width), static_cast<int>(info.output_height), QImage::Format_RGB32);
-    if (out.isNull()) {
-        jpeg_destroy_decompress(&info);
-        return {};
-    }
-    while (info.output_scanline < info.output_height) {
-        JSAMPROW row = out.scanLine(static_cast<int>(info.output_scanline));
-        jpeg_read_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
-    return out;
-}
-
 // The size a picture of `size` takes when fitted inside `bound` (never enlarged).
 QSize fittedSize(const QSize &size, const QSize &bound)
 {
@@ -114,7 +74,9 @@ QSize fittedSize(const QSize &size, const QSize &bound)
     return size.scaled(bound, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
 }
 
-QImage decodeJpegScaled(const QByteArray &bytes, const QSize &bound)
+// The whole picture, or (with sizeOnly) just its size from the header; a valid `bound` decodes it fitted
+// inside the bound, using the decoder's own reduction where it can.
+QImage decodeJpeg(const QByteArray &bytes, QSize *sizeOnly, const QSize &bound = QSize())
 {
     jpeg_decompress_struct info{};
     JpegError error{};
@@ -134,7 +96,12 @@ QImage decodeJpegScaled(const QByteArray &bytes, const QSize &bound)
         return {};
     }
     const QSize size(static_cast<int>(info.image_width), static_cast<int>(info.image_height));
-    const QSize fit = fittedSize(size, bound);
+    if (sizeOnly) {
+        *sizeOnly = size;
+        jpeg_destroy_decompress(&info);
+        return {};
+    }
+    const QSize fit = bound.isValid() ? fittedSize(size, bound) : size;
     // The largest reduction the decoder offers that still leaves at least the fitted size.
     unsigned denom = 1;
     while (denom < 8 && size.width() / static_cast<int>(denom * 2) >= fit.width() &&
@@ -281,7 +248,7 @@ QImage Picture::decodeScaled(const QByteArray &bytes, const QSize &bound)
     if (bytes.isEmpty() || bound.width() <= 0 || bound.height() <= 0)
         return {};
     if (isJpeg(bytes))
-        return decodeJpegScaled(bytes, bound);
+        return decodeJpeg(bytes, nullptr, bound);
     if (isPng(bytes))
         return decodePngReduced(bytes, bound);
     QBuffer buffer;

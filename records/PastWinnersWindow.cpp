@@ -206,18 +206,7 @@ PastWinnersWindow::~PastWinnersWindow() = default;
 
 QString PastWinnersWindow::dateText(const QDateTime &moment)
 {
-    if (!moment.isValid())
-        return QString();
-    const QDate d = moment.date();
-    const QTime t = moment.time();
-    QString text = QStringLiteral("%1年%2月%3日").arg(d.year()).arg(d.month()).arg(d.day());
-    if (t.second() != 0)
-        text += QStringLiteral("%1时%2分%3秒").arg(t.hour()).arg(t.minute()).arg(t.second());
-    else if (t.minute() != 0)
-        text += QStringLiteral("%1时%2分").arg(t.hour()).arg(t.minute());
-    else if (t.hour() != 0)
-        text += QStringLiteral("%1时").arg(t.hour());
-    return text;
+    return Clock::dateTimeText(moment);
 }
 
 int PastWinnersWindow::rowCount() const

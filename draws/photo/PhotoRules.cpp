@@ -42,15 +42,7 @@ QString storedPhone(const QString &typed)
 
 QString signInTimeText(const QDateTime &moment)
 {
-    QString text = Clock::dateText(moment.date());
-    const QTime t = moment.time();
-    if (t.second() != 0)
-        text += QStringLiteral("%1时%2分%3秒").arg(t.hour()).arg(t.minute()).arg(t.second());
-    else if (t.minute() != 0)
-        text += QStringLiteral("%1时%2分").arg(t.hour()).arg(t.minute());
-    else if (t.hour() != 0)
-        text += QStringLiteral("%1时").arg(t.hour());
-    return text;
+    return Clock::dateTimeText(moment);
 }
 
 namespace {
