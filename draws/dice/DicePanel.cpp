@@ -2,7 +2,7 @@
 
 #include "app/AppState.h"
 #include "components/PictureButton.h"
-#include "draws/dice/ColumnCaption.h"
+#include "components/ColumnCaption.h"
 #include "draws/dice/DiceRules.h"
 #include "draws/game/PrizeQuantity.h"
 #include "platform/Dialogs.h"

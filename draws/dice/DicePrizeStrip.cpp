@@ -1,6 +1,6 @@
 #include "draws/dice/DicePrizeStrip.h"
 
-#include "draws/dice/ColumnCaption.h"
+#include "components/ColumnCaption.h"
 #include "draws/dice/DiceGeometry.h"
 #include "draws/dice/DicePanel.h"
 

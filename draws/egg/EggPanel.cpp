@@ -1,6 +1,7 @@
 #include "draws/egg/EggPanel.h"
 
 #include "app/AppState.h"
+#include "components/ColumnCaption.h"
 #include "components/PictureButton.h"
 #include "components/UiTexts.h"
 #include "draws/game/PrizeQuantity.h"
@@ -18,11 +19,16 @@ constexpr double kEpsilon = 0.0000001;
 
 struct ClassForm
 {
-    const char *caption;
     int name;
     int quantity;
 };
-const ClassForm kForms[EggPanel::kClasses] = {{"一等奖", 59, 60}, {"二等奖", 61, 62}, {"三等奖", 63, 64}};
+const ClassForm kForms[EggPanel::kClasses] = {{59, 60}, {61, 62}, {63, 64}};
+
+// The prize rows stand on every second line of the one multi-line caption: each class, then 数量.
+constexpr int kCaptionLeft = 16;
+constexpr int kCaptionTop = 42;
+constexpr int kLinePitch = 17;
+constexpr int kCountColumn = 246;
 
 QString boxName(int number)
 {
@@ -57,22 +63,23 @@ EggPanel::EggPanel(AppState &state, QWidget *parent) : QWidget(parent), m_state(
     auto *prizes = new QGroupBox(QStringLiteral("奖项设置"), this);
     prizes->setObjectName(QStringLiteral("砸蛋奖项框"));
     prizes->setGeometry(152, 40, 403, 150);
-    auto *nameHead = new QLabel(QStringLiteral("奖品名称"), prizes);
-    nameHead->setGeometry(96, 18, 180, 20);
+    auto *nameHead = new QLabel(prizes);
+    nameHead->setObjectName(QStringLiteral("砸蛋奖品名称标题"));
+    nameHead->setGeometry(kCaptionLeft + 62, 16, 180, 20);
     nameHead->setAlignment(Qt::AlignCenter);
-    auto *quantityHead = new QLabel(QStringLiteral("数量"), prizes);
-    quantityHead->setGeometry(300, 18, 80, 20);
-    quantityHead->setAlignment(Qt::AlignCenter);
+    // Made first, so the boxes lie above it.
+    auto *captions = new ColumnCaption(prizes);
+    captions->setObjectName(QStringLiteral("透明标签12"));
+    captions->setGeometry(kCaptionLeft, kCaptionTop, 403 - 2 * kCaptionLeft, 5 * kLinePitch);
+    captions->setGrid({0, kCountColumn}, kLinePitch);
     for (int i = 0; i < kClasses; ++i) {
-        const int top = 42 + i * 34;
-        auto *caption = new QLabel(QString::fromUtf8(kForms[i].caption), prizes);
-        caption->setGeometry(16, top, 76, 26);
+        const int top = kCaptionTop + 2 * i * kLinePitch + kLinePitch / 2 - 13;
         m_names[i] = new QLineEdit(prizes);
         m_names[i]->setObjectName(boxName(kForms[i].name));
-        m_names[i]->setGeometry(96, top, 180, 26);
+        m_names[i]->setGeometry(kCaptionLeft + 62, top, 180, 26);
         m_quantities[i] = new QLineEdit(QStringLiteral("2"), prizes);
         m_quantities[i]->setObjectName(boxName(kForms[i].quantity));
-        m_quantities[i]->setGeometry(300, top, 80, 26);
+        m_quantities[i]->setGeometry(kCaptionLeft + kCountColumn + 42, top, 80, 26);
     }
 
     auto *rules = new QGroupBox(QStringLiteral("中奖方式"), this);
@@ -101,6 +108,7 @@ EggPanel::EggPanel(AppState &state, QWidget *parent) : QWidget(parent), m_state(
     m_saveButton->setGeometry(440, 24, 96, 40);
     m_saveButton->setToolTip(QStringLiteral("点击保存设置内容."));
     connect(m_saveButton, &QAbstractButton::clicked, this, [this] { save(); });
+    applyLanguage(m_state.uiLanguage());
 }
 
 void EggPanel::showRatioControls(bool on)
@@ -155,6 +163,11 @@ void EggPanel::applyLanguage(int language)
     static const UiText texts[] = {
         {"单选框3", "随机中奖", "Random"},
         {"单选框4", "比例中奖", "Ratio"},
-        {"透明标签15", "砸蛋抽奖设置框", "Egg-type setting"}};
+        {"透明标签15", "砸蛋抽奖设置框", "Egg-type setting"},
+        {"透明标签12", "一等奖              数量\r\n\r\n二等奖              数量\r\n\r\n三等奖              数量",
+         "   One              Num\r\n\r\n   Two              Num\r\n\r\n Three              Num"},
+        {"砸蛋奖项框", "奖项设置", "Prizes"},
+        {"砸蛋奖品名称标题", "奖品名称", "Prize name"},
+        {"砸蛋规则框", "中奖方式", "Winning rule"}};
     UiTexts::apply(this, texts, language);
 }

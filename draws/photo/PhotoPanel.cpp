@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "components/PictureButton.h"
+#include "components/ColumnCaption.h"
 #include "components/UiTexts.h"
 #include "draws/photo/PhotoRules.h"
 #include "platform/Dialogs.h"
@@ -17,16 +18,24 @@ constexpr int kMeetingWidth = 281;
 
 const struct
 {
-    const char *caption;
     int nameBox;
     int quantityBox;
     const char *sample;
 } kRows[PhotoPanel::kTiers] = {
-    {"一等奖", 58, 65, "笔记本电脑"},
-    {"二等奖", 66, 67, "数码相机"},
-    {"三等奖", 68, 69, "精美保温杯"},
-    {"鼓励奖", 70, 71, ""},
+    {58, 65, "笔记本电脑"},
+    {66, 67, "数码相机"},
+    {68, 69, "精美保温杯"},
+    {70, 71, ""},
 };
+
+// The prize rows stand on every second line of the one multi-line caption: each prize, 数量, and the
+// encouragement row's note.
+constexpr int kCaptionLeft = 24;
+constexpr int kCaptionTop = 65;
+constexpr int kLinePitch = 16;
+constexpr int kNameLeft = 96;
+constexpr int kCountColumn = 258;
+constexpr int kNoteColumn = 366;
 
 } // namespace
 
@@ -41,28 +50,30 @@ PhotoPanel::PhotoPanel(AppState &state, QWidget *parent) : QWidget(parent), m_st
                        "QLabel { color: #fff1c1; font-size: 14px; } QRadioButton { color: #fff1c1; font-size: 14px; }"
                        "QLineEdit { font-size: 14px; }"));
 
-    auto *title = new QLabel(QStringLiteral("照片抽奖设置"), this);
+    auto *title = new QLabel(this);
+    title->setObjectName(QStringLiteral("透明标签8"));
     title->setGeometry(0, 4, 563, 30);
     title->setAlignment(Qt::AlignCenter);
     title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold; color: #f6d98a;"));
 
-    auto *prizeHeader = new QLabel(QStringLiteral("奖品名称"), this);
-    prizeHeader->setGeometry(96, 38, 180, 20);
-    auto *quantityHeader = new QLabel(QStringLiteral("数量"), this);
-    quantityHeader->setGeometry(290, 38, 60, 20);
+    auto *prizeHeader = new QLabel(this);
+    prizeHeader->setObjectName(QStringLiteral("照片奖品名称标题"));
+    prizeHeader->setGeometry(kNameLeft, 38, 180, 20);
+    prizeHeader->setAlignment(Qt::AlignCenter);
+    // Made first, so the boxes lie above it.
+    auto *captions = new ColumnCaption(this);
+    captions->setObjectName(QStringLiteral("透明标签11"));
+    captions->setGeometry(kCaptionLeft, kCaptionTop, 563 - 2 * kCaptionLeft, 7 * kLinePitch);
+    captions->setGrid({0, kCountColumn, kNoteColumn}, kLinePitch);
     for (int i = 0; i < kTiers; ++i) {
-        const int top = 60 + i * 32;
-        auto *caption = new QLabel(QString::fromUtf8(kRows[i].caption), this);
-        caption->setGeometry(24, top, 66, 26);
+        const int top = kCaptionTop + 2 * i * kLinePitch + kLinePitch / 2 - 13;
         m_names[i] = new QLineEdit(QString::fromUtf8(kRows[i].sample), this);
         m_names[i]->setObjectName(QStringLiteral("编辑框%1").arg(kRows[i].nameBox));
-        m_names[i]->setGeometry(96, top, 180, 26);
+        m_names[i]->setGeometry(kNameLeft, top, 180, 26);
         m_quantities[i] = new QLineEdit(i < 3 ? QStringLiteral("2") : QString(), this);
         m_quantities[i]->setObjectName(QStringLiteral("编辑框%1").arg(kRows[i].quantityBox));
-        m_quantities[i]->setGeometry(290, top, 60, 26);
+        m_quantities[i]->setGeometry(kCaptionLeft + kCountColumn + 40, top, 60, 26);
     }
-    auto *optional = new QLabel(QStringLiteral("(此栏可空)"), this);
-    optional->setGeometry(360, 60 + 3 * 32, 100, 26);
 
     m_drawSystem = new QRadioButton(QStringLiteral("抽奖系统"), this);
     m_drawSystem->setObjectName(QStringLiteral("抽奖系统单选框"));
@@ -90,6 +101,7 @@ PhotoPanel::PhotoPanel(AppState &state, QWidget *parent) : QWidget(parent), m_st
     m_confirm->setGeometry(452, 244, 96, 40);
     m_confirm->setToolTip(QStringLiteral("点击保存设置内容."));
     connect(m_confirm, &QAbstractButton::clicked, this, [this] { confirm(); });
+    applyLanguage(m_state.uiLanguage());
 }
 
 void PhotoPanel::showMeetingBox(bool on)
@@ -154,6 +166,13 @@ void PhotoPanel::applyLanguage(int language)
     static const UiText texts[] = {
         {"抽奖系统单选框", "抽奖系统", "Lottery"},
         {"签到系统单选框", "签到系统", "Signature"},
-        {"分组框8", "签到会议名称", "Conference Name"}};
+        {"分组框8", "签到会议名称", "Conference Name"},
+        {"透明标签8", "照片式抽奖说明", "Photo-style draw"},
+        {"透明标签11",
+         "一等奖             数量\r\n\r\n二等奖             数量\r\n\r\n三等奖             数量\r\n\r\n鼓励奖     "
+         "        数量        (此栏可空)",
+         "   ONE             Num\r\n\r\n   Two             Num\r\n\r\n Three             Num\r\n\r\nspirit     "
+         "        Num        (Null)"},
+        {"照片奖品名称标题", "奖品名称", "Prize name"}};
     UiTexts::apply(this, texts, language);
 }

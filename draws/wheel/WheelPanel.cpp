@@ -1,6 +1,7 @@
 #include "draws/wheel/WheelPanel.h"
 
 #include "app/AppState.h"
+#include "components/ColumnCaption.h"
 #include "components/PictureButton.h"
 #include "components/UiTexts.h"
 #include "draws/game/PrizeQuantity.h"
@@ -17,7 +18,7 @@
 namespace {
 
 constexpr double kEpsilon = 0.0000001;
-constexpr int kGroupTop = 108;
+constexpr int kGroupTop = 104;
 constexpr int kMarkLefts[WheelPanel::kLayouts] = {102, 238, 375, 507};
 
 struct LayoutForm
@@ -27,31 +28,66 @@ struct LayoutForm
     const char *group;
     std::array<int, 8> names;
     std::array<int, 8> quantities;
-    std::array<const char *, 8> rows;
+    const char *captionName; // the group's one multi-line caption: each row's prize and 数量
+    const char *zh;
+    const char *en;
 };
 
 // The form's control numbers: name and quantity boxes of each prize, in prize order.
 const LayoutForm kForms[WheelPanel::kLayouts] = {
-    {"转3超级按钮", "三个奖项", "转盘三奖框", {11, 12, 13}, {15, 16, 17}, {"奖项一", "奖项二", "奖项三"}},
+    {"转3超级按钮",
+     "三个奖项",
+     "转盘三奖框",
+     {11, 12, 13},
+     {15, 16, 17},
+     "标签1",
+     "奖项一       数量\r\n\r\n奖项二       数量\r\n\r\n奖项三       数量",
+     "  one        Num\r\n\r\n  Two        Num\r\n\r\nThree        Num"},
     {"转4超级按钮",
      "四个奖项",
      "转盘四奖框",
      {28, 30, 32, 34},
      {29, 31, 33, 35},
-     {"一等奖", "二等奖", "三等奖", "四等奖"}},
+     "标签5",
+     "一等奖           数量\r\n\r\n二等奖           数量\r\n\r\n三等奖           数量\r\n\r\n四等奖           数量",
+     "  one            Num\r\n\r\n  Two            Num\r\n\r\nThree            Num\r\n\r\n Four            Num"},
     {"转5超级按钮",
      "五个奖项",
      "转盘五奖框",
      {18, 20, 22, 24, 26},
      {19, 21, 23, 25, 27},
-     {"红奖框奖项", "绿奖框奖项", "橙奖框奖项", "蓝奖框奖项", "白奖框奖项"}},
+     "标签3",
+     "红奖框奖项          数量\r\n\r\n绿奖框奖项          数量\r\n\r\n橙奖框奖项          数量\r\n\r\n"
+     "蓝奖框奖项          数量\r\n\r\n白奖框奖项          数量       可留空",
+     "     Red            Num\r\n\r\n   Green            Num\r\n\r\n  Orange            Num\r\n\r\n"
+     "    Blue            Num\r\n\r\n   White            Num       Null"},
     {"转8超级按钮",
      "八个奖项",
      "转盘八奖框",
      {36, 38, 40, 42, 44, 46, 48, 50},
      {37, 39, 41, 43, 45, 47, 49, 51},
-     {"一奖", "二奖", "三奖", "四奖", "五奖", "六奖", "七奖", "八奖"}},
+     "透明标签7",
+     "一奖      数量    五奖      数量\r\n\r\n二奖      数量    六奖      数量\r\n\r\n三奖      数量    七奖      "
+     "数量\r\n\r\n四奖      数量    八奖      数量",
+     "  I       Num       V      Num\r\n\r\n II       Num      VI      Num\r\n\r\nIII       Num     VII      "
+     "Num\r\n\r\n IV       Num    VIII      Num"},
 };
+
+// The rows of a layout stand on every second line of its caption. One column of rows, or two for eight prizes.
+constexpr int kCaptionTop = 8;
+// Five rows fill the group at 13 pixels a line; fewer rows stand wider apart.
+constexpr int linePitch(int rows)
+{
+    return rows >= 5 ? 13 : rows == 4 ? 15 : 17;
+}
+constexpr int kBoxHeight = 24;
+struct RowGrid
+{
+    int caption, name, nameWidth, count, quantity, quantityWidth, optional;
+};
+constexpr RowGrid kWideRow{0, 94, 190, 292, 336, 56, 404};
+constexpr RowGrid kNarrowRow{0, 48, 118, 172, 212, 44, 0};
+constexpr int kSecondColumn = 274;
 
 QString boxName(int number)
 {
@@ -73,7 +109,8 @@ WheelPanel::WheelPanel(AppState &state, QWidget *parent) : QWidget(parent), m_st
         " border: 1px solid #f2c75c; border-radius: 8px; font-size: 14px; padding: 0 4px; }"
         "QPushButton:hover { background: qlineargradient(y1:0, y2:1, stop:0 #e8283c, stop:1 #8e1426); }"));
 
-    auto *title = new QLabel(QStringLiteral("转盘抽奖设置"), this);
+    auto *title = new QLabel(this);
+    title->setObjectName(QStringLiteral("转盘设置标题"));
     title->setGeometry(0, 4, 563, 30);
     title->setAlignment(Qt::AlignCenter);
     title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold; color: #f6d98a;"));
@@ -88,6 +125,7 @@ WheelPanel::WheelPanel(AppState &state, QWidget *parent) : QWidget(parent), m_st
     m_selectionMark->hide();
 
     buildRuleGroup();
+    applyLanguage(m_state.uiLanguage());
 }
 
 void WheelPanel::buildLayout(int wheelType)
@@ -102,24 +140,35 @@ void WheelPanel::buildLayout(int wheelType)
 
     c.group = new QGroupBox(this);
     c.group->setObjectName(QString::fromUtf8(form.group));
-    c.group->setGeometry(8, kGroupTop, 547, 132);
+    c.group->setGeometry(8, kGroupTop, 547, 138);
     c.group->setVisible(wheelType == 1);
     c.count = WheelGeometry::layout(wheelType).prizeCount + (wheelType == 3 ? 1 : 0);
+    const bool twoColumns = c.count > 5;
+    const RowGrid &grid = twoColumns ? kNarrowRow : kWideRow;
+    const int rows = twoColumns ? 4 : c.count;
+    const int pitch = linePitch(rows);
+
+    // Made first, so the boxes lie above it.
+    c.caption = new ColumnCaption(c.group);
+    c.caption->setObjectName(QString::fromUtf8(form.captionName));
+    c.caption->setGeometry(10, kCaptionTop, 547 - 20, (2 * rows - 1) * pitch);
+    if (twoColumns)
+        c.caption->setGrid({grid.caption, grid.count, kSecondColumn, kSecondColumn + grid.count}, pitch);
+    else
+        c.caption->setGrid({grid.caption, grid.count, grid.optional}, pitch);
+
     for (int i = 0; i < c.count; ++i) {
-        const int column = i / 4, row = i % 4;
-        const int left = 10 + column * 270, top = 12 + row * 29;
-        auto *caption = new QLabel(QString::fromUtf8(form.rows[i]), c.group);
-        caption->setGeometry(left, top, 82, 24);
+        const int column = i / rows, row = i % rows;
+        const int left = 10 + column * kSecondColumn;
+        const int top = kCaptionTop + 2 * row * pitch + pitch / 2 - kBoxHeight / 2;
         c.names[i] = new QLineEdit(c.group);
         c.names[i]->setObjectName(boxName(form.names[i]));
-        c.names[i]->setGeometry(left + 84, top, 120, 24);
+        c.names[i]->setGeometry(left + grid.name, top, grid.nameWidth, kBoxHeight);
         c.quantities[i] = new QLineEdit(QStringLiteral("2"), c.group);
         c.quantities[i]->setObjectName(boxName(form.quantities[i]));
-        c.quantities[i]->setGeometry(left + 208, top, 44, 24);
-        if (wheelType == 3 && i == 4) {
+        c.quantities[i]->setGeometry(left + grid.quantity, top, grid.quantityWidth, kBoxHeight);
+        if (wheelType == 3 && i == 4)
             c.names[i]->setPlaceholderText(QStringLiteral("可留空"));
-            caption->setToolTip(QStringLiteral("可留空"));
-        }
     }
 }
 
@@ -247,12 +296,14 @@ QString WheelPanel::ratioText() const
 
 void WheelPanel::applyLanguage(int language)
 {
-    static const UiText texts[] = {
-        {"单选框1", "随机中奖", "Random"},
-        {"单选框2", "比例中奖", "Ratio"},
-        {"转3超级按钮", "三个奖项", "Three"},
-        {"转4超级按钮", "四个奖项", "Four"},
-        {"转5超级按钮", "五个奖项", "Five"},
-        {"转8超级按钮", "八个奖项", "Eight"}};
+    static const UiText texts[] = {{"转盘设置标题", "转盘抽奖设置", "Prize wheel setting"},
+                                   {"单选框1", "随机中奖", "Random"},
+                                   {"单选框2", "比例中奖", "Ratio"},
+                                   {"转3超级按钮", "三个奖项", "Three"},
+                                   {"转4超级按钮", "四个奖项", "Four"},
+                                   {"转5超级按钮", "五个奖项", "Five"},
+                                   {"转8超级按钮", "八个奖项", "Eight"}};
     UiTexts::apply(this, texts, language);
+    for (int k = 0; k < kLayouts; ++k)
+        m_layouts[k].caption->setText(QString::fromUtf8(language == 2 ? kForms[k].en : kForms[k].zh));
 }

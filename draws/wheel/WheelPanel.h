@@ -4,6 +4,7 @@
 #include <array>
 
 class AppState;
+class ColumnCaption;
 class PictureButton;
 class QGroupBox;
 class QLabel;
@@ -42,6 +43,7 @@ private:
     {
         QPushButton *button = nullptr;
         QGroupBox *group = nullptr;
+        ColumnCaption *caption = nullptr;
         std::array<QLineEdit *, 8> names{};
         std::array<QLineEdit *, 8> quantities{};
         int count = 0;

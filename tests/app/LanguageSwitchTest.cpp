@@ -61,6 +61,53 @@ const Caption kCaptions[] = {
     {"透明标签22", "前缀字母 数字范围(最小值-最大值)", "Prefix number range (min - max)"},
 };
 
+// The many-line row captions of the prize panels; a name that occurs in several panels is looked up in its own.
+struct RowCaption
+{
+    const char *panel;
+    const char *control;
+    const char *zh;
+    const char *en;
+};
+
+const RowCaption kRowCaptions[] = {
+    {"号码设置", "透明标签2", "  一等奖\r\n\r\n  二等奖\r\n\r\n  三等奖\r\n\r\n  四等奖\r\n\r\n  开奖时间          时          分",
+     " First\r\n\r\n Second\r\n\r\n Third\r\n\r\n Four\r\n\r\n Draw time          H          M"},
+    {"转盘三奖框", "标签1", "奖项一       数量\r\n\r\n奖项二       数量\r\n\r\n奖项三       数量",
+     "  one        Num\r\n\r\n  Two        Num\r\n\r\nThree        Num"},
+    {"转盘五奖框", "标签3",
+     "红奖框奖项          数量\r\n\r\n绿奖框奖项          数量\r\n\r\n橙奖框奖项          数量\r\n\r\n蓝奖框奖项     "
+     "     数量\r\n\r\n白奖框奖项          数量       可留空",
+     "     Red            Num\r\n\r\n   Green            Num\r\n\r\n  Orange            Num\r\n\r\n    Blue    "
+     "        Num\r\n\r\n   White            Num       Null"},
+    {"转盘四奖框", "标签5",
+     "一等奖           数量\r\n\r\n二等奖           数量\r\n\r\n三等奖           数量\r\n\r\n四等奖           数量",
+     "  one            Num\r\n\r\n  Two            Num\r\n\r\nThree            Num\r\n\r\n Four            Num"},
+    {"转盘八奖框", "透明标签7",
+     "一奖      数量    五奖      数量\r\n\r\n二奖      数量    六奖      数量\r\n\r\n三奖      数量    七奖      "
+     "数量\r\n\r\n四奖      数量    八奖      数量",
+     "  I       Num       V      Num\r\n\r\n II       Num      VI      Num\r\n\r\nIII       Num     VII      "
+     "Num\r\n\r\n IV       Num    VIII      Num"},
+    {"色子设置外形框", "透明标签10",
+     "一等奖           点数             数量\r\n\r\n二等奖           点数             数量\r\n\r\n三等奖           "
+     "点数             数量\r\n\r\n\r\n弹窗广告图路径\r\n                \r\n (可做广告用)    328*260像素",
+     "  One           Point             Num\r\n\r\n  Two           Point             Num\r\n\r\nThree           "
+     "Point             Num\r\n\r\n\r\n  Image Path\r\n                \r\n   ( AD )    328*260 Pixels"},
+    {"砸蛋抽奖外形框", "透明标签12", "一等奖              数量\r\n\r\n二等奖              数量\r\n\r\n三等奖              数量",
+     "   One              Num\r\n\r\n   Two              Num\r\n\r\n Three              Num"},
+    {"扑克抽奖外形框", "透明标签14",
+     "一 等 奖            数量\r\n\r\n二 等 奖            数量\r\n\r\n三 等 奖            数量\r\n\r\n活动时长      "
+     "      小时",
+     "     One            Num\r\n\r\n     Two            Num\r\n\r\n   Three            Num\r\n\r\n  Length    "
+     "      Hours"},
+    {"照片抽奖外形框", "透明标签11",
+     "一等奖             数量\r\n\r\n二等奖             数量\r\n\r\n三等奖             数量\r\n\r\n鼓励奖     "
+     "        数量        (此栏可空)",
+     "   ONE             Num\r\n\r\n   Two             Num\r\n\r\n Three             Num\r\n\r\nspirit     "
+     "        Num        (Null)"},
+    {"照片抽奖外形框", "透明标签8", "照片式抽奖说明", "Photo-style draw"},
+};
+
 QString captionOf(QWidget *w)
 {
     if (auto *label = qobject_cast<QLabel *>(w))
@@ -105,6 +152,13 @@ protected:
             QWidget *w = child(c.control);
             ASSERT_NE(w, nullptr) << c.control;
             EXPECT_EQ(captionOf(w), QString::fromUtf8(language == 2 ? c.en : c.zh)) << c.control;
+        }
+        for (const RowCaption &c : kRowCaptions) {
+            QWidget *panel = child(c.panel);
+            ASSERT_NE(panel, nullptr) << c.panel;
+            QWidget *w = panel->findChild<QWidget *>(QString::fromUtf8(c.control));
+            ASSERT_NE(w, nullptr) << c.panel << " " << c.control;
+            EXPECT_EQ(captionOf(w), QString::fromUtf8(language == 2 ? c.en : c.zh)) << c.panel << " " << c.control;
         }
         auto *direction = static_cast<QComboBox *>(child("组合框1"));
         EXPECT_EQ(direction->itemText(0), language == 2 ? QStringLiteral("plumb") : QStringLiteral("垂直"));

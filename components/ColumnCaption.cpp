@@ -1,4 +1,4 @@
-#include "draws/dice/ColumnCaption.h"
+#include "components/ColumnCaption.h"
 
 #include <QPainter>
 #include <QRegularExpression>
