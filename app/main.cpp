@@ -1,9 +1,11 @@
 #include "app/AppState.h"
 #include "app/ConsoleWindow.h"
 #include "app/StartupGuard.h"
+#include "draws/audit/DrawVerifier.h"
 #include "platform/TerminationWatcher.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QScreen>
 #include <QDateTime>
 #include <ctime>
@@ -20,6 +22,11 @@ int main(int argc, char *argv[])
                     static_cast<long long>(std::clock() * 1000LL / CLOCKS_PER_SEC));
     };
     trace("main");
+    // `prizedraw --verify RECORD [LIST]` re-checks a draw record: no window, no display, no data-folder lock.
+    if (argc >= 2 && qstrcmp(argv[1], "--verify") == 0) {
+        QCoreApplication app(argc, argv);
+        return DrawVerifier::run(QCoreApplication::arguments().mid(2));
+    }
     QApplication app(argc, argv);
     trace("qapp");
     QApplication::setApplicationName(QStringLiteral("prizedraw"));

@@ -1,6 +1,7 @@
 #include "platform/Random.h"
 
 #include <QDateTime>
+#include <QRandomGenerator>
 #include <algorithm>
 #include <optional>
 #include <random>
@@ -13,6 +14,8 @@ std::mt19937 &engine()
 }
 std::optional<std::uint32_t> g_fixedSeed;
 QList<int> g_script;
+QByteArray g_fixedDrawSeed;
+constexpr int kDrawSeedBytes = 32;
 } // namespace
 
 int Random::uniform(int n)
@@ -49,8 +52,24 @@ void Random::script(const QList<int> &values)
     g_script = values;
 }
 
+QByteArray Random::drawSeed()
+{
+    if (!g_fixedDrawSeed.isEmpty())
+        return g_fixedDrawSeed;
+    QByteArray seed(kDrawSeedBytes, Qt::Uninitialized);
+    QRandomGenerator::system()->generate(reinterpret_cast<quint32 *>(seed.data()),
+                                         reinterpret_cast<quint32 *>(seed.data() + seed.size()));
+    return seed;
+}
+
+void Random::fixDrawSeed(const QByteArray &seed)
+{
+    g_fixedDrawSeed = seed;
+}
+
 void Random::reset()
 {
+    g_fixedDrawSeed.clear();
     g_fixedSeed.reset();
     g_script.clear();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QList>
 #include <cstdint>
 
@@ -18,6 +19,12 @@ public:
     static void fixSeed(std::uint32_t seed);
     // Tests: the next calls of uniform() return these values first (each clamped into 1..n).
     static void script(const QList<int> &values);
+    // The seed of a re-checkable draw: 32 bytes from the system's secure generator, never from the clock,
+    // so nobody can foresee the winners from the time the draw starts.
+    static QByteArray drawSeed();
+    // Tests: drawSeed() returns these bytes from now on.
+    static void fixDrawSeed(const QByteArray &seed);
+
     // Back to normal: no fixed seed, no script.
     static void reset();
 };

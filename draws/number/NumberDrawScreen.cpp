@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "components/ClockDisplay.h"
 #include "components/PictureButton.h"
+#include "draws/audit/SeedCommitmentLabel.h"
 #include "draws/number/NumberPanel.h"
 #include "draws/number/NumberRules.h"
 #include "draws/number/PrizeColumn.h"
@@ -148,6 +149,8 @@ void NumberDrawScreen::buildControls()
     m_bottomBanner->setAlignment(Qt::AlignCenter);
     m_bottomBanner->hide();
 
+    m_commitment = new SeedCommitmentLabel(this);
+
     m_clock = new ClockDisplay(this, QPoint(0, 0));
     m_clock->setColours(Qt::white, QColor(0x14, 0x06, 0x0c));
     m_clock->setGeometry(ClockGeometry{17, 5, 15, 20});
@@ -210,6 +213,7 @@ void NumberDrawScreen::layOut()
                        "font-weight: bold; font-size: %1px; border-top: 2px solid #e8b64c; "
                        "border-bottom: 2px solid #e8b64c; }")
             .arg(scaledFont(26)));
+    m_commitment->placeIn(size);
     m_scaledBackground = QPixmap();
 }
 
@@ -297,6 +301,9 @@ void NumberDrawScreen::runDraw()
         return;
     }
 
+    // The seed is fixed and its commitment shown before anything rolls.
+    startRecord();
+
     play(soundPath(QStringLiteral("draw_music")), true);
     moveArrow(0);
     m_arrow->show();
@@ -318,6 +325,21 @@ void NumberDrawScreen::runDraw()
             return;
     }
     finish();
+}
+
+void NumberDrawScreen::startRecord()
+{
+    QList<DrawRecord::Prize> prizes;
+    for (const auto &step : kSteps)
+        prizes.append({QString::fromUtf8(step.classText), m_panel ? m_panel->nameBox(step.prizeClass)->text() : QString(),
+                       m_panel ? m_panel->quantityBox(step.prizeClass)->text() : QString()});
+    const QByteArray seed = Random::drawSeed();
+    m_chance = DrawChance(seed);
+    m_winnerNumber = 0;
+    const QByteArray list =
+        DrawRecord::listBytes(m_pool.size(), [this](qsizetype i) { return m_pool.entry(static_cast<int>(i)); });
+    m_record.start(m_state.runDirectory(), DrawRecord::Kind::Number, Clock::now(), prizes, list, m_pool.size(), seed);
+    m_commitment->showCommitment(m_record.record().seedSha256, m_record.ok());
 }
 
 bool NumberDrawScreen::runAutomaticStep(int step)
@@ -388,10 +410,12 @@ bool NumberDrawScreen::rollFrame()
 
 NumberDrawScreen::Pick NumberDrawScreen::pickAndRecord(int step, QString *winnerOut)
 {
-    const std::optional<QString> winner = m_pool.pickWinner(m_winnersText, [this](const QString &tried) {
-        m_banner->setText(tried);
-        Wait::processEvents();
-    });
+    // The seed decides the winner; the banner shows the entries tried on the way, as before.
+    const std::optional<QString> winner =
+        m_pool.pickWinner(m_winnersText, m_chance, ++m_winnerNumber, [this](const QString &tried) {
+            m_banner->setText(tried);
+            Wait::processEvents();
+        });
     if (m_closing)
         return Pick::Closed;
     if (!winner) {
@@ -412,6 +436,7 @@ NumberDrawScreen::Pick NumberDrawScreen::pickAndRecord(int step, QString *winner
     const QString masked = NumberRules::maskNumber(entry);
     m_banner->setText(masked);
     m_winners->appendWinnerRow(entry, QString::fromUtf8(prize.classText), m_panel->nameBox(prize.prizeClass)->text());
+    m_record.addWinner(QString::fromUtf8(prize.classText), entry);
     QLabel *column = m_columns[step];
     column->setText(column->text() + masked + QLatin1Char('\n'));
 
@@ -443,6 +468,7 @@ bool NumberDrawScreen::readAloud(const QString &entry)
 void NumberDrawScreen::stopDraw(const QString &line)
 {
     m_phase = Phase::Stopped;
+    m_record.finish(DrawRecord::State::Stopped);
     // The draw is over: the next one needs the settings confirmed again, and opens a fresh screen.
     m_state.setDrawMode(0);
     m_banner->setText(line);
@@ -453,6 +479,7 @@ void NumberDrawScreen::stopDraw(const QString &line)
 void NumberDrawScreen::finish()
 {
     m_phase = Phase::Ended;
+    m_record.finish(DrawRecord::State::Complete);
     // The activity is over from here; a confirmation meanwhile is for the next draw and stays.
     m_state.setDrawMode(0);
     m_banner->setStyleSheet(QStringLiteral("QLabel { color: #fff3c4; font-weight: bold; font-size: %1pt; }")
@@ -580,6 +607,9 @@ void NumberDrawScreen::releaseFiles()
 void NumberDrawScreen::closeEvent(QCloseEvent *event)
 {
     m_closing = true;
+    // A draw left in the middle: its record says so (a finished record stays as it is).
+    if (m_phase == Phase::Drawing)
+        m_record.finish(DrawRecord::State::Stopped);
     m_banner->hide();
     m_arrow->hide();
     m_timer->stop();

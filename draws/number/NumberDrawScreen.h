@@ -1,5 +1,7 @@
 #pragma once
 #include "draws/number/ParticipantPool.h"
+#include "platform/DrawChance.h"
+#include "records/DrawRecorder.h"
 
 #include <QFile>
 #include <QPixmap>
@@ -12,6 +14,7 @@ class NumberPanel;
 class PictureButton;
 class PrizeColumn;
 class QLabel;
+class SeedCommitmentLabel;
 class QLineEdit;
 class QTimer;
 class WinnersList;
@@ -47,6 +50,8 @@ public:
     // Every winner of this draw, each followed by "#".
     QString winnersText() const { return m_winnersText; }
     const ParticipantPool &pool() const { return m_pool; }
+    // The record of this draw, started when the pool is read (see DrawRecord).
+    const DrawRecorder &drawRecord() const { return m_record; }
 
     // The banner lines of a draw that could not go on.
     static QString poolRanOutText() { return QStringLiteral("参与号码不足,抽奖已停止"); }
@@ -83,6 +88,7 @@ private:
     bool rollFrame();
     Pick pickAndRecord(int step, QString *winner);
     bool readAloud(const QString &entry);
+    void startRecord();
     void stopDraw(const QString &line);
     void finish();
 
@@ -107,6 +113,7 @@ private:
     QLineEdit *m_entry = nullptr;
     PictureButton *m_addButton = nullptr;
     QLabel *m_bottomBanner = nullptr;
+    SeedCommitmentLabel *m_commitment = nullptr;
     ClockDisplay *m_clock = nullptr;
     QTimer *m_timer = nullptr;
 
@@ -119,6 +126,9 @@ private:
     QFile m_participantFile;
     ParticipantPool m_pool;
     QString m_winnersText;
+    DrawRecorder m_record;
+    DrawChance m_chance;
+    std::uint32_t m_winnerNumber = 0;
     QString m_drawTimeText;
     Phase m_phase = Phase::Waiting;
     int m_handlersRunning = 0;

@@ -119,14 +119,29 @@ bool ParticipantPool::isRefused(const QString &entry, const QString &winnersText
 std::optional<QString> ParticipantPool::pickWinner(const QString &winnersText,
                                                    const std::function<void(const QString &)> &onTry) const
 {
+    return pick(winnersText, [](int, int n) { return Random::uniform(n); }, onTry);
+}
+
+std::optional<QString> ParticipantPool::pickWinner(const QString &winnersText, const DrawChance &chance,
+                                                   std::uint32_t winner,
+                                                   const std::function<void(const QString &)> &onTry) const
+{
+    return pick(
+        winnersText, [&](int attempt, int n) { return chance.index(winner, static_cast<std::uint32_t>(attempt), n); },
+        onTry);
+}
+
+std::optional<QString> ParticipantPool::pick(const QString &winnersText, const std::function<int(int, int)> &choose,
+                                             const std::function<void(const QString &)> &onTry) const
+{
     if (isEmpty())
         return std::nullopt;
     for (int i = 0; i < kRandomTries; ++i) {
-        const QString tried = randomEntry();
+        const int index = choose(i, size());
         if (onTry)
-            onTry(tried);
-        if (!isRefused(tried, winnersText))
-            return tried;
+            onTry(entry(index));
+        if (!isRefusedAt(index, winnersText))
+            return entry(index);
     }
     std::vector<int> allowed;
     for (int i = 1; i <= size(); ++i) {
@@ -135,7 +150,7 @@ std::optional<QString> ParticipantPool::pickWinner(const QString &winnersText,
     }
     if (allowed.empty())
         return std::nullopt;
-    const QString chosen = entry(allowed.at(Random::uniform(static_cast<int>(allowed.size())) - 1));
+    const QString chosen = entry(allowed.at(choose(kRandomTries, static_cast<int>(allowed.size())) - 1));
     if (onTry)
         onTry(chosen);
     return chosen;

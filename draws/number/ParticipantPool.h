@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/DrawChance.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -51,10 +53,19 @@ public:
     // still allowed, which gives the same uniform choice but ends; nullopt when none is left.
     std::optional<QString> pickWinner(const QString &winnersText,
                                       const std::function<void(const QString &)> &onTry = {}) const;
+    // The same pick with every try decided by the draw's chance: try a of winner w (1, 2, … through the
+    // whole draw) takes entry chance.index(w, a, size()); after the random tries the pick among the allowed
+    // entries, in their stored order, is chance.index(w, tries, allowed). The same seed, pool and winners so
+    // far always give the same winner, which is what makes a draw re-checkable.
+    std::optional<QString> pickWinner(const QString &winnersText, const DrawChance &chance, std::uint32_t winner,
+                                      const std::function<void(const QString &)> &onTry = {}) const;
 
 private:
     static ParticipantPool fromFileBytes(const QByteArray &bytes, bool imported);
     bool isRefusedAt(int index, const QString &winnersText) const;
+    // choose(attempt, n) gives 1..n.
+    std::optional<QString> pick(const QString &winnersText, const std::function<int(int, int)> &choose,
+                                const std::function<void(const QString &)> &onTry) const;
 
     QByteArray m_ascii; // the whole text when it is plain ASCII
     QString m_text;     // otherwise

@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "components/AnimationStage.h"
 #include "components/PictureButton.h"
+#include "draws/audit/SeedCommitmentLabel.h"
 #include "draws/game/DesignLayout.h"
 #include "draws/photo/PhotoFrame.h"
 #include "draws/photo/PhotoPanel.h"
@@ -71,8 +72,11 @@ const struct
 {
     int tier;
     const char *banner;
-} kTiers[] = {
-    {3, "正在抽取三等奖,奖品["}, {2, "正在抽取二等奖,奖品["}, {1, "正在抽取一等奖,奖品["}, {4, "正在抽取鼓励奖,奖品["}};
+    const char *prizeClass; // as the draw record names it
+} kTiers[] = {{3, "正在抽取三等奖,奖品[", "三等奖"},
+              {2, "正在抽取二等奖,奖品[", "二等奖"},
+              {1, "正在抽取一等奖,奖品[", "一等奖"},
+              {4, "正在抽取鼓励奖,奖品[", "鼓励奖"}};
 
 } // namespace
 
@@ -107,6 +111,9 @@ PhotoSignInScreen::PhotoSignInScreen(AppState &state, PhotoPanel *panel, Winners
     stage()->setBackgroundPicture(picture(QStringLiteral("signin_background")));
     buildControls();
     connect(designLayout(), &DesignLayout::relaidOut, this, &PhotoSignInScreen::applyFonts);
+    m_commitment = new SeedCommitmentLabel(surface());
+    connect(designLayout(), &DesignLayout::relaidOut, this, [this] { m_commitment->placeIn(surface()->size()); });
+    m_commitment->placeIn(surface()->size());
     applyFonts();
 
     m_capture->connectSource(1);
@@ -597,6 +604,8 @@ void PhotoSignInScreen::runDraw()
         if (isClosing())
             return;
     }
+    // The seed is fixed and its commitment shown before the first photo rolls.
+    startRecord(m_db->guests());
     m_rolling = true;
     if (!wait(1000))
         return;
@@ -624,11 +633,11 @@ void PhotoSignInScreen::runDraw()
                 if (!wait(50))
                     return;
             }
-            if (shown == 0) {
-                shown = Random::uniform(int(pool.size()));
-                showPhotoOf(pool.at(shown - 1));
-            }
+            // The seed decides the winner among the guests still in the draw; the rolling stops on its photo.
+            shown = m_chance.index(++m_winnerNumber, 0, int(pool.size()));
+            showPhotoOf(pool.at(shown - 1));
             const PhotoGuest winner = m_db->guest(pool.at(shown - 1));
+            m_record.addWinner(QString::fromUtf8(tier.prizeClass), winner.phone);
             m_banner->setText(QStringLiteral("中奖手机号:") + PhotoRules::maskPhone(winner.phone));
             if (!announceNumber(winner.phone))
                 return;
@@ -649,9 +658,27 @@ void PhotoSignInScreen::runDraw()
     finishDraw();
 }
 
+void PhotoSignInScreen::startRecord(const QList<PhotoGuest> &guests)
+{
+    QList<DrawRecord::Prize> prizes;
+    for (const auto &tier : kTiers) {
+        if (m_panel)
+            prizes.append({QString::fromUtf8(tier.prizeClass), m_panel->nameBox(tier.tier)->text(),
+                           m_panel->quantityBox(tier.tier)->text()});
+    }
+    const QByteArray seed = Random::drawSeed();
+    m_chance = DrawChance(seed);
+    m_winnerNumber = 0;
+    // The list as drawn: each guest's phone number, in record order.
+    const QByteArray list = DrawRecord::listBytes(guests.size(), [&guests](qsizetype i) { return guests.at(i - 1).phone; });
+    m_record.start(appState().runDirectory(), DrawRecord::Kind::Photo, Clock::now(), prizes, list, guests.size(), seed);
+    m_commitment->showCommitment(m_record.record().seedSha256, m_record.ok());
+}
+
 void PhotoSignInScreen::finishDraw()
 {
     m_phase = Phase::Ended;
+    m_record.finish(DrawRecord::State::Complete);
     m_rollTimer->stop();
     m_banner->setText(QStringLiteral("奖项已经全部抽取完毕,请到总台领奖"));
     Sound::play(sound(QStringLiteral("closing")));
@@ -738,6 +765,9 @@ void PhotoSignInScreen::exportSpreadsheet()
 void PhotoSignInScreen::onClosing()
 {
     m_rollTimer->stop();
+    // A draw left in the middle: its record says so.
+    if (m_phase == Phase::Drawing)
+        m_record.finish(DrawRecord::State::Stopped);
     if (m_capture)
         m_capture->disconnectSource();
     Sound::stop();

@@ -10,6 +10,8 @@
 // screen never sees the console window.
 #include "draws/game/GameScreen.h"
 #include "draws/photo/PhotoDatabase.h"
+#include "platform/DrawChance.h"
+#include "records/DrawRecorder.h"
 
 #include <QPointer>
 #include <functional>
@@ -24,6 +26,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QTimer;
+class SeedCommitmentLabel;
 class WinnersList;
 
 class PhotoSignInScreen : public GameScreen
@@ -45,6 +48,8 @@ public:
 
     Phase phase() const { return m_phase; }
     PhotoDatabase &database() { return *m_db; }
+    // The record of the draw, started when the start button is pressed (see DrawRecord).
+    const DrawRecorder &drawRecord() const { return m_record; }
     CaptureWindow *captureWindow() const { return m_capture; }
     // The preview interval of the capture window, in milliseconds.
     static constexpr int kPreviewIntervalMs = 60;
@@ -88,6 +93,7 @@ private:
     void prepareStage();
     bool announceNumber(const QString &text);
     void showPhotoOf(int record);
+    void startRecord(const QList<PhotoGuest> &guests);
     void finishDraw();
 
     QPointer<PhotoPanel> m_panel;
@@ -117,5 +123,9 @@ private:
     QLabel *m_banner = nullptr;
     PictureButton *m_startButton = nullptr;
     QTimer *m_rollTimer = nullptr;
+    SeedCommitmentLabel *m_commitment = nullptr;
+    DrawRecorder m_record;
+    DrawChance m_chance;
+    std::uint32_t m_winnerNumber = 0;
     bool m_rolling = false;
 };

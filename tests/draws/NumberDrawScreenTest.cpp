@@ -166,11 +166,9 @@ TEST_F(NumberDrawScreenTest, AManualQuantityThatNeverReachesZeroStopsTheDraw)
 
 TEST_F(NumberDrawScreenTest, ThePoolRunningOutStopsTheDrawWithALine)
 {
-    // "138" is part of the first winner and can never win after it.
+    // "138" is part of the first winner and can never win after it. This seed draws "13812345678" first.
     confirmWithPool({"13812345678", "138", "999"});
-    QList<int> script(100, 2);
-    script << 1;
-    Random::script(script);
+    Random::fixDrawSeed(QByteArray(32, '\x02'));
     openScreenAtDrawMinute();
     ASSERT_TRUE(waitForPhase(Phase::Stopped));
     EXPECT_EQ(winnerNumbers(), (QStringList{"13812345678", "999"}));

@@ -1,0 +1,46 @@
+#include "draws/audit/SeedCommitmentLabel.h"
+
+#include <QFontDatabase>
+#include <algorithm>
+
+SeedCommitmentLabel::SeedCommitmentLabel(QWidget *parent) : QLabel(parent)
+{
+    setObjectName(QStringLiteral("种子承诺标签"));
+    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setTextFormat(Qt::PlainText);
+    hide();
+}
+
+void SeedCommitmentLabel::showCommitment(const QString &seedSha256, bool recordSaved)
+{
+    setText(caption() + seedSha256 + (recordSaved ? QString() : notSavedNote()));
+    fit();
+    show();
+    raise();
+}
+
+void SeedCommitmentLabel::placeIn(const QSize &screen)
+{
+    // Small yet legible from the front rows: 12 px at 768 lines, 17 px on a 1080-line projector.
+    const int pixels = std::max(11, screen.height() * 12 / 768);
+    QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    f.setPixelSize(pixels);
+    f.setStyleHint(QFont::Monospace);
+    setFont(f);
+    setStyleSheet(QStringLiteral("QLabel { color: rgba(255, 236, 190, 215); background: rgba(40, 4, 10, 130); "
+                                 "border-radius: %1px; padding: 0 %2px; }")
+                      .arg(pixels / 3)
+                      .arg(pixels / 2));
+    m_screen = screen;
+    fit();
+}
+
+void SeedCommitmentLabel::fit()
+{
+    const int pixels = font().pixelSize();
+    const QSize hint(fontMetrics().horizontalAdvance(text()) + pixels * 2, pixels * 3 / 2 + 2);
+    const int margin = std::max(4, m_screen.height() / 160);
+    const int width = std::min(hint.width(), m_screen.width() - 2 * margin);
+    setGeometry(m_screen.width() - width - margin, m_screen.height() - hint.height() - margin, width, hint.height());
+}

@@ -1,0 +1,66 @@
+#pragma once
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <functional>
+#include <optional>
+
+// The record of one number or photo draw, which anyone can re-check with `prizedraw --verify`.
+//
+// A record is a small UTF-8 JSON file in the folder "draw-records" beside the daily logs, named by the
+// draw's date and time ("2026-12-15_134507_number.json"). It holds when the draw ran, the prizes, the file
+// name, entry count and SHA-256 of the participant list as drawn, the random seed with its SHA-256 (the
+// commitment shown on the draw screen before the first winner), and the winners in order. "bodySha256" is
+// the SHA-256 of the record's other fields written as compact JSON (keys sorted), so an edit by hand that
+// leaves the replay intact still shows.
+//
+// The participant list is written beside the record ("….list.txt"): every entry in its stored order,
+// UTF-8, each followed by CRLF. Its SHA-256 is the SHA-256 of that file, so `sha256sum` checks it too.
+struct DrawRecord
+{
+    enum class Kind { Number, Photo };
+    struct Prize
+    {
+        QString prizeClass;
+        QString name;
+        QString quantity;
+    };
+    struct Winner
+    {
+        int number = 0; // 1, 2, … through the whole draw
+        QString prizeClass;
+        QString entry;
+    };
+    // Drawing while winners are still to come (or the program ended in the middle), then one of the ends.
+    enum class State { Drawing, Complete, Stopped };
+
+    Kind kind = Kind::Number;
+    QDateTime started;
+    QList<Prize> prizes;
+    QString listFile; // file name only, in the record's folder
+    qint64 listEntries = 0;
+    QString listSha256;
+    QByteArray seed;
+    QString seedSha256;
+    QList<Winner> winners;
+    // How many winners the record says it holds; a winner taken out of the list shows against it.
+    int winnerCount = 0;
+    State state = State::Drawing;
+
+    // The record as written, with its body hash.
+    QByteArray toJson() const;
+
+    // Reads a record; nullopt with the reason when the bytes are not a draw record. bodyIntact tells
+    // whether "bodySha256" matches the rest.
+    static std::optional<DrawRecord> fromJson(const QByteArray &bytes, QString *why, bool *bodyIntact);
+
+    // The participant list file's bytes: every entry as UTF-8 followed by CRLF (entryAt takes 1..count).
+    static QByteArray listBytes(qsizetype count, const std::function<QString(qsizetype)> &entryAt);
+    // Its SHA-256, without building the whole file.
+    static QString listSha256Of(qsizetype count, const std::function<QString(qsizetype)> &entryAt);
+
+    static QString folderName() { return QStringLiteral("draw-records"); }
+    static QString kindName(Kind kind);
+    static QString stateName(State state);
+};

@@ -1,0 +1,82 @@
+#include "records/DrawRecorder.h"
+
+#include "platform/DrawChance.h"
+#include "platform/TextFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QIODevice>
+#include <QLoggingCategory>
+
+namespace {
+Q_LOGGING_CATEGORY(lcDrawRecord, "prizedraw.drawrecord")
+
+bool writeWhole(const QString &path, const QByteArray &bytes)
+{
+    return TextFile::replaceFile(path, [&bytes](QIODevice &file) { return file.write(bytes) == bytes.size(); });
+}
+} // namespace
+
+bool DrawRecorder::start(const QString &runDirectory, DrawRecord::Kind kind, const QDateTime &started,
+                         const QList<DrawRecord::Prize> &prizes, const QByteArray &listBytes, qsizetype listEntries,
+                         const QByteArray &seed)
+{
+    m_started = true;
+    m_record = DrawRecord{};
+    m_record.kind = kind;
+    m_record.started = started;
+    m_record.prizes = prizes;
+    m_record.listEntries = listEntries;
+    m_record.listSha256 = DrawChance::sha256Hex(listBytes);
+    m_record.seed = seed;
+    m_record.seedSha256 = DrawChance::sha256Hex(seed);
+
+    const QDir folder(QDir(runDirectory).filePath(DrawRecord::folderName()));
+    if (!folder.exists() && !QDir().mkpath(folder.path())) {
+        qCWarning(lcDrawRecord) << "cannot make the draw record folder" << folder.path();
+        m_ok = false;
+        return false;
+    }
+    // Two draws in the same second get a number after the time.
+    const QString stem = started.toString(QStringLiteral("yyyy-MM-dd_HHmmss_")) + DrawRecord::kindName(kind);
+    QString base = stem;
+    for (int n = 2; QFileInfo::exists(folder.filePath(base + QStringLiteral(".json"))) ||
+                    QFileInfo::exists(folder.filePath(base + QStringLiteral(".list.txt")));
+         ++n)
+        base = stem + QStringLiteral("_%1").arg(n);
+    m_path = folder.filePath(base + QStringLiteral(".json"));
+    m_listPath = folder.filePath(base + QStringLiteral(".list.txt"));
+    m_record.listFile = QFileInfo(m_listPath).fileName();
+
+    m_ok = writeWhole(m_listPath, listBytes);
+    if (!m_ok)
+        qCWarning(lcDrawRecord) << "cannot write the participant list" << m_listPath;
+    return save();
+}
+
+bool DrawRecorder::addWinner(const QString &prizeClass, const QString &entry)
+{
+    if (!m_started)
+        return false;
+    m_record.winners.append({static_cast<int>(m_record.winners.size()) + 1, prizeClass, entry});
+    m_record.winnerCount = static_cast<int>(m_record.winners.size());
+    return save();
+}
+
+bool DrawRecorder::finish(DrawRecord::State state)
+{
+    if (!m_started || m_record.state != DrawRecord::State::Drawing)
+        return false;
+    m_record.state = state;
+    return save();
+}
+
+bool DrawRecorder::save()
+{
+    const bool written = writeWhole(m_path, m_record.toJson());
+    if (!written)
+        qCWarning(lcDrawRecord) << "cannot write the draw record" << m_path;
+    // Once a write has failed the record on disk misses something: it stays marked as not kept.
+    m_ok = m_ok && written;
+    return written;
+}

@@ -1,0 +1,306 @@
+#include "NumberTestSupport.h"
+#include "PhotoTestSupport.h"
+
+#include "draws/audit/DrawVerifier.h"
+#include "draws/audit/SeedCommitmentLabel.h"
+#include "platform/DrawChance.h"
+#include "platform/Gbk.h"
+#include "records/DrawRecord.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+namespace {
+
+QByteArray readAll(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString &file, const QByteArray &bytes)
+{
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+DrawRecord recordAt(const QString &file)
+{
+    QString why;
+    bool intact = false;
+    const auto record = DrawRecord::fromJson(readAll(file), &why, &intact);
+    EXPECT_TRUE(record) << why.toStdString();
+    return record.value_or(DrawRecord{});
+}
+
+// A record edited by hand through its JSON.
+void editRecord(const QString &file, const std::function<void(QJsonObject &)> &edit)
+{
+    QJsonObject object = QJsonDocument::fromJson(readAll(file)).object();
+    edit(object);
+    writeAll(file, QJsonDocument(object).toJson());
+}
+
+class NumberDrawRecordTest : public NumberDrawFixture
+{
+protected:
+    // Runs a whole automatic draw through the screen; the commitment label as it stood at the first roll
+    // frame (before any winner) is kept.
+    void runDraw(const QStringList &pool)
+    {
+        confirmWithPool(pool);
+        if (!panel->voiceMuted())
+            button("语音自动按钮")->click(); // muted: no read-out slots
+        setQuantities({"1", "1", "2", "2"});
+        openScreenAtDrawMinute();
+        QObject::connect(screen.data(), &NumberDrawScreen::frameShown, screen.data(), [this] {
+            if (commitmentAtFirstFrame.isNull()) {
+                auto *label = screen->findChild<QLabel *>(QStringLiteral("种子承诺标签"));
+                commitmentAtFirstFrame = label && label->isVisible() ? label->text() : QStringLiteral("-");
+                winnersAtFirstFrame = winners->count();
+                recordPath = screen->drawRecord().path();
+                listPath = screen->drawRecord().listPath();
+            }
+        });
+        ASSERT_TRUE(waitUntilGone());
+    }
+
+    QString recordPath;
+    QString listPath;
+    QString commitmentAtFirstFrame;
+    int winnersAtFirstFrame = -1;
+};
+
+TEST_F(NumberDrawRecordTest, ARealDrawVerifiesAndShowsItsCommitmentBeforeTheFirstWinner)
+{
+    runDraw(phoneNumbers(40));
+    const DrawRecord record = recordAt(recordPath);
+    EXPECT_EQ(record.state, DrawRecord::State::Complete);
+    EXPECT_EQ(record.kind, DrawRecord::Kind::Number);
+    EXPECT_EQ(record.listEntries, 40);
+    ASSERT_EQ(record.winners.size(), 6);
+    // The record's winners are the screen's, in order, with their prize classes.
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(record.winners[i].entry, winners->row(i).number);
+        EXPECT_EQ(record.winners[i].prizeClass, winners->row(i).prizeClass);
+    }
+    EXPECT_EQ(winnersAtFirstFrame, 0);
+    EXPECT_EQ(commitmentAtFirstFrame, SeedCommitmentLabel::caption() + DrawChance::sha256Hex(record.seed));
+
+    const DrawVerifier::Verdict verdict = DrawVerifier::verify(recordPath);
+    EXPECT_TRUE(verdict.match) << verdict.line.toStdString();
+    EXPECT_TRUE(verdict.line.startsWith("OK: 6 winner(s) of the number draw")) << verdict.line.toStdString();
+    // The list given by hand, and the program's own "phonenum"-style GBK list with the same entries.
+    EXPECT_TRUE(DrawVerifier::verify(recordPath, listPath).match);
+    EXPECT_TRUE(DrawVerifier::verify(recordPath, path("pool.txt")).match);
+}
+
+TEST_F(NumberDrawRecordTest, AFixedSeedDrawsTheSameWinnersTwice)
+{
+    Random::fixDrawSeed(QByteArray(32, 'k'));
+    runDraw(phoneNumbers(30));
+    const QStringList first = winnerNumbers();
+    const QString firstRecord = recordPath;
+    commitmentAtFirstFrame.clear();
+    runDraw(phoneNumbers(30));
+    EXPECT_EQ(winnerNumbers().mid(6), first);
+    EXPECT_EQ(first.size(), 6);
+    EXPECT_NE(recordPath, firstRecord) << "each draw has its own record";
+    EXPECT_EQ(recordAt(recordPath).winners.size(), 6);
+}
+
+TEST_F(NumberDrawRecordTest, EditedRecordsListsAndGarbageFailWithTheirReason)
+{
+    runDraw(phoneNumbers(25));
+    const QByteArray original = readAll(recordPath);
+    const QByteArray originalList = readAll(listPath);
+    const DrawRecord record = recordAt(recordPath);
+
+    const struct
+    {
+        const char *what;
+        std::function<void()> damage;
+        const char *reason;
+    } cases[] = {
+        {"winner 3 changed",
+         [&] {
+             editRecord(recordPath, [&](QJsonObject &o) {
+                 QJsonArray w = o["winners"].toArray();
+                 QJsonObject third = w[2].toObject();
+                 const QString other = phoneNumbers(25).last() == record.winners[2].entry ? phoneNumbers(25).first()
+                                                                                          : phoneNumbers(25).last();
+                 third["entry"] = other;
+                 w[2] = third;
+                 o["winners"] = w;
+             });
+         },
+         "FAIL: winner 3 differs: the record has \""},
+        {"one number of the list changed",
+         [&] { writeAll(listPath, QByteArray(originalList).replace(phoneNumbers(25)[7].toLatin1(), "13999999999")); },
+         "FAIL: list hash mismatch"},
+        {"another seed",
+         [&] { editRecord(recordPath, [](QJsonObject &o) { o["seed"] = QString(64, QLatin1Char('1')); }); },
+         "FAIL: wrong seed commitment"},
+        {"a commitment made up",
+         [&] { editRecord(recordPath, [](QJsonObject &o) { o["seedSha256"] = DrawChance::sha256Hex("another"); }); },
+         "FAIL: wrong seed commitment"},
+        {"winner 4 taken out",
+         [&] {
+             editRecord(recordPath, [](QJsonObject &o) {
+                 QJsonArray w = o["winners"].toArray();
+                 w.removeAt(3);
+                 o["winners"] = w;
+             });
+         },
+         "FAIL: winner 4 missing"},
+        {"the last winner taken out",
+         [&] {
+             editRecord(recordPath, [](QJsonObject &o) {
+                 QJsonArray w = o["winners"].toArray();
+                 w.removeLast();
+                 o["winners"] = w;
+             });
+         },
+         "FAIL: winner 6 missing"},
+        {"a prize name edited", [&] { writeAll(recordPath, QByteArray(original).replace("扑克", "电视")); },
+         "FAIL: record edited"},
+        {"garbage", [&] { writeAll(recordPath, "\x00\x01 not a record \xff"); }, "FAIL: unreadable record"},
+        {"a truncated record", [&] { writeAll(recordPath, original.left(original.size() / 3)); },
+         "FAIL: unreadable record"},
+        {"no record at all", [&] { QFile::remove(recordPath); }, "FAIL: unreadable record"},
+        {"no list beside it", [&] { QFile::remove(listPath); }, "FAIL: participant list"},
+    };
+    for (const auto &c : cases) {
+        writeAll(recordPath, original);
+        writeAll(listPath, originalList);
+        ASSERT_TRUE(DrawVerifier::verify(recordPath).match);
+        c.damage();
+        const DrawVerifier::Verdict verdict = DrawVerifier::verify(recordPath);
+        EXPECT_FALSE(verdict.match) << c.what;
+        EXPECT_TRUE(verdict.line.startsWith(QString::fromUtf8(c.reason)))
+            << c.what << ": " << verdict.line.toStdString();
+        EXPECT_FALSE(verdict.line.contains('\n')) << c.what;
+    }
+}
+
+TEST_F(NumberDrawRecordTest, AGeneratedPoolVerifiesAgainstTheListBesideTheRecordAndItsOwnFile)
+{
+    button("单选框6")->click();
+    box("号码式前缀编辑框")->setText("NO");
+    box("号码式小数编辑框")->setText("1");
+    box("号码式大数编辑框")->setText("500");
+    button("生成抽奖号")->click();
+    box("编辑框9")->setText("10");
+    box("编辑框10")->setText("30");
+    setQuantities({"1", "1", "1", "1"});
+    button("号码抽奖设置正确")->click();
+    openScreenAtDrawMinute();
+    QString record, list;
+    QObject::connect(screen.data(), &NumberDrawScreen::frameShown, screen.data(), [&] {
+        record = screen->drawRecord().path();
+        list = screen->drawRecord().listPath();
+    });
+    ASSERT_TRUE(waitUntilGone());
+    EXPECT_EQ(recordAt(record).listEntries, 500);
+    EXPECT_TRUE(DrawVerifier::verify(record).match);
+    // "phonenumauto.txt" (GBK, CRLF, a zero byte at its end) is the same list.
+    EXPECT_TRUE(DrawVerifier::verify(record, path("phonenumauto.txt")).match);
+    // A copy saved with LF line ends by an editor holds the same entries.
+    writeAll(path("lf.txt"), readAll(list).replace("\r\n", "\n"));
+    EXPECT_TRUE(DrawVerifier::verify(record, path("lf.txt")).match);
+}
+
+TEST_F(NumberDrawRecordTest, TheProgramVerifiesWithoutADisplay)
+{
+    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/../prizedraw");
+    if (!QFileInfo(program).isExecutable())
+        GTEST_SKIP() << "the program is not built beside the tests";
+    runDraw(phoneNumbers(12));
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("DISPLAY");
+    env.remove("WAYLAND_DISPLAY");
+    env.remove("QT_QPA_PLATFORM");
+    process.setProcessEnvironment(env);
+    for (const bool damaged : {false, true}) {
+        if (damaged)
+            writeAll(listPath, readAll(listPath).replace("\r\n", "\r\n0\r\n"));
+        process.start(program, {"--verify", recordPath});
+        ASSERT_TRUE(process.waitForFinished(20000));
+        const QString out = QString::fromUtf8(process.readAllStandardOutput());
+        EXPECT_EQ(process.exitCode(), damaged ? 1 : 0) << out.toStdString();
+        EXPECT_TRUE(out.startsWith(damaged ? "FAIL: list hash mismatch" : "OK: ")) << out.toStdString();
+        EXPECT_EQ(out.count('\n'), 1);
+    }
+}
+
+class PhotoDrawRecordTest : public PhotoFixture
+{
+};
+
+TEST_F(PhotoDrawRecordTest, APhotoDrawVerifiesAndShowsItsCommitmentBeforeTheFirstWinner)
+{
+    ASSERT_TRUE(openScreen());
+    for (int i = 1; i <= 7; ++i)
+        signIn(QStringLiteral("来宾%1").arg(i), QStringLiteral("139%1").arg(i * 1111, 8, 10, QLatin1Char('0')));
+    panel->quantityBox(1)->setText("1");
+    panel->quantityBox(2)->setText("1");
+    panel->quantityBox(3)->setText("2");
+    click(QStringLiteral("照片抽奖按钮"));
+    ASSERT_EQ(screen->phase(), PhotoSignInScreen::Phase::Stage);
+    QString commitment;
+    int winnersThen = -1;
+    QString recordPath;
+    QObject::connect(screen.data(), &PhotoSignInScreen::rollFrameShown, screen.data(), [&] {
+        if (commitment.isNull()) {
+            auto *label = screen->findChild<QLabel *>(QStringLiteral("种子承诺标签"));
+            commitment = label && label->isVisible() ? label->text() : QStringLiteral("-");
+            winnersThen = winners->count();
+            recordPath = screen->drawRecord().path();
+        }
+    });
+    click(QStringLiteral("图形按钮1"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(screen.isNull());
+    ASSERT_EQ(winners->count(), 4);
+
+    const DrawRecord record = recordAt(recordPath);
+    EXPECT_EQ(record.kind, DrawRecord::Kind::Photo);
+    EXPECT_EQ(record.state, DrawRecord::State::Complete);
+    EXPECT_EQ(winnersThen, 0);
+    EXPECT_EQ(commitment, SeedCommitmentLabel::caption() + DrawChance::sha256Hex(record.seed));
+    ASSERT_EQ(record.winners.size(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(record.winners[i].entry, winners->row(i).number);
+    EXPECT_EQ(record.winners[0].prizeClass, "三等奖");
+    EXPECT_EQ(record.winners[3].prizeClass, "一等奖");
+
+    const DrawVerifier::Verdict verdict = DrawVerifier::verify(recordPath);
+    EXPECT_TRUE(verdict.match) << verdict.line.toStdString();
+    EXPECT_TRUE(verdict.line.startsWith("OK: 4 winner(s) of the photo draw")) << verdict.line.toStdString();
+
+    // The second winner swapped for a guest who did not win.
+    editRecord(recordPath, [&](QJsonObject &o) {
+        QJsonArray w = o["winners"].toArray();
+        QJsonObject second = w[1].toObject();
+        QStringList won;
+        for (const DrawRecord::Winner &winner : record.winners)
+            won << winner.entry;
+        for (int i = 1; i <= 7; ++i) {
+            const QString phone = QStringLiteral("139%1").arg(i * 1111, 8, 10, QLatin1Char('0'));
+            if (!won.contains(phone))
+                second["entry"] = phone;
+        }
+        w[1] = second;
+        o["winners"] = w;
+    });
+    EXPECT_TRUE(DrawVerifier::verify(recordPath).line.startsWith("FAIL: winner 2 differs")) << "edited";
+}
+
+} // namespace
