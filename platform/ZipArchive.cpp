@@ -66,6 +66,17 @@ qint64 ZipArchive::declaredSize(const QString &name) const
     return static_cast<qint64>(st.size);
 }
 
+qint64 ZipArchive::compressedSize(const QString &name) const
+{
+    if (!m_zip)
+        return -1;
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat(m_zip, name.toUtf8().constData(), 0, &st) != 0 || !(st.valid & ZIP_STAT_COMP_SIZE))
+        return -1;
+    return static_cast<qint64>(st.comp_size);
+}
+
 std::optional<QByteArray> ZipArchive::read(const QString &name, qint64 maxBytes) const
 {
     QByteArray whole;

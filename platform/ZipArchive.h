@@ -28,6 +28,8 @@ public:
     bool contains(const QString &name) const;
     // The size the archive's directory gives for the entry once inflated, or -1.
     qint64 declaredSize(const QString &name) const;
+    // The bytes the entry takes in the archive, or -1.
+    qint64 compressedSize(const QString &name) const;
 
     // The whole entry, when it exists, is intact and inflates to at most maxBytes.
     std::optional<QByteArray> read(const QString &name, qint64 maxBytes) const;

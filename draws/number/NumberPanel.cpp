@@ -4,6 +4,7 @@
 #include "components/PictureButton.h"
 #include "draws/number/NumberListModel.h"
 #include "draws/number/NumberRules.h"
+#include "draws/number/SpreadsheetImport.h"
 #include "platform/Dialogs.h"
 #include "platform/TextFile.h"
 #include "platform/Wait.h"
@@ -247,6 +248,10 @@ void NumberPanel::applyLanguage(int language)
     m_customerRadio->setText(english ? QStringLiteral("Input number") : QStringLiteral("客户参与录入"));
     m_generateRadio->setText(english ? QStringLiteral("Generation number") : QStringLiteral("直接生成选号"));
     m_importRadio->setText(english ? QStringLiteral("Import Data") : QStringLiteral("导入抽奖资料"));
+    m_importRadio->setToolTip(english ? QStringLiteral("Import the participants from a text list (.txt), an Excel "
+                                                       "workbook (.xlsx, .xls) or a CSV file (.csv)")
+                                      : QStringLiteral("从文本文件（.txt）、Excel 工作簿（.xlsx、.xls）或 CSV "
+                                                       "文件（.csv）导入参与抽奖的号码"));
     m_rangeLabel->setText(english ? QStringLiteral("Prefix number range (min - max)")
                                   : QStringLiteral("前缀字母 数字范围(最小值-最大值)"));
     m_generate->setNormalPicture(picture(QStringLiteral("generate"), language));
@@ -339,8 +344,30 @@ void NumberPanel::onGenerateChosen()
 
 void NumberPanel::onImportChosen()
 {
+    if (m_busyWorking)
+        return;
     m_source = Imported;
-    m_importFile = Dialogs::openFile(this, QStringLiteral("导入抽奖资料"), QStringLiteral("文本文件（*.txt) (*.txt)"));
+    const bool english = m_language == 2;
+    const QString filter =
+        english ? QStringLiteral("Participant lists (*.txt *.xlsx *.xls *.csv);;Text files (*.txt);;"
+                                 "Excel workbooks (*.xlsx *.xls);;CSV files (*.csv)")
+                : QStringLiteral("抽奖资料 (*.txt *.xlsx *.xls *.csv);;文本文件（*.txt) (*.txt);;"
+                                 "Excel 工作簿 (*.xlsx *.xls);;CSV 文件 (*.csv)");
+    const QString chosen = Dialogs::openFile(this, QStringLiteral("导入抽奖资料"), filter);
+    if (chosen.isEmpty() || SpreadsheetReader::formatOf(chosen) == SpreadsheetReader::Format::Text) {
+        m_importFile = chosen;
+        return;
+    }
+    // A spreadsheet becomes a participant list file of our own; until that is written whole, the list
+    // chosen before stays in use. The panel takes no clicks while the file is read.
+    m_busyWorking = true;
+    setEnabled(false);
+    const std::optional<QString> list =
+        SpreadsheetImport::run(this, chosen, m_state.dataPath(importedListFileName()), m_language);
+    setEnabled(true);
+    m_busyWorking = false;
+    if (list)
+        m_importFile = *list;
 }
 
 void NumberPanel::onGenerate()

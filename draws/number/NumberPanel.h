@@ -48,6 +48,8 @@ public:
     // The participant file of a source.
     static QString autoNumbersFileName() { return QStringLiteral("phonenumauto.txt"); }
     static QString customerFileName() { return QStringLiteral("phonenum.txt"); }
+    // The participant list made from an imported spreadsheet's chosen column.
+    static QString importedListFileName() { return QStringLiteral("phonenumimport.txt"); }
     // The most codes one list may hold, and what the operator is told when a range would pass it.
     static constexpr qint64 maxCodes() { return 10000000; }
     static QString tooManyCodesText() { return QStringLiteral("生成的号码最多10000000个，请缩小号码范围后再生成"); }

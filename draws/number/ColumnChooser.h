@@ -1,0 +1,53 @@
+#pragma once
+#include <QDialog>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QDialogButtonBox;
+class QLabel;
+class QTableWidget;
+class SheetTable;
+
+// Asks which column of a spreadsheet holds the participants: the first rows in a preview table, the
+// column chosen by a click on its header or in the combo box (the phone-like column is chosen at first),
+// whether the first row is a header (guessed from the content), and how many entries the choice gives.
+// Chinese or English, in the look of the system's dialogs.
+class ColumnChooser : public QDialog
+{
+    Q_OBJECT
+public:
+    static constexpr int previewRows() { return 20; }
+    // Columns offered at the most (a sheet may reach column XFD).
+    static constexpr int maxColumns() { return 64; }
+
+    ColumnChooser(const SheetTable &table, const QString &fileName, int language, QWidget *parent = nullptr);
+
+    int column() const;
+    void setColumn(int column);
+    bool headerRow() const;
+    qint64 entryCount() const;
+
+    QTableWidget *preview() const { return m_preview; }
+    QComboBox *columnBox() const { return m_columnBox; }
+    QCheckBox *headerBox() const { return m_headerBox; }
+
+    // Shows the dialog and waits for the operator; true for OK with a column that gives entries. Under
+    // test an answer function stands in for the operator: it gets the dialog, may work its controls,
+    // and returns whether OK was pressed.
+    bool ask();
+    using Answer = std::function<bool(ColumnChooser &)>;
+    static void setAnswer(Answer answer);
+
+private:
+    void showChoice();
+    static QString columnName(int column);
+
+    const SheetTable &m_table;
+    int m_language;
+    QTableWidget *m_preview = nullptr;
+    QComboBox *m_columnBox = nullptr;
+    QCheckBox *m_headerBox = nullptr;
+    QLabel *m_countLabel = nullptr;
+    QDialogButtonBox *m_buttons = nullptr;
+};

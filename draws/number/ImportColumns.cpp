@@ -1,0 +1,170 @@
+#include "draws/number/ImportColumns.h"
+
+#include "platform/SheetTable.h"
+
+#include <algorithm>
+
+namespace {
+
+// Rows looked at for the guesses.
+constexpr int kSampleRows = 200;
+
+bool isNumeric(QStringView text)
+{
+    bool ok = false;
+    static_cast<void>(text.trimmed().toDouble(&ok));
+    return ok;
+}
+
+bool digitsOnly(QStringView text)
+{
+    const QStringView t = text.trimmed();
+    return !t.isEmpty() && std::all_of(t.begin(), t.end(), [](QChar c) { return c.isDigit(); });
+}
+
+} // namespace
+
+bool ImportColumns::looksLikePhone(QStringView text)
+{
+    const QStringView t = text.trimmed();
+    int digits = 0;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const QChar c = t[i];
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            ++digits;
+        else if (c == QLatin1Char('+') && i == 0)
+            continue;
+        else if (c != QLatin1Char(' ') && c != QLatin1Char('-') && c != QLatin1Char('.') && c != QLatin1Char('(') &&
+                 c != QLatin1Char(')'))
+            return false;
+    }
+    return digits >= 7 && digits <= 15;
+}
+
+bool ImportColumns::looksLikeMobile(QStringView text)
+{
+    QString digits;
+    for (const QChar c : text.trimmed()) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            digits.append(c);
+        else if (c != QLatin1Char('+') && c != QLatin1Char(' ') && c != QLatin1Char('-'))
+            return false;
+    }
+    if (digits.size() == 13 && digits.startsWith(QLatin1String("86")))
+        digits.remove(0, 2);
+    return digits.size() == 11 && digits[0] == QLatin1Char('1') && digits[1] >= QLatin1Char('3');
+}
+
+int ImportColumns::guessColumn(const SheetTable &table)
+{
+    const int rows = std::min(table.rowCount(), kSampleRows);
+    int best = -1;
+    qint64 bestScore = 0;
+    // Mobile numbers weigh most, then other phone-like values, then plain digits.
+    for (int c = 0; c < table.columnCount(); ++c) {
+        qint64 score = 0;
+        for (int r = 0; r < rows; ++r) {
+            const QStringView v = table.cellView(r, c);
+            if (looksLikeMobile(v))
+                score += 1000000;
+            else if (looksLikePhone(v))
+                score += 1000;
+            else if (digitsOnly(v))
+                score += 1;
+        }
+        if (score > bestScore) {
+            best = c;
+            bestScore = score;
+        }
+    }
+    if (best >= 0)
+        return best;
+    for (int c = 0; c < table.columnCount(); ++c) {
+        if (best < 0 || table.filledCells(c) > table.filledCells(best))
+            best = c;
+    }
+    return std::max(best, 0);
+}
+
+bool ImportColumns::guessHeader(const SheetTable &table, int column)
+{
+    if (table.rowCount() < 1)
+        return false;
+    static const char *const captions[] = {"手机", "电话",  "号码",   "姓名", "名字", "名单",   "编号", "序号",
+                                           "会员", "phone", "mobile", "tel",  "name", "number", "no.",  "id"};
+    const int columns = std::min(table.columnCount(), 64);
+    for (int c = 0; c < columns; ++c) {
+        const QString first = table.cell(0, c).trimmed();
+        if (first.isEmpty() || first.size() > 20 || isNumeric(first))
+            continue;
+        for (const char *caption : captions) {
+            const QString word = QString::fromUtf8(caption);
+            const bool hit = word.at(0).unicode() < 128
+                                 ? first.compare(word, Qt::CaseInsensitive) == 0 ||
+                                       first.startsWith(word + QLatin1Char(' '), Qt::CaseInsensitive)
+                                 : first.contains(word);
+            if (hit)
+                return true;
+        }
+    }
+    // A value unlike those below it: text over a column of phone numbers or numbers.
+    const QStringView first = table.cellView(0, column);
+    if (looksLikePhone(first) || isNumeric(first))
+        return false;
+    const int rows = std::min(table.rowCount(), kSampleRows);
+    int alike = 0;
+    int filled = 0;
+    for (int r = 1; r < rows; ++r) {
+        const QStringView v = table.cellView(r, column);
+        if (v.isEmpty())
+            continue;
+        ++filled;
+        if (looksLikePhone(v) || isNumeric(v))
+            ++alike;
+    }
+    return filled > 0 && alike * 2 > filled;
+}
+
+qint64 ImportColumns::entryCount(const SheetTable &table, int column, bool header)
+{
+    qint64 count = table.filledCells(column);
+    if (header && !table.cellView(0, column).isEmpty())
+        --count;
+    return std::max<qint64>(0, count);
+}
+
+QString ImportColumns::entryText(QStringView cell)
+{
+    QString text;
+    text.reserve(cell.size());
+    for (qsizetype i = 0; i < cell.size(); ++i) {
+        const QChar c = cell[i];
+        if (c == QLatin1Char('\r')) {
+            if (i + 1 < cell.size() && cell[i + 1] == QLatin1Char('\n'))
+                ++i;
+            text.append(QLatin1Char(' '));
+        } else if (c == QLatin1Char('\n')) {
+            text.append(QLatin1Char(' '));
+        } else if (c.unicode() != 0 && c.unicode() != 0x1A) {
+            text.append(c);
+        }
+    }
+    return text;
+}
+
+QByteArray ImportColumns::participantFile(const SheetTable &table, int column, bool header)
+{
+    QByteArray bytes("\xEF\xBB\xBF");
+    bytes.reserve(static_cast<qsizetype>(entryCount(table, column, header)) * 14 + 3);
+    for (int r = header ? 1 : 0; r < table.rowCount(); ++r) {
+        const QStringView cell = table.cellView(r, column);
+        if (cell.isEmpty())
+            continue;
+        const QString entry = entryText(cell);
+        if (entry.isEmpty())
+            continue;
+        bytes.append(entry.toUtf8());
+        bytes.append("\r\n", 2);
+    }
+    return bytes;
+}

@@ -1,0 +1,230 @@
+#include "draws/number/SpreadsheetImport.h"
+
+#include "draws/number/ColumnChooser.h"
+#include "draws/number/ImportColumns.h"
+#include "platform/Dialogs.h"
+#include "platform/TextFile.h"
+#include "platform/TimeScale.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+// A short read ends before its window would appear.
+constexpr int kShowAfterMs = 300;
+constexpr int kPollMs = 40;
+
+QString progressStyle()
+{
+    return Dialogs::styleSheet() + QStringLiteral(R"(
+QLabel#导入标题 { font-size: 16px; font-weight: bold; color: #8a1420; }
+QProgressBar { background: #f4ebe0; border: 1px solid #c9973e; border-radius: 7px; min-height: 22px;
+               text-align: center; color: #2b1610; font-weight: bold; }
+QProgressBar::chunk { border-radius: 6px;
+    background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f2c75c, stop:0.5 #d9972b, stop:1 #b07c26); }
+)");
+}
+
+} // namespace
+
+QString SpreadsheetImport::title(int language)
+{
+    return language == 2 ? QStringLiteral("Import participants") : QStringLiteral("导入抽奖资料");
+}
+
+QString SpreadsheetImport::errorText(SpreadsheetReader::Error error, const QString &path, const QString &detail,
+                                     int language)
+{
+    using Error = SpreadsheetReader::Error;
+    const bool english = language == 2;
+    const QString name = QDir::toNativeSeparators(path);
+    const bool xls = SpreadsheetReader::formatOf(path) == SpreadsheetReader::Format::Xls;
+    QString text;
+    switch (error) {
+    case Error::CannotOpen:
+        text = english ? QStringLiteral("The file “%1” cannot be opened.") : QStringLiteral("无法打开文件“%1”。");
+        break;
+    case Error::NotWorkbook:
+        text = xls ? (english ? QStringLiteral("“%1” is not an Excel 97-2003 workbook (.xls).")
+                              : QStringLiteral("“%1”不是有效的 Excel 97-2003 工作簿（.xls）。"))
+                   : (english ? QStringLiteral("“%1” is not an Excel workbook (.xlsx); it may be another kind of file "
+                                               "that was renamed.")
+                              : QStringLiteral("“%1”不是有效的 Excel 工作簿（.xlsx），可能是改了扩展名的其他文件。"));
+        break;
+    case Error::NoSheets:
+        text = english ? QStringLiteral("The workbook “%1” has no worksheet.")
+                       : QStringLiteral("工作簿“%1”中没有工作表。");
+        break;
+    case Error::TooLarge:
+        text = english ? QStringLiteral("“%1” is too large to import, or it unpacks to far more than its size "
+                                        "(it may be a damaged or malicious file). At most %2 MB unpacked and %3 "
+                                        "million cells can be imported.")
+                       : QStringLiteral("“%1”太大，或者解压后的大小与文件大小极不相称（可能是损坏或恶意的文件），"
+                                        "已拒绝导入。最多可导入解压后 %2 MB、%3 万个单元格的表格。");
+        text = text.arg(
+            name, QString::number(SpreadsheetReader::maxInflatedBytes() >> 20),
+            QString::number(english ? SpreadsheetReader::maxCells() / 1000000 : SpreadsheetReader::maxCells() / 10000));
+        break;
+    case Error::Damaged:
+        text = english ? QStringLiteral("The workbook “%1” is damaged and cannot be read to its end.")
+                       : QStringLiteral("工作簿“%1”已损坏，无法完整读取。");
+        break;
+    case Error::None:
+    case Error::Cancelled: break;
+    }
+    if (error != Error::TooLarge)
+        text = text.arg(name);
+    if (!detail.isEmpty())
+        text += QStringLiteral("\n(%1)").arg(detail);
+    text += english ? QStringLiteral("\nThe previous participant list is unchanged.")
+                    : QStringLiteral("\n原来的抽奖名单保持不变。");
+    return text;
+}
+
+SpreadsheetReader::Error SpreadsheetImport::readWithProgress(QWidget *owner, const QString &path, int language,
+                                                             SheetTable &table, QString *detail)
+{
+    using Error = SpreadsheetReader::Error;
+    std::atomic<int> permille{0};
+    std::atomic<bool> cancel{false};
+    std::atomic<bool> done{false};
+    Error result = Error::None;
+    QString why;
+    std::thread worker([&] {
+        result = SpreadsheetReader::read(path, table, &why, [&](int p) {
+            permille.store(p);
+            return !cancel.load();
+        });
+        done.store(true);
+    });
+
+    const bool english = language == 2;
+    QEventLoop loop;
+    QPointer<QDialog> window;
+    QProgressBar *bar = nullptr;
+    QTimer poll;
+    poll.setInterval(TimeScale::scaledPeriod(kPollMs));
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done.load()) {
+            loop.quit();
+            return;
+        }
+        if (bar)
+            bar->setValue(permille.load());
+    });
+    QTimer showLater;
+    showLater.setSingleShot(true);
+    QObject::connect(&showLater, &QTimer::timeout, &loop, [&] {
+        if (done.load())
+            return;
+        window = new QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        window->setObjectName(QStringLiteral("导入进度"));
+        window->setWindowTitle(title(language));
+        window->setWindowModality(Qt::ApplicationModal);
+        window->setStyleSheet(progressStyle());
+        QFont font(QStringLiteral("WenQuanYi Micro Hei"));
+        font.setPixelSize(14);
+        window->setFont(font);
+        auto *heading = new QLabel(
+            english ? QStringLiteral("Reading the participants…") : QStringLiteral("正在读取抽奖资料…"), window);
+        heading->setObjectName(QStringLiteral("导入标题"));
+        auto *file = new QLabel(QDir::toNativeSeparators(path), window);
+        file->setWordWrap(true);
+        bar = new QProgressBar(window);
+        bar->setObjectName(QStringLiteral("导入进度条"));
+        bar->setRange(0, 1000);
+        bar->setFormat(QStringLiteral("%p%"));
+        bar->setValue(permille.load());
+        auto *note = new QLabel(english ? QStringLiteral("Cancelling keeps the present participant list.")
+                                        : QStringLiteral("取消后原来的抽奖名单保持不变。"),
+                                window);
+        auto *cancelButton = new QPushButton(english ? QStringLiteral("Cancel") : QStringLiteral("取消"), window);
+        cancelButton->setObjectName(QStringLiteral("取消导入"));
+        QObject::connect(cancelButton, &QPushButton::clicked, window, [&] { cancel.store(true); });
+        QObject::connect(window, &QDialog::rejected, window, [&] { cancel.store(true); });
+        auto *bottom = new QHBoxLayout;
+        bottom->addWidget(note, 1);
+        bottom->addWidget(cancelButton);
+        auto *layout = new QVBoxLayout(window);
+        layout->setContentsMargins(24, 18, 24, 18);
+        layout->setSpacing(12);
+        layout->addWidget(heading);
+        layout->addWidget(file);
+        layout->addWidget(bar);
+        layout->addLayout(bottom);
+        window->setFixedWidth(480);
+        window->show();
+    });
+    poll.start();
+    showLater.start(TimeScale::scaled(kShowAfterMs));
+    if (!done.load())
+        loop.exec();
+    worker.join();
+    delete window.data();
+    if (detail)
+        *detail = why;
+    if (cancel.load())
+        return Error::Cancelled;
+    return result;
+}
+
+std::optional<QString> SpreadsheetImport::run(QWidget *owner, const QString &spreadsheetPath, const QString &listPath,
+                                              int language)
+{
+    using Error = SpreadsheetReader::Error;
+    const bool english = language == 2;
+    SheetTable table;
+    QString detail;
+    const Error error = readWithProgress(owner, spreadsheetPath, language, table, &detail);
+    if (error == Error::Cancelled)
+        return std::nullopt;
+    if (error != Error::None) {
+        // Why libzip or freexl refused the file helps nobody at the console once the reason is given.
+        Dialogs::message(owner, errorText(error, spreadsheetPath, QString(), language), title(language),
+                         MessageIcon::Warning);
+        return std::nullopt;
+    }
+    if (table.rowCount() == 0) {
+        Dialogs::message(owner,
+                         (english ? QStringLiteral("“%1” holds no data.\nThe previous participant list is unchanged.")
+                                  : QStringLiteral("“%1”中没有任何数据。\n原来的抽奖名单保持不变。"))
+                             .arg(QDir::toNativeSeparators(spreadsheetPath)),
+                         title(language), MessageIcon::Warning);
+        return std::nullopt;
+    }
+
+    int column = 0;
+    bool header = false;
+    {
+        ColumnChooser chooser(table, spreadsheetPath, language, owner);
+        if (!chooser.ask())
+            return std::nullopt;
+        column = chooser.column();
+        header = chooser.headerRow();
+    }
+    const QByteArray list = ImportColumns::participantFile(table, column, header);
+    if (!TextFile::writeBytes(listPath, list)) {
+        Dialogs::message(owner,
+                         (english ? QStringLiteral("The participant list “%1” cannot be written.\nThe previous "
+                                                   "participant list is unchanged.")
+                                  : QStringLiteral("无法写入抽奖名单文件“%1”！\n原来的抽奖名单保持不变。"))
+                             .arg(QFileInfo(listPath).fileName()),
+                         title(language), MessageIcon::Error);
+        return std::nullopt;
+    }
+    return listPath;
+}

@@ -1,0 +1,31 @@
+#pragma once
+#include "platform/SpreadsheetReader.h"
+
+#include <QString>
+#include <optional>
+
+class QWidget;
+
+// Participants from a spreadsheet (.xlsx, .xls, .csv). The file is read on a worker thread while the
+// console keeps painting; when that takes a moment a progress window with a cancel button appears. The
+// operator then picks the column in a ColumnChooser, and its entries are written as the participant
+// list file, which the draw reads like any imported text list.
+//
+// Any failure is told to the operator and leaves the previous list as it was: the file is replaced only
+// once a whole new list has been written.
+class SpreadsheetImport
+{
+public:
+    // Returns listPath once the list is written there; nullopt when the operator cancelled or the file
+    // could not be used (after a message).
+    static std::optional<QString> run(QWidget *owner, const QString &spreadsheetPath, const QString &listPath,
+                                      int language);
+
+    // Reads the spreadsheet with the progress window; the table is complete when the result is None.
+    static SpreadsheetReader::Error readWithProgress(QWidget *owner, const QString &path, int language,
+                                                     SheetTable &table, QString *detail);
+
+    // What the operator is told about a failure (error is not None or Cancelled).
+    static QString errorText(SpreadsheetReader::Error error, const QString &path, const QString &detail, int language);
+    static QString title(int language);
+};

@@ -1,0 +1,623 @@
+#include "platform/SpreadsheetReader.h"
+
+#include "platform/TextFile.h"
+#include "platform/ZipArchive.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QXmlStreamReader>
+#include <freexl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+using Error = SpreadsheetReader::Error;
+
+// Small parts of a workbook (its sheet list and relations) are read whole, under this ceiling.
+constexpr qint64 kSmallPart = 16 << 20;
+// Characters of CSV text between two progress reports.
+constexpr qsizetype kCsvSlice = 1 << 16;
+
+// Strings kept end to end, as the shared strings of a workbook are: a million of them cost their text
+// and one offset each.
+class StringStore
+{
+public:
+    void append(const QString &s)
+    {
+        m_text.append(s);
+        m_ends.push_back(m_text.size());
+    }
+    qsizetype size() const { return static_cast<qsizetype>(m_ends.size()); }
+    QStringView at(qsizetype i) const
+    {
+        if (i < 0 || i >= size())
+            return {};
+        const qsizetype start = i == 0 ? 0 : m_ends[static_cast<size_t>(i) - 1];
+        return QStringView(m_text).mid(start, m_ends[static_cast<size_t>(i)] - start);
+    }
+
+private:
+    QString m_text;
+    std::vector<qsizetype> m_ends;
+};
+
+// Feeds a part of the archive piece by piece to an XML reader and hands every token to `handle`.
+// Refuses a part that inflates past its ceiling, whatever the archive's directory claims.
+class XmlPartReader
+{
+public:
+    XmlPartReader(const ZipArchive &zip, const QString &name) : m_zip(zip), m_name(name) {}
+
+    // The ceiling of the part: an absolute one, and one relative to its compressed size.
+    qint64 ceiling() const
+    {
+        const qint64 compressed = std::max<qint64>(0, m_zip.compressedSize(m_name));
+        return std::min(SpreadsheetReader::maxInflatedBytes(),
+                        std::max(SpreadsheetReader::ratioFreeBytes(), compressed * SpreadsheetReader::maxRatio()));
+    }
+
+    // progress gets the share read in thousandths; handle returns false to stop (the error is then
+    // the caller's). The part's end tag must be reached for the part to count as read.
+    Error run(const std::function<bool(int)> &progress, const std::function<bool(QXmlStreamReader &)> &handle)
+    {
+        const qint64 limit = ceiling();
+        const qint64 declared = m_zip.declaredSize(m_name);
+        if (declared > limit)
+            return Error::TooLarge;
+        QXmlStreamReader xml;
+        qint64 total = 0;
+        bool tooLarge = false;
+        bool stopped = false;
+        bool broken = false;
+        bool ended = false;
+        const bool streamed = m_zip.stream(m_name, limit + 1, [&](const QByteArray &piece) {
+            total += piece.size();
+            if (total > limit) {
+                tooLarge = true;
+                return false;
+            }
+            // A deep copy: the piece's buffer is used again for the next one.
+            if (ended)
+                return true;
+            xml.addData(QByteArray(piece.constData(), piece.size()));
+            // A token cut off at the end of the piece shows as a premature end: the next piece goes on.
+            for (;;) {
+                const QXmlStreamReader::TokenType token = xml.readNext();
+                if (xml.hasError())
+                    break;
+                if (!handle(xml)) {
+                    stopped = true;
+                    return false;
+                }
+                if (token == QXmlStreamReader::EndDocument) {
+                    ended = true;
+                    break;
+                }
+            }
+            if (xml.hasError() && xml.error() != QXmlStreamReader::PrematureEndOfDocumentError) {
+                broken = true;
+                return false;
+            }
+            if (progress &&
+                !progress(declared > 0 ? static_cast<int>(std::min<qint64>(1000, total * 1000 / declared)) : 0)) {
+                stopped = true;
+                return false;
+            }
+            return true;
+        });
+        if (tooLarge || (!streamed && total > limit))
+            return Error::TooLarge;
+        if (stopped)
+            return Error::Cancelled;
+        if (broken || !streamed || !ended)
+            return Error::Damaged;
+        return Error::None;
+    }
+
+private:
+    const ZipArchive &m_zip;
+    QString m_name;
+};
+
+struct Relation
+{
+    QString id;
+    QString type;
+    QString target;
+};
+
+std::vector<Relation> readRelations(const ZipArchive &zip, const QString &name)
+{
+    std::vector<Relation> relations;
+    const std::optional<QByteArray> bytes = zip.read(name, kSmallPart);
+    if (!bytes)
+        return relations;
+    QXmlStreamReader xml(*bytes);
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("Relationship")) {
+            const QXmlStreamAttributes a = xml.attributes();
+            relations.push_back({a.value(QLatin1String("Id")).toString(), a.value(QLatin1String("Type")).toString(),
+                                 a.value(QLatin1String("Target")).toString()});
+        }
+    }
+    return relations;
+}
+
+// A relation's target as a name inside the archive: relative to xl/ unless it starts at the root.
+QString partName(const QString &target)
+{
+    QString name = target;
+    if (name.startsWith(QLatin1Char('/')))
+        name.remove(0, 1);
+    else
+        name.prepend(QLatin1String("xl/"));
+    return QDir::cleanPath(name);
+}
+
+// The relation id of the first sheet in workbook order; empty when the workbook lists none.
+std::optional<QString> firstSheetRelation(const ZipArchive &zip, bool *noSheets)
+{
+    *noSheets = false;
+    const std::optional<QByteArray> bytes = zip.read(QStringLiteral("xl/workbook.xml"), kSmallPart);
+    if (!bytes)
+        return std::nullopt;
+    QXmlStreamReader xml(*bytes);
+    bool sawWorkbook = false;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QLatin1String("workbook"))
+            sawWorkbook = true;
+        if (xml.name() == QLatin1String("sheet")) {
+            // r:id, whatever prefix the namespace has in this file.
+            for (const QXmlStreamAttribute &a : xml.attributes()) {
+                if (a.name() == QLatin1String("id"))
+                    return a.value().toString();
+            }
+            return QString();
+        }
+    }
+    if (xml.hasError() || !sawWorkbook)
+        return std::nullopt;
+    *noSheets = true;
+    return std::nullopt;
+}
+
+Error readSharedStrings(const ZipArchive &zip, const QString &name, StringStore &store,
+                        const std::function<bool(int)> &progress)
+{
+    XmlPartReader reader(zip, name);
+    QString current;
+    bool inText = false;
+    int phonetic = 0;
+    qint64 cells = 0;
+    return reader.run(progress, [&](QXmlStreamReader &xml) {
+        switch (xml.tokenType()) {
+        case QXmlStreamReader::StartElement:
+            if (xml.name() == QLatin1String("si"))
+                current.clear();
+            else if (xml.name() == QLatin1String("rPh"))
+                ++phonetic;
+            else if (xml.name() == QLatin1String("t"))
+                inText = phonetic == 0;
+            break;
+        case QXmlStreamReader::EndElement:
+            if (xml.name() == QLatin1String("si")) {
+                store.append(current);
+                if (++cells > SpreadsheetReader::maxCells())
+                    return false;
+            } else if (xml.name() == QLatin1String("rPh")) {
+                --phonetic;
+            } else if (xml.name() == QLatin1String("t")) {
+                inText = false;
+            }
+            break;
+        case QXmlStreamReader::Characters:
+            if (inText)
+                current.append(xml.text());
+            break;
+        default: break;
+        }
+        return true;
+    });
+}
+
+// The cells of one worksheet part.
+class SheetHandler
+{
+public:
+    SheetHandler(SheetTable &table, const StringStore &shared) : m_table(table), m_shared(shared) {}
+
+    bool tooMany = false;
+
+    bool operator()(QXmlStreamReader &xml)
+    {
+        switch (xml.tokenType()) {
+        case QXmlStreamReader::StartElement: return start(xml);
+        case QXmlStreamReader::EndElement: end(xml); break;
+        case QXmlStreamReader::Characters:
+            if (m_inValue)
+                m_value.append(xml.text());
+            else if (m_inInlineText)
+                m_inline.append(xml.text());
+            break;
+        default: break;
+        }
+        return true;
+    }
+
+private:
+    bool start(QXmlStreamReader &xml)
+    {
+        const QStringView name = xml.name();
+        if (name == QLatin1String("row")) {
+            m_table.beginRow();
+            m_nextColumn = 0;
+        } else if (name == QLatin1String("c")) {
+            const QXmlStreamAttributes a = xml.attributes();
+            const QStringView reference = a.value(QLatin1String("r"));
+            const int column = reference.isEmpty() ? -1 : SpreadsheetReader::columnOfReference(reference);
+            m_column = column >= 0 ? column : m_nextColumn;
+            m_type = a.value(QLatin1String("t")).toString();
+            m_value.clear();
+            m_inline.clear();
+            m_inCell = true;
+        } else if (m_inCell && name == QLatin1String("v")) {
+            m_inValue = true;
+        } else if (m_inCell && name == QLatin1String("is")) {
+            m_inInline = true;
+        } else if (m_inInline && name == QLatin1String("rPh")) {
+            ++m_phonetic;
+        } else if (m_inInline && name == QLatin1String("t")) {
+            m_inInlineText = m_phonetic == 0;
+        } else if (name == QLatin1String("mergeCell")) {
+            m_table.addMergedRange();
+        }
+        return !tooMany;
+    }
+
+    void end(QXmlStreamReader &xml)
+    {
+        const QStringView name = xml.name();
+        if (name == QLatin1String("v")) {
+            m_inValue = false;
+        } else if (name == QLatin1String("t")) {
+            m_inInlineText = false;
+        } else if (name == QLatin1String("rPh")) {
+            --m_phonetic;
+        } else if (name == QLatin1String("is")) {
+            m_inInline = false;
+        } else if (name == QLatin1String("c")) {
+            m_table.addCell(m_column, cellText());
+            m_nextColumn = m_column + 1;
+            m_inCell = false;
+            if (m_table.cellCount() > SpreadsheetReader::maxCells())
+                tooMany = true;
+        } else if (name == QLatin1String("row")) {
+            m_table.endRow();
+        }
+    }
+
+    QString cellText() const
+    {
+        if (m_type == QLatin1String("s")) {
+            bool ok = false;
+            const qsizetype index = m_value.trimmed().toLongLong(&ok);
+            return ok ? m_shared.at(index).toString() : QString();
+        }
+        if (m_type == QLatin1String("inlineStr"))
+            return m_inline;
+        if (m_type == QLatin1String("b"))
+            return m_value.trimmed() == QLatin1String("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+        if (m_type == QLatin1String("str") || m_type == QLatin1String("e") || m_type == QLatin1String("d"))
+            return m_value;
+        return SpreadsheetReader::numberText(m_value);
+    }
+
+    SheetTable &m_table;
+    const StringStore &m_shared;
+    int m_nextColumn = 0;
+    int m_column = 0;
+    QString m_type;
+    QString m_value;
+    QString m_inline;
+    bool m_inCell = false;
+    bool m_inValue = false;
+    bool m_inInline = false;
+    bool m_inInlineText = false;
+    int m_phonetic = 0;
+};
+
+} // namespace
+
+SpreadsheetReader::Format SpreadsheetReader::formatOf(const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("xlsx") || suffix == QLatin1String("xlsm"))
+        return Format::Xlsx;
+    if (suffix == QLatin1String("xls"))
+        return Format::Xls;
+    if (suffix == QLatin1String("csv"))
+        return Format::Csv;
+    return Format::Text;
+}
+
+SpreadsheetReader::Error SpreadsheetReader::read(const QString &path, SheetTable &table, QString *detail,
+                                                 const Progress &progress)
+{
+    switch (formatOf(path)) {
+    case Format::Xlsx: return readXlsx(path, table, detail, progress);
+    case Format::Xls: return readXls(path, table, detail, progress);
+    case Format::Csv: return readCsv(path, table, progress);
+    case Format::Text: break;
+    }
+    return Error::NotWorkbook;
+}
+
+SpreadsheetReader::Error SpreadsheetReader::readXlsx(const QString &path, SheetTable &table, QString *detail,
+                                                     const Progress &progress)
+{
+    if (!QFileInfo(path).isFile() || !QFileInfo(path).isReadable())
+        return Error::CannotOpen;
+    ZipArchive zip;
+    QString why;
+    if (!zip.open(path, &why)) {
+        if (detail)
+            *detail = why;
+        return Error::NotWorkbook;
+    }
+    if (!zip.contains(QStringLiteral("xl/workbook.xml")))
+        return Error::NotWorkbook;
+    bool noSheets = false;
+    const std::optional<QString> relation = firstSheetRelation(zip, &noSheets);
+    if (noSheets)
+        return Error::NoSheets;
+    if (!relation)
+        return Error::Damaged;
+
+    const std::vector<Relation> relations = readRelations(zip, QStringLiteral("xl/_rels/workbook.xml.rels"));
+    QString sheetPart;
+    QString sharedPart;
+    for (const Relation &r : relations) {
+        if (r.id == *relation)
+            sheetPart = partName(r.target);
+        if (r.type.endsWith(QLatin1String("/sharedStrings")))
+            sharedPart = partName(r.target);
+    }
+    if (sheetPart.isEmpty() && zip.contains(QStringLiteral("xl/worksheets/sheet1.xml")))
+        sheetPart = QStringLiteral("xl/worksheets/sheet1.xml");
+    if (sharedPart.isEmpty())
+        sharedPart = QStringLiteral("xl/sharedStrings.xml");
+    if (sheetPart.isEmpty() || !zip.contains(sheetPart))
+        return Error::NoSheets;
+
+    // Shared strings come first in the progress (a tenth), the sheet takes the rest.
+    StringStore shared;
+    if (zip.contains(sharedPart)) {
+        const Error e = readSharedStrings(zip, sharedPart, shared,
+                                          [&progress](int permille) { return !progress || progress(permille / 10); });
+        if (e != Error::None)
+            return e == Error::Cancelled && shared.size() > maxCells() ? Error::TooLarge : e;
+    }
+    SheetHandler handler(table, shared);
+    XmlPartReader sheet(zip, sheetPart);
+    const Error e = sheet.run([&progress](int permille) { return !progress || progress(100 + permille * 9 / 10); },
+                              [&handler](QXmlStreamReader &xml) { return handler(xml); });
+    if (e == Error::Cancelled && handler.tooMany)
+        return Error::TooLarge;
+    if (e != Error::None)
+        return e;
+    table.endRow();
+    return Error::None;
+}
+
+SpreadsheetReader::Error SpreadsheetReader::readXls(const QString &path, SheetTable &table, QString *detail,
+                                                    const Progress &progress)
+{
+    if (!QFileInfo(path).isFile() || !QFileInfo(path).isReadable())
+        return Error::CannotOpen;
+    const void *handle = nullptr;
+    const int opened = freexl_open(QFile::encodeName(path).constData(), &handle);
+    // freexl asks to be closed even when opening failed.
+    struct Closer
+    {
+        const void *&h;
+        ~Closer()
+        {
+            if (h)
+                freexl_close(h);
+        }
+    } closer{handle};
+    if (opened != FREEXL_OK) {
+        if (detail)
+            *detail = QStringLiteral("freexl %1").arg(opened);
+        return Error::NotWorkbook;
+    }
+    unsigned int sheets = 0;
+    if (freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK || sheets == 0)
+        return Error::NoSheets;
+    if (freexl_select_active_worksheet(handle, 0) != FREEXL_OK)
+        return Error::NoSheets;
+    unsigned int rows = 0;
+    unsigned short columns = 0;
+    if (freexl_worksheet_dimensions(handle, &rows, &columns) != FREEXL_OK)
+        return Error::Damaged;
+    if (static_cast<qint64>(rows) * columns > maxCells())
+        return Error::TooLarge;
+    for (unsigned int r = 0; r < rows; ++r) {
+        table.beginRow();
+        for (unsigned short c = 0; c < columns; ++c) {
+            FreeXL_CellValue value;
+            if (freexl_get_cell_value(handle, r, c, &value) != FREEXL_OK)
+                continue;
+            switch (value.type) {
+            case FREEXL_CELL_INT: table.addCell(c, QString::number(value.value.int_value)); break;
+            case FREEXL_CELL_DOUBLE: table.addCell(c, numberText(value.value.double_value)); break;
+            case FREEXL_CELL_TEXT:
+            case FREEXL_CELL_SST_TEXT:
+            case FREEXL_CELL_DATE:
+            case FREEXL_CELL_DATETIME:
+            case FREEXL_CELL_TIME:
+                if (value.value.text_value)
+                    table.addCell(c, QString::fromUtf8(value.value.text_value));
+                break;
+            default: break;
+            }
+        }
+        table.endRow();
+        if (progress && r % 512 == 0 && !progress(static_cast<int>(qint64(r) * 1000 / std::max(1u, rows))))
+            return Error::Cancelled;
+    }
+    return Error::None;
+}
+
+SpreadsheetReader::Error SpreadsheetReader::readCsv(const QString &path, SheetTable &table, const Progress &progress)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Error::CannotOpen;
+    if (file.size() > maxInflatedBytes())
+        return Error::TooLarge;
+    const QByteArray bytes = file.readAll();
+    file.close();
+    // Reading and decoding take the first tenth of the way, splitting the rest.
+    if (progress && !progress(50))
+        return Error::Cancelled;
+    const QString text = TextFile::decodeForeign(bytes);
+    if (progress && !progress(100))
+        return Error::Cancelled;
+    return parseCsv(text, table, [&progress](int permille) { return !progress || progress(100 + permille * 9 / 10); });
+}
+
+SpreadsheetReader::Error SpreadsheetReader::parseCsv(QStringView text, SheetTable &table, const Progress &progress)
+{
+    // The separator: a comma unless the first line has none and has tabs or semicolons.
+    QChar separator = QLatin1Char(',');
+    {
+        qsizetype end = 0;
+        while (end < text.size() && text[end] != QLatin1Char('\n') && text[end] != QLatin1Char('\r'))
+            ++end;
+        const QStringView first = text.first(end);
+        if (!first.contains(QLatin1Char(','))) {
+            if (first.contains(QLatin1Char('\t')))
+                separator = QLatin1Char('\t');
+            else if (first.contains(QLatin1Char(';')))
+                separator = QLatin1Char(';');
+        }
+    }
+    QString field;
+    int column = 0;
+    bool quoted = false;
+    bool rowOpen = false;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (progress && i % kCsvSlice == 0 && !progress(static_cast<int>(i * 1000 / n)))
+            return Error::Cancelled;
+        const QChar ch = text[i];
+        if (!rowOpen) {
+            table.beginRow();
+            rowOpen = true;
+            column = 0;
+        }
+        if (quoted) {
+            if (ch == QLatin1Char('"')) {
+                if (i + 1 < n && text[i + 1] == QLatin1Char('"')) {
+                    field.append(ch);
+                    ++i;
+                } else {
+                    quoted = false;
+                }
+            } else {
+                field.append(ch);
+            }
+            continue;
+        }
+        if (ch == QLatin1Char('"') && field.isEmpty()) {
+            quoted = true;
+        } else if (ch == separator) {
+            table.addCell(column++, field);
+            field.clear();
+        } else if (ch == QLatin1Char('\r') || ch == QLatin1Char('\n')) {
+            if (ch == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n'))
+                ++i;
+            table.addCell(column, field);
+            field.clear();
+            table.endRow();
+            rowOpen = false;
+            if (table.cellCount() > maxCells())
+                return Error::TooLarge;
+        } else {
+            field.append(ch);
+        }
+    }
+    if (rowOpen) {
+        table.addCell(column, field);
+        table.endRow();
+    }
+    if (progress)
+        progress(1000);
+    return Error::None;
+}
+
+QString SpreadsheetReader::numberText(double value)
+{
+    if (!std::isfinite(value))
+        return QString::number(value);
+    if (value == std::trunc(value) && std::fabs(value) < 1e21)
+        return QString::number(value, 'f', 0);
+    // Fifteen significant digits, as a spreadsheet keeps them, written out without an exponent.
+    const int exponent = static_cast<int>(std::floor(std::log10(std::fabs(value))));
+    QString text = QString::number(value, 'f', std::clamp(14 - exponent, 0, 340));
+    if (text.contains(QLatin1Char('.'))) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    return text;
+}
+
+QString SpreadsheetReader::numberText(const QString &written)
+{
+    const QString trimmed = written.trimmed();
+    bool ok = false;
+    const double value = trimmed.toDouble(&ok);
+    if (!ok)
+        return written;
+    if (value == std::trunc(value))
+        return numberText(value);
+    const bool exponent = trimmed.contains(QLatin1Char('e'), Qt::CaseInsensitive);
+    int digits = 0;
+    bool leading = true;
+    for (const QChar ch : trimmed) {
+        if (!ch.isDigit())
+            continue;
+        if (leading && ch == QLatin1Char('0'))
+            continue;
+        leading = false;
+        ++digits;
+    }
+    if (exponent || digits > 15)
+        return numberText(value);
+    return trimmed;
+}
+
+int SpreadsheetReader::columnOfReference(QStringView reference)
+{
+    int column = 0;
+    int letters = 0;
+    for (const QChar ch : reference) {
+        const char16_t u = ch.toUpper().unicode();
+        if (u < u'A' || u > u'Z')
+            break;
+        column = column * 26 + (u - u'A' + 1);
+        if (++letters > 3)
+            return -1;
+    }
+    return letters ? column - 1 : -1;
+}

@@ -1,0 +1,510 @@
+// Participants from spreadsheets: the readers (.xlsx, .xls, .csv), the column guess, and the import
+// through the number panel's import radio with its column chooser and progress window.
+#include "NumberTestSupport.h"
+
+#include "draws/number/ColumnChooser.h"
+#include "draws/number/ImportColumns.h"
+#include "draws/number/ParticipantPool.h"
+#include "platform/Gbk.h"
+#include "platform/SpreadsheetReader.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <xlsxwriter.h>
+#include <zip.h>
+
+#include <map>
+
+namespace {
+
+using Error = SpreadsheetReader::Error;
+
+QStringList rowTexts(const SheetTable &table, int row)
+{
+    QStringList cells;
+    for (int c = 0; c < table.columnCount(); ++c)
+        cells << table.cell(row, c);
+    while (!cells.isEmpty() && cells.last().isEmpty())
+        cells.removeLast();
+    return cells;
+}
+
+QList<QStringList> allRows(const SheetTable &table)
+{
+    QList<QStringList> rows;
+    for (int r = 0; r < table.rowCount(); ++r)
+        rows << rowTexts(table, r);
+    return rows;
+}
+
+// A zip archive of these parts, as a workbook writer other than ours might lay one out.
+bool writeZip(const QString &path, const std::map<QString, QByteArray> &parts)
+{
+    int code = 0;
+    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    if (!archive)
+        return false;
+    for (const auto &[name, bytes] : parts) {
+        // libzip takes the buffer when the archive is closed: it must live until then.
+        auto *copy = static_cast<char *>(malloc(static_cast<size_t>(std::max<qsizetype>(1, bytes.size()))));
+        memcpy(copy, bytes.constData(), static_cast<size_t>(bytes.size()));
+        zip_source_t *source = zip_source_buffer(archive, copy, static_cast<zip_uint64_t>(bytes.size()), 1);
+        if (!source || zip_file_add(archive, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8) < 0) {
+            zip_discard(archive);
+            return false;
+        }
+    }
+    return zip_close(archive) == 0;
+}
+
+const QByteArray kRels = R"(<?xml version="1.0" encoding="UTF-8"?>
+<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
+<Relationship Id="rIdA" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/first.xml"/>
+<Relationship Id="rIdB" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="/xl/worksheets/second.xml"/>
+<Relationship Id="rIdS" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="sharedStrings.xml"/>
+</Relationships>)";
+
+QByteArray workbookXml(const QByteArray &sheets)
+{
+    return R"(<?xml version="1.0" encoding="UTF-8"?>
+<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">
+<sheets>)" +
+           sheets + "</sheets></workbook>";
+}
+
+QByteArray sheetXml(const QByteArray &data, const QByteArray &after = {})
+{
+    return R"(<?xml version="1.0" encoding="UTF-8"?>
+<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)" +
+           data + "</sheetData>" + after + "</worksheet>";
+}
+
+} // namespace
+
+TEST(SpreadsheetNumbers, NumbersComeBackAsTheOperatorTypedThem)
+{
+    const struct
+    {
+        const char *stored;
+        const char *shown;
+    } cases[] = {
+        {"13800138000", "13800138000"},
+        {"13800138000.0", "13800138000"},
+        {"1.3800138E10", "13800138000"},
+        {"1.3800138e+10", "13800138000"},
+        {"0.25", "0.25"},
+        {"-2.5", "-2.5"},
+        {"3.0", "3"},
+        {"0.30000000000000004", "0.3"},
+        {"1E-3", "0.001"},
+        {"4.5E-2", "0.045"},
+        {"007", "7"},
+        {"N/A", "N/A"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(SpreadsheetReader::numberText(QString::fromLatin1(c.stored)), QString::fromLatin1(c.shown))
+            << c.stored;
+    EXPECT_EQ(SpreadsheetReader::numberText(13800138000.0), "13800138000");
+    EXPECT_EQ(SpreadsheetReader::numberText(0.1 + 0.2), "0.3");
+    EXPECT_EQ(SpreadsheetReader::numberText(-1234.5), "-1234.5");
+
+    EXPECT_EQ(SpreadsheetReader::columnOfReference(u"A1"), 0);
+    EXPECT_EQ(SpreadsheetReader::columnOfReference(u"Z9"), 25);
+    EXPECT_EQ(SpreadsheetReader::columnOfReference(u"AA10"), 26);
+    EXPECT_EQ(SpreadsheetReader::columnOfReference(u"XFD1048576"), 16383);
+    EXPECT_EQ(SpreadsheetReader::columnOfReference(u"12"), -1);
+}
+
+TEST(SpreadsheetCsv, QuotedFieldsAndEveryLineEnd)
+{
+    const struct
+    {
+        const char *name;
+        const char *csv;
+        QList<QStringList> rows;
+    } cases[] = {
+        {"mixed line ends", "a,1\r\nb,2\nc,3\rd,4", {{"a", "1"}, {"b", "2"}, {"c", "3"}, {"d", "4"}}},
+        {"embedded comma and doubled quotes", "\"Li, Si\",\"say \"\"hi\"\"\"\r\n", {{"Li, Si", "say \"hi\""}}},
+        {"line breaks inside quotes", "\"two\r\nlines\",x\n\"a\rb\",y", {{"two\r\nlines", "x"}, {"a\rb", "y"}}},
+        {"empty rows skipped", "\r\n1\r\n\r\n,,\r\n2\n\n", {{"1"}, {"2"}}},
+        {"empty quoted field", "\"\",b\r\n", {{"", "b"}}},
+        {"sparse cells keep their columns", ",,c\r\n", {{"", "", "c"}}},
+        {"semicolons when the first line has no comma",
+         "name;phone\r\nWang;13800138000",
+         {{"name", "phone"}, {"Wang", "13800138000"}}},
+        {"tabs", "a\tb\r\n", {{"a", "b"}}},
+        {"no final line end", "x", {{"x"}}},
+    };
+    for (const auto &c : cases) {
+        SheetTable table;
+        ASSERT_EQ(SpreadsheetReader::parseCsv(QString::fromUtf8(c.csv), table), Error::None) << c.name;
+        EXPECT_EQ(allRows(table), c.rows) << c.name;
+    }
+}
+
+class SpreadsheetFiles : public TestEnv
+{
+protected:
+    SheetTable read(const QString &file, Error expected = Error::None)
+    {
+        SheetTable table;
+        EXPECT_EQ(SpreadsheetReader::read(file, table), expected) << file.toStdString();
+        return table;
+    }
+};
+
+TEST_F(SpreadsheetFiles, CsvInUtf8WithAndWithoutByteOrderMarkAndInGbk)
+{
+    const QString text = QStringLiteral("姓名,手机\r\n张三,13800138000\r\n“李四”,13900139000\r\n");
+    const QList<QStringList> expected = {
+        {"姓名", "手机"}, {"张三", "13800138000"}, {QStringLiteral("“李四”"), "13900139000"}};
+    const std::pair<const char *, QByteArray> files[] = {
+        {"utf8.csv", text.toUtf8()},
+        {"bom.csv", "\xEF\xBB\xBF" + text.toUtf8()},
+        {"gbk.csv", Gbk::encode(text)},
+    };
+    for (const auto &[name, bytes] : files) {
+        ASSERT_TRUE(TextFile::writeBytes(path(name), bytes));
+        EXPECT_EQ(allRows(read(path(name))), expected) << name;
+    }
+    read(path("missing.csv"), Error::CannotOpen);
+}
+
+TEST_F(SpreadsheetFiles, XlsxFromLibxlsxwriterRoundTrips)
+{
+    const QByteArray file = QFile::encodeName(path("list.xlsx"));
+    lxw_workbook *workbook = workbook_new(file.constData());
+    lxw_worksheet *sheet = workbook_add_worksheet(workbook, "名单");
+    worksheet_write_string(sheet, 0, 0, "姓名", nullptr);
+    worksheet_write_string(sheet, 0, 1, "手机号", nullptr);
+    worksheet_write_string(sheet, 1, 0, "张三", nullptr);
+    worksheet_write_number(sheet, 1, 1, 13800138000.0, nullptr);
+    // Row 3 stays empty.
+    worksheet_write_string(sheet, 3, 0, "李四", nullptr);
+    worksheet_write_number(sheet, 3, 1, 1.3900139e10, nullptr);
+    worksheet_write_number(sheet, 3, 2, 0.25, nullptr);
+    worksheet_write_string(sheet, 4, 0, "张三", nullptr); // a shared string used twice
+    worksheet_write_formula_num(sheet, 4, 1, "=B2+1", nullptr, 13800138001.0);
+    worksheet_merge_range(sheet, 5, 0, 6, 0, "合并", nullptr);
+    worksheet_write_string(sheet, 6, 1, "15800158000", nullptr);
+    workbook_add_worksheet(workbook, "第二页");
+    ASSERT_EQ(workbook_close(workbook), LXW_NO_ERROR);
+
+    const SheetTable table = read(path("list.xlsx"));
+    const QList<QStringList> expected = {
+        {"姓名", "手机号"}, {"张三", "13800138000"}, {"李四", "13900139000", "0.25"}, {"张三", "13800138001"},
+        {"合并"},           {"", "15800158000"}};
+    EXPECT_EQ(allRows(table), expected);
+    EXPECT_EQ(table.mergedRanges(), 1);
+}
+
+TEST_F(SpreadsheetFiles, XlsxWithInlineStringsSparseCellsAndTheFirstSheetInWorkbookOrder)
+{
+    // The workbook lists the second part first: that sheet is the one read. No dimension, cells with and
+    // without references, a rich-text shared string with a phonetic run, booleans and a formula string.
+    const QByteArray shared = R"(<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">
+<si><t>号码</t></si><si><r><t>王</t></r><r><t xml:space="preserve">五 </t></r><rPh><t>wang</t></rPh></si></sst>)";
+    const QByteArray first = sheetXml(R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row>)");
+    const QByteArray second = sheetXml(
+        R"(<row r="2"><c r="C2" t="inlineStr"><is><t>13800138000</t></is></c></row>
+<row><c t="s"><v>1</v></c><c><v>1.3900139E10</v></c><c t="b"><v>1</v></c></row>
+<row r="9"><c r="AB9" t="str"><f>A1&amp;"x"</f><v>ok&amp;x</v></c></row>)");
+    ASSERT_TRUE(writeZip(
+        path("crafted.xlsx"),
+        {{"xl/workbook.xml",
+          workbookXml(R"(<sheet name="B" sheetId="2" r:id="rIdB"/><sheet name="A" sheetId="1" r:id="rIdA"/>)")},
+         {"xl/_rels/workbook.xml.rels", kRels},
+         {"xl/sharedStrings.xml", shared},
+         {"xl/worksheets/first.xml", first},
+         {"xl/worksheets/second.xml", second}}));
+    const SheetTable table = read(path("crafted.xlsx"));
+    ASSERT_EQ(table.rowCount(), 3);
+    EXPECT_EQ(rowTexts(table, 0), QStringList({"", "", "13800138000"}));
+    EXPECT_EQ(rowTexts(table, 1), QStringList({"王五 ", "13900139000", "TRUE"}));
+    EXPECT_EQ(table.cell(2, 27), "ok&x");
+}
+
+TEST_F(SpreadsheetFiles, BadWorkbooksAreRefusedWithTheirReason)
+{
+    // A text file renamed to .xlsx, a zip that is no workbook, a workbook without sheets, a sheet cut off.
+    TextFile::writeText(path("renamed.xlsx"), "13800138000\r\n13900139000\r\n");
+    read(path("renamed.xlsx"), Error::NotWorkbook);
+    ASSERT_TRUE(writeZip(path("other.xlsx"), {{"readme.txt", "hello"}}));
+    read(path("other.xlsx"), Error::NotWorkbook);
+    ASSERT_TRUE(writeZip(path("nosheets.xlsx"), {{"xl/workbook.xml", workbookXml("")}}));
+    read(path("nosheets.xlsx"), Error::NoSheets);
+    ASSERT_TRUE(writeZip(path("cut.xlsx"), {{"xl/workbook.xml", workbookXml(R"(<sheet name="A" r:id="rIdA"/>)")},
+                                            {"xl/_rels/workbook.xml.rels", kRels},
+                                            {"xl/worksheets/first.xml", "<worksheet><sheetData><row><c><v>1"}}));
+    read(path("cut.xlsx"), Error::Damaged);
+    TextFile::writeText(path("renamed.xls"), "13800138000\r\n");
+    read(path("renamed.xls"), Error::NotWorkbook);
+}
+
+// A sheet padded with 40 MB of blanks packs into some 40 kilobytes: a ratio no real sheet has.
+QByteArray bombSheet()
+{
+    const QByteArray row = R"(<row><c t="inlineStr"><is><t>13800138000</t></is></c></row>)";
+    QByteArray rows;
+    for (int i = 0; i < 2000; ++i)
+        rows += row;
+    return sheetXml(rows + QByteArray(40 << 20, ' ') + row);
+}
+
+TEST_F(SpreadsheetFiles, AZipBombIsStoppedAtTheCeiling)
+{
+    ASSERT_TRUE(writeZip(path("bomb.xlsx"), {{"xl/workbook.xml", workbookXml(R"(<sheet name="A" r:id="rIdA"/>)")},
+                                             {"xl/_rels/workbook.xml.rels", kRels},
+                                             {"xl/worksheets/first.xml", bombSheet()}}));
+    ASSERT_LT(QFileInfo(path("bomb.xlsx")).size(), 1 << 20);
+    SheetTable table;
+    EXPECT_EQ(SpreadsheetReader::read(path("bomb.xlsx"), table), Error::TooLarge);
+}
+
+TEST_F(SpreadsheetFiles, XlsFixtureReadsWithNumbersAsTyped)
+{
+    const SheetTable table = read(QStringLiteral(PRIZEDRAW_TEST_FIXTURES "/participants.xls"));
+    const QList<QStringList> expected = {{"姓名", "手机号", "备注"},
+                                         {"张三", "13800138000", "VIP"},
+                                         {"李四", "13900139000"},
+                                         {"王五", "13700137000", "0.25"},
+                                         {"赵六", "15800158000", "3"}};
+    EXPECT_EQ(allRows(table), expected);
+}
+
+TEST(ImportColumnsGuess, ThePhoneColumnAndAHeaderAreRecognised)
+{
+    const struct
+    {
+        const char *name;
+        const char *csv;
+        int column;
+        bool header;
+    } cases[] = {
+        {"phones in B under a caption row", "姓名,手机号\n张三,13800138000\n李四,13900139000\n", 1, true},
+        {"phones first, no header", "13800138000,张三\n13900139000,李四\n", 0, false},
+        {"mobile beats other numbers", "1,021-5555-6666,13800138000\n2,021-5555-7777,13900139000\n", 2, false},
+        {"an English caption", "No.,Name,Mobile\n1,Wang,+86 138 0013 8000\n2,Li,139-0013-9000\n", 2, true},
+        {"codes only: the digits column", "AB1,17\nAB2,18\n", 1, false},
+        {"names only: the fullest column", "张三,\n李四,x\n王五,\n", 0, false},
+    };
+    for (const auto &c : cases) {
+        SheetTable table;
+        ASSERT_EQ(SpreadsheetReader::parseCsv(QString::fromUtf8(c.csv), table), Error::None);
+        const int column = ImportColumns::guessColumn(table);
+        EXPECT_EQ(column, c.column) << c.name;
+        EXPECT_EQ(ImportColumns::guessHeader(table, column), c.header) << c.name;
+    }
+    EXPECT_TRUE(ImportColumns::looksLikeMobile(u"+86 138-0013-8000"));
+    EXPECT_FALSE(ImportColumns::looksLikeMobile(u"12800138000"));
+    EXPECT_EQ(ImportColumns::entryText(QStringView(u"a\r\nb\nc\rd\u0000e\u001a", 12)), "a b c de");
+}
+
+// The import as the operator does it: the import radio, the file dialog, the chooser.
+class SpreadsheetImportPanel : public NumberDrawFixture
+{
+protected:
+    void TearDown() override
+    {
+        ColumnChooser::setAnswer({});
+        NumberDrawFixture::TearDown();
+    }
+
+    // Imports the file through the radio; the chooser is answered by `answer` (OK without it).
+    void importFile(
+        const QString &file, ColumnChooser::Answer answer = [](ColumnChooser &) { return true; })
+    {
+        chooserSeen = false;
+        ColumnChooser::setAnswer([this, answer](ColumnChooser &chooser) {
+            chooserSeen = true;
+            return answer(chooser);
+        });
+        dialogs.queueFiles({file});
+        button("单选框7")->click();
+    }
+
+    QStringList pool() const { return ParticipantPool::readImportedFile(panel->importFile()).entries(); }
+
+    // A list imported before: what a failed or cancelled import must leave alone.
+    void importEarlierList()
+    {
+        TextFile::writeText(path("earlier.csv"), "13000000001\r\n13000000002\r\n");
+        importFile(path("earlier.csv"));
+        ASSERT_EQ(pool(), QStringList({"13000000001", "13000000002"}));
+        earlierBytes = TextFile::readBytes(panel->importFile());
+        dialogs.clear();
+    }
+    void expectEarlierListKept()
+    {
+        EXPECT_EQ(panel->importFile(), state->dataPath(NumberPanel::importedListFileName()));
+        EXPECT_EQ(TextFile::readBytes(panel->importFile()), earlierBytes);
+        EXPECT_TRUE(panel->isEnabled());
+    }
+
+    bool chooserSeen = false;
+    QByteArray earlierBytes;
+};
+
+TEST_F(SpreadsheetImportPanel, AnXlsxColumnBecomesTheParticipantList)
+{
+    const QByteArray file = QFile::encodeName(path("客户.xlsx"));
+    lxw_workbook *workbook = workbook_new(file.constData());
+    lxw_worksheet *sheet = workbook_add_worksheet(workbook, nullptr);
+    worksheet_write_string(sheet, 0, 0, "姓名", nullptr);
+    worksheet_write_string(sheet, 0, 1, "手机号码", nullptr);
+    const char *names[] = {"张三", "李四", "王五"};
+    for (int i = 0; i < 3; ++i) {
+        worksheet_write_string(sheet, static_cast<lxw_row_t>(i + 1), 0, names[i], nullptr);
+        worksheet_write_number(sheet, static_cast<lxw_row_t>(i + 1), 1, 13800138000.0 + i, nullptr);
+    }
+    worksheet_write_formula_num(sheet, 5, 1, "=B4+1", nullptr, 13800138003.0);
+    ASSERT_EQ(workbook_close(workbook), LXW_NO_ERROR);
+
+    importFile(path("客户.xlsx"), [](ColumnChooser &chooser) {
+        // The phone column and the caption row are found; the count leaves the caption out.
+        EXPECT_EQ(chooser.column(), 1);
+        EXPECT_TRUE(chooser.headerRow());
+        EXPECT_EQ(chooser.preview()->rowCount(), 5);
+        EXPECT_EQ(chooser.preview()->item(1, 1)->text(), "13800138000");
+        EXPECT_EQ(chooser.findChild<QLabel *>("导入数量标签")->text(), "将从 B 列导入 4 个号码");
+        EXPECT_EQ(chooser.windowTitle(), "导入抽奖资料");
+        return true;
+    });
+    EXPECT_TRUE(chooserSeen);
+    EXPECT_EQ(panel->participantSource(), 3);
+    ASSERT_EQ(panel->importFile(), state->dataPath("phonenumimport.txt"));
+    EXPECT_EQ(pool(), QStringList({"13800138000", "13800138001", "13800138002", "13800138003"}));
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    // The file dialog offers text lists and spreadsheets.
+    const QString filter = dialogs.fileRequests.value(0).filter;
+    for (const char *pattern : {"*.txt", "*.xlsx", "*.xls", "*.csv"})
+        EXPECT_TRUE(filter.contains(QLatin1String(pattern))) << pattern;
+    EXPECT_TRUE(button("单选框7")->toolTip().contains(".xlsx"));
+}
+
+TEST_F(SpreadsheetImportPanel, ThePickedColumnAndHeaderChoiceAreWhatIsImported)
+{
+    // A click on a column header chooses that column; unticking the header keeps the first row.
+    TextFile::writeBytes(path("mixed.csv"),
+                         QStringLiteral("张三,13800138000\r\n李四,\"13900139000\"\r\n\"王\r\n五\",1\r\n").toUtf8());
+    importFile(path("mixed.csv"), [](ColumnChooser &chooser) {
+        EXPECT_EQ(chooser.column(), 1);
+        EXPECT_FALSE(chooser.headerRow());
+        chooser.show();
+        QHeaderView *header = chooser.preview()->horizontalHeader();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(0) + 10, header->height() / 2));
+        EXPECT_EQ(chooser.column(), 0);
+        EXPECT_EQ(chooser.entryCount(), 3);
+        chooser.headerBox()->setChecked(true);
+        EXPECT_EQ(chooser.entryCount(), 2);
+        chooser.headerBox()->setChecked(false);
+        QTest::mouseClick(chooser.findChild<QPushButton *>("确定"), Qt::LeftButton);
+        return chooser.result() == QDialog::Accepted;
+    });
+    // A line break inside a cell stays one entry.
+    EXPECT_EQ(pool(), QStringList({"张三", "李四", "王 五"}));
+}
+
+TEST_F(SpreadsheetImportPanel, AnXlsFileImportsLikeTheOthers)
+{
+    importFile(QStringLiteral(PRIZEDRAW_TEST_FIXTURES "/participants.xls"));
+    EXPECT_EQ(pool(), QStringList({"13800138000", "13900139000", "13700137000", "15800158000"}));
+}
+
+TEST_F(SpreadsheetImportPanel, BadFilesAreToldAndLeaveTheEarlierListAlone)
+{
+    importEarlierList();
+    TextFile::writeText(path("renamed.xlsx"), "13800138000\r\n");
+    ASSERT_TRUE(writeZip(path("nosheets.xlsx"), {{"xl/workbook.xml", workbookXml("")}}));
+    ASSERT_TRUE(writeZip(path("bomb.xlsx"), {{"xl/workbook.xml", workbookXml(R"(<sheet name="A" r:id="rIdA"/>)")},
+                                             {"xl/_rels/workbook.xml.rels", kRels},
+                                             {"xl/worksheets/first.xml", bombSheet()}}));
+    TextFile::writeText(path("empty.csv"), "\r\n,,\r\n");
+    const struct
+    {
+        const char *file;
+        const char *says;
+    } cases[] = {
+        {"renamed.xlsx", "不是有效的 Excel 工作簿（.xlsx），可能是改了扩展名的其他文件"},
+        {"nosheets.xlsx", "中没有工作表"},
+        {"bomb.xlsx", "已拒绝导入"},
+        {"empty.csv", "中没有任何数据"},
+        {"gone.xls", "无法打开文件"},
+    };
+    for (const auto &c : cases) {
+        dialogs.clear();
+        importFile(path(c.file));
+        EXPECT_FALSE(chooserSeen) << c.file;
+        ASSERT_EQ(dialogs.messages.size(), 1) << c.file;
+        EXPECT_TRUE(dialogs.messages[0].text.contains(QString::fromUtf8(c.says)))
+            << dialogs.messages[0].text.toStdString();
+        EXPECT_TRUE(dialogs.messages[0].text.contains("原来的抽奖名单保持不变")) << c.file;
+        EXPECT_EQ(dialogs.messages[0].icon, MessageIcon::Warning);
+        EXPECT_EQ(dialogs.messages[0].title, "导入抽奖资料");
+        expectEarlierListKept();
+    }
+    // A cancelled chooser changes nothing either, and says nothing.
+    dialogs.clear();
+    TextFile::writeText(path("other.csv"), "13900000009\r\n");
+    importFile(path("other.csv"), [](ColumnChooser &) { return false; });
+    EXPECT_TRUE(chooserSeen);
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    expectEarlierListKept();
+}
+
+TEST_F(SpreadsheetImportPanel, ALongReadShowsItsProgressAndCanBeCancelled)
+{
+    importEarlierList();
+    QByteArray csv;
+    for (int i = 0; i < 600000; ++i)
+        csv += "张三," + QByteArray::number(13000000000LL + i) + "\r\n";
+    TextFile::writeBytes(path("big.csv"), csv);
+    bool sawProgress = false;
+    QTimer watcher;
+    watcher.setInterval(1);
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        auto *window = panel->findChild<QDialog *>("导入进度");
+        if (!window || !window->isVisible())
+            return;
+        sawProgress = true;
+        EXPECT_FALSE(panel->isEnabled());
+        EXPECT_EQ(window->windowModality(), Qt::ApplicationModal);
+        EXPECT_EQ(window->findChild<QProgressBar *>("导入进度条")->maximum(), 1000);
+        QTest::mouseClick(window->findChild<QPushButton *>("取消导入"), Qt::LeftButton);
+        watcher.stop();
+    });
+    watcher.start();
+    importFile(path("big.csv"));
+    EXPECT_TRUE(sawProgress);
+    EXPECT_FALSE(chooserSeen);
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    expectEarlierListKept();
+}
+
+TEST_F(SpreadsheetImportPanel, TheChooserAndMessagesSpeakEnglishInEnglish)
+{
+    state->setUiLanguage(2);
+    TextFile::writeText(path("list.csv"), "Mobile\r\n13800138000\r\n");
+    importFile(path("list.csv"), [](ColumnChooser &chooser) {
+        EXPECT_EQ(chooser.windowTitle(), "Import participants");
+        EXPECT_EQ(chooser.headerBox()->text(), "First row is a header (not imported)");
+        EXPECT_EQ(chooser.findChild<QLabel *>("导入数量标签")->text(), "1 participants will be imported from column A");
+        EXPECT_EQ(chooser.findChild<QPushButton *>("取消")->text(), "Cancel");
+        return true;
+    });
+    EXPECT_EQ(pool(), QStringList({"13800138000"}));
+    TextFile::writeText(path("renamed.xlsx"), "x");
+    importFile(path("renamed.xlsx"));
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].text.contains("is not an Excel workbook (.xlsx)"));
+    EXPECT_TRUE(dialogs.messages[0].text.contains("The previous participant list is unchanged."));
+    EXPECT_TRUE(button("单选框7")->toolTip().contains(".xlsx"));
+}
