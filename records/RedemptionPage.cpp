@@ -79,13 +79,13 @@ RedemptionPage::RedemptionPage(WinnersList *list, QWidget *parent)
 
     m_lookupLabel = new QLabel(QStringLiteral("请输入号码"), m_strip);
     m_lookupLabel->setObjectName(QStringLiteral("透明标签4"));
-    m_lookupLabel->setGeometry(50, 12, 86, 28);
+    m_lookupLabel->setGeometry(50, 12, 122, 28);
     m_lookupLabel->setStyleSheet(
         QStringLiteral("QLabel { color: #ffe9b0; font-size: 14px; font-weight: bold; background: transparent; }"));
 
     m_lookup = new QLineEdit(m_strip);
     m_lookup->setObjectName(QStringLiteral("兑奖查询编辑框"));
-    m_lookup->setGeometry(140, 12, 260, 28);
+    m_lookup->setGeometry(176, 12, 260, 28);
 
     m_pastWinners = new PictureButton(m_strip);
     m_pastWinners->setObjectName(QStringLiteral("图形按钮8"));
@@ -208,4 +208,7 @@ void RedemptionPage::setLanguage(int language)
 {
     static const UiText texts[] = {{"透明标签4", "请输入号码", "Enter the number"}, {"透明标签6", "领奖人姓名", "Name"}};
     UiTexts::apply(this, texts, language);
+    const bool english = language == 2;
+    m_export->setNormalPicture(picture(english ? "export_en" : "export"));
+    m_export->setHotPicture(picture(english ? "export_en_hot" : "export_hot"));
 }

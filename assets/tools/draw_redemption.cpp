@@ -412,6 +412,11 @@ void drawRedemption(AssetKit &kit)
     kit.save(drawPillButton(150, 40, QStringLiteral("导出表格"), teal, false, 16, exportIcon), "redemption/export.png");
     kit.save(drawPillButton(150, 40, QStringLiteral("导出表格"), teal, true, 16, exportIcon),
              "redemption/export_hot.png");
+    // The desk's export button lives on the console, which speaks both languages.
+    kit.save(drawPillButton(150, 40, QStringLiteral("Export"), teal, false, 16, exportIcon),
+             "redemption/export_en.png");
+    kit.save(drawPillButton(150, 40, QStringLiteral("Export"), teal, true, 16, exportIcon),
+             "redemption/export_en_hot.png");
     kit.save(drawPillButton(120, 36, QStringLiteral("全部导出"), teal, false, 15, exportIcon),
              "redemption/export_all.png");
     kit.save(drawPillButton(120, 36, QStringLiteral("全部导出"), teal, true, 15, exportIcon),

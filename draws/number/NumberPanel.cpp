@@ -108,10 +108,10 @@ void NumberPanel::buildSourceGroup()
     m_sourceGroup->setGeometry(292, 2, 262, 86);
     m_customerRadio = new QRadioButton(m_sourceGroup);
     m_customerRadio->setObjectName(QStringLiteral("单选框5"));
-    m_customerRadio->setGeometry(12, 16, 120, 22);
+    m_customerRadio->setGeometry(10, 16, 114, 22);
     m_generateRadio = new QRadioButton(m_sourceGroup);
     m_generateRadio->setObjectName(QStringLiteral("单选框6"));
-    m_generateRadio->setGeometry(134, 16, 120, 22);
+    m_generateRadio->setGeometry(122, 16, 138, 22);
     m_importRadio = new QRadioButton(m_sourceGroup);
     m_importRadio->setObjectName(QStringLiteral("单选框7"));
     m_importRadio->setGeometry(12, 50, 160, 22);
@@ -208,9 +208,10 @@ void NumberPanel::placeTimeBoxes()
     m_tableLabel->ensurePolished();
     const QFontMetrics metrics(m_tableLabel->font());
     const QString caption = m_tableLabel->text().section(QStringLiteral("\r\n"), -1);
-    // The caption's last line: "<lead><label><gap1><H><gap2><M>"; the gaps are the two runs of spaces.
+    // The caption's last line: "<lead><label><gap1><H><gap2><M>"; the gaps are the two long runs of spaces
+    // (a label of two words, "Draw time", keeps its single blank).
     const QRegularExpressionMatch m =
-        QRegularExpression(QStringLiteral("^(\\s*\\S+)(\\s+)(\\S+)(\\s+)")).match(caption);
+        QRegularExpression(QStringLiteral("^(.*?\\S)(\\s{2,})(\\S+)(\\s{2,})")).match(caption);
     if (!m.hasMatch())
         return;
     const int gap1From = metrics.horizontalAdvance(m.captured(1));

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTest>
 #include <memory>
 
@@ -160,6 +161,7 @@ protected:
             ASSERT_NE(w, nullptr) << c.panel << " " << c.control;
             EXPECT_EQ(captionOf(w), QString::fromUtf8(language == 2 ? c.en : c.zh)) << c.panel << " " << c.control;
         }
+        expectTimeBoxesInTheirGaps();
         auto *direction = static_cast<QComboBox *>(child("组合框1"));
         EXPECT_EQ(direction->itemText(0), language == 2 ? QStringLiteral("plumb") : QStringLiteral("垂直"));
         EXPECT_EQ(direction->itemText(1), language == 2 ? QStringLiteral("level") : QStringLiteral("水平"));
@@ -180,8 +182,37 @@ protected:
             EXPECT_EQ(shown(child(control)),
                       resource(QStringLiteral("%1_%2").arg(QLatin1String(key), QLatin1String(lang))))
                 << control;
+        EXPECT_EQ(shown(child("导出按钮")),
+                  resource(language == 2 ? QStringLiteral("redemption/export_en") : QStringLiteral("redemption/export")));
         EXPECT_EQ(shown(child("广告播放"), true),
                   resource(QStringLiteral("media/play_%1_hot").arg(QLatin1String(lang))));
+    }
+
+    // The hour and minute boxes stand in the caption's blank stretches, between its words, in either language.
+    void expectTimeBoxesInTheirGaps()
+    {
+        QWidget *panel = child("号码设置");
+        auto *caption = panel->findChild<QLabel *>(QStringLiteral("透明标签2"));
+        const QRect hour = panel->findChild<QWidget *>(QStringLiteral("编辑框9"))->geometry();
+        const QRect minute = panel->findChild<QWidget *>(QStringLiteral("编辑框10"))->geometry();
+        const QString line = caption->text().section(QStringLiteral("\r\n"), -1);
+        const QFontMetrics metrics(caption->font());
+        const int x = caption->x() + caption->contentsRect().x();
+        // The words of the line and where each begins and ends; "Draw time" is one word of two.
+        QList<std::pair<int, int>> words;
+        auto it = QRegularExpression(QStringLiteral("\\S+(?: \\S+)*")).globalMatch(line);
+        while (it.hasNext()) {
+            const auto m = it.next();
+            words.append({x + metrics.horizontalAdvance(line.left(m.capturedStart())),
+                          x + metrics.horizontalAdvance(line.left(m.capturedEnd()))});
+        }
+        ASSERT_EQ(words.size(), 3) << line.toStdString();
+        const auto start = [&](int w) { return words[w].first; };
+        const auto end = [&](int w) { return words[w].second; };
+        EXPECT_GE(hour.left(), end(0)) << line.toStdString();
+        EXPECT_LE(hour.right(), start(1)) << line.toStdString();
+        EXPECT_GE(minute.left(), end(1)) << line.toStdString();
+        EXPECT_LE(minute.right(), start(2)) << line.toStdString();
     }
 
     void doubleClickFlag() { QTest::mouseDClick(child("国旗图片框"), Qt::LeftButton); }
