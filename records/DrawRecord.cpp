@@ -138,6 +138,10 @@ std::optional<DrawRecord> DrawRecord::fromJson(const QByteArray &bytes, QString 
     record.listSha256 = list.value(QStringLiteral("sha256")).toString();
     if (!isSha256Hex(record.listSha256) || record.listEntries < 0)
         return fail(QStringLiteral("no participant list hash"));
+    // The list lies beside the record: a name that reaches elsewhere is not one this program writes.
+    if (record.listFile.contains(QLatin1Char('/')) || record.listFile.contains(QLatin1Char('\\')) ||
+        record.listFile == QLatin1String(".") || record.listFile == QLatin1String(".."))
+        return fail(QStringLiteral("the participant list is not named as a file beside the record"));
 
     const QString seedHex = object.value(QStringLiteral("seed")).toString();
     record.seed = QByteArray::fromHex(seedHex.toLatin1());

@@ -303,6 +303,8 @@ void NumberDrawScreen::runDraw()
 
     // The seed is fixed and its commitment shown before anything rolls.
     startRecord();
+    if (m_closing)
+        return;
 
     play(soundPath(QStringLiteral("draw_music")), true);
     moveArrow(0);
@@ -336,8 +338,14 @@ void NumberDrawScreen::startRecord()
     const QByteArray seed = Random::drawSeed();
     m_chance = DrawChance(seed);
     m_winnerNumber = 0;
-    const QByteArray list =
-        DrawRecord::listBytes(m_pool.size(), [this](qsizetype i) { return m_pool.entry(static_cast<int>(i)); });
+    // A pool of millions takes a moment to write out: the screen keeps painting meanwhile.
+    const QByteArray list = DrawRecord::listBytes(m_pool.size(), [this](qsizetype i) {
+        if (i % 262144 == 0)
+            Wait::processEvents();
+        return m_pool.entry(static_cast<int>(i));
+    });
+    if (m_closing)
+        return;
     m_record.start(m_state.runDirectory(), DrawRecord::Kind::Number, Clock::now(), prizes, list, m_pool.size(), seed);
     m_commitment->showCommitment(m_record.record().seedSha256, m_record.ok());
 }

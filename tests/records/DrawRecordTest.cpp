@@ -147,7 +147,9 @@ TEST_F(DrawRecordFiles, AnEditedBodyOrGarbageIsNoticed)
                {"[1,2]", "not JSON"},
                {R"({"format":"something else"})", "not a draw record"},
                {bytes.left(bytes.size() / 2), "not JSON"},
-               {QByteArray(bytes).replace("\"seed\": \"", "\"seed\": \"zz"), "no seed"}};
+               {QByteArray(bytes).replace("\"seed\": \"", "\"seed\": \"zz"), "no seed"},
+               {QByteArray(bytes).replace("\"file\": \"", "\"file\": \"../../"),
+                "the participant list is not named as a file beside the record"}};
     for (const auto &b : bad) {
         why.clear();
         EXPECT_FALSE(DrawRecord::fromJson(b.bytes, &why, &intact)) << b.reason;
