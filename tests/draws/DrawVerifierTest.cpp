@@ -189,6 +189,36 @@ TEST_F(NumberDrawRecordTest, EditedRecordsListsAndGarbageFailWithTheirReason)
     }
 }
 
+TEST_F(NumberDrawRecordTest, AManualDrawLeftInTheMiddleKeepsAVerifiableRecordOfWhatWasDrawn)
+{
+    confirmWithPool(phoneNumbers(15));
+    button("开奖自动按钮")->click(); // manual: one winner per space-bar press
+    setQuantities({"1", "1", "1", "3"});
+    openScreenAtDrawMinute();
+    QString record;
+    int frames = 0;
+    QObject::connect(screen.data(), &NumberDrawScreen::frameShown, screen.data(), [&] {
+        record = screen->drawRecord().path();
+        // The space bar picks a winner after a few frames; after two winners the operator leaves.
+        if (++frames % 5 == 0) {
+            if (winners->count() == 2)
+                QTest::keyClick(screen.data(), Qt::Key_Escape);
+            else
+                QTest::keyClick(screen.data(), Qt::Key_Space);
+        }
+    });
+    ASSERT_TRUE(waitUntilGone());
+    ASSERT_EQ(winners->count(), 2);
+    EXPECT_EQ(box("编辑框8")->text(), "1");
+    const DrawRecord drawn = recordAt(record);
+    EXPECT_EQ(drawn.state, DrawRecord::State::Stopped);
+    ASSERT_EQ(drawn.winners.size(), 2);
+    EXPECT_EQ(drawn.winners[1].entry, winners->row(1).number);
+    const DrawVerifier::Verdict verdict = DrawVerifier::verify(record);
+    EXPECT_TRUE(verdict.match) << verdict.line.toStdString();
+    EXPECT_TRUE(verdict.line.endsWith("(the draw was stopped before its end)")) << verdict.line.toStdString();
+}
+
 TEST_F(NumberDrawRecordTest, AGeneratedPoolVerifiesAgainstTheListBesideTheRecordAndItsOwnFile)
 {
     button("单选框6")->click();
