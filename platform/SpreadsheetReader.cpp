@@ -1,5 +1,6 @@
 #include "platform/SpreadsheetReader.h"
 
+#include "platform/SheetXmlScanner.h"
 #include "platform/TextFile.h"
 #include "platform/ZipArchive.h"
 
@@ -46,52 +47,85 @@ private:
     std::vector<qsizetype> m_ends;
 };
 
-// Feeds a part of the archive piece by piece to an XML reader and hands every token to `handle`.
-// Refuses a part that inflates past its ceiling, whatever the archive's directory claims.
-class XmlPartReader
+// The most a part may inflate to: an absolute ceiling, and one relative to its compressed size.
+qint64 partCeiling(const ZipArchive &zip, const QString &name)
 {
-public:
-    XmlPartReader(const ZipArchive &zip, const QString &name) : m_zip(zip), m_name(name) {}
+    const qint64 compressed = std::max<qint64>(0, zip.compressedSize(name));
+    return std::min(SpreadsheetReader::maxInflatedBytes(),
+                    std::max(SpreadsheetReader::ratioFreeBytes(), compressed * SpreadsheetReader::maxRatio()));
+}
 
-    // The ceiling of the part: an absolute one, and one relative to its compressed size.
-    qint64 ceiling() const
-    {
-        const qint64 compressed = std::max<qint64>(0, m_zip.compressedSize(m_name));
-        return std::min(SpreadsheetReader::maxInflatedBytes(),
-                        std::max(SpreadsheetReader::ratioFreeBytes(), compressed * SpreadsheetReader::maxRatio()));
-    }
+// Hands a part of the archive piece by piece to sink, refusing a part that inflates past its ceiling
+// whatever the archive's directory claims. progress gets the share read in thousandths. When sink
+// returns false the reading stops and *sinkStopped tells so; the error is then the caller's to name.
+Error streamPart(const ZipArchive &zip, const QString &name, const std::function<bool(int)> &progress,
+                 const std::function<bool(QByteArrayView)> &sink, bool *sinkStopped)
+{
+    *sinkStopped = false;
+    const qint64 limit = partCeiling(zip, name);
+    const qint64 declared = zip.declaredSize(name);
+    if (declared > limit)
+        return Error::TooLarge;
+    qint64 total = 0;
+    bool tooLarge = false;
+    bool cancelled = false;
+    const bool streamed = zip.stream(name, limit + 1, [&](const QByteArray &piece) {
+        total += piece.size();
+        if (total > limit) {
+            tooLarge = true;
+            return false;
+        }
+        if (!sink(piece)) {
+            *sinkStopped = true;
+            return false;
+        }
+        if (progress &&
+            !progress(declared > 0 ? static_cast<int>(std::min<qint64>(1000, total * 1000 / declared)) : 0)) {
+            cancelled = true;
+            return false;
+        }
+        return true;
+    });
+    if (tooLarge || (!streamed && !*sinkStopped && !cancelled && total > limit))
+        return Error::TooLarge;
+    if (cancelled)
+        return Error::Cancelled;
+    if (!streamed && !*sinkStopped)
+        return Error::Damaged;
+    return Error::None;
+}
 
-    // progress gets the share read in thousandths; handle returns false to stop (the error is then
-    // the caller's). The part's end tag must be reached for the part to count as read.
-    Error run(const std::function<bool(int)> &progress, const std::function<bool(QXmlStreamReader &)> &handle)
-    {
-        const qint64 limit = ceiling();
-        const qint64 declared = m_zip.declaredSize(m_name);
-        if (declared > limit)
-            return Error::TooLarge;
-        QXmlStreamReader xml;
-        qint64 total = 0;
-        bool tooLarge = false;
-        bool stopped = false;
-        bool broken = false;
-        bool ended = false;
-        const bool streamed = m_zip.stream(m_name, limit + 1, [&](const QByteArray &piece) {
-            total += piece.size();
-            if (total > limit) {
-                tooLarge = true;
-                return false;
-            }
-            // A deep copy: the piece's buffer is used again for the next one.
+// A part in an encoding other than UTF-8 goes to the general XML reader.
+bool looksUtf16(QByteArrayView start)
+{
+    return start.startsWith("\xFF\xFE") || start.startsWith("\xFE\xFF") ||
+           (start.size() > 1 && (start[0] == 0 || start[1] == 0));
+}
+
+// The general way: every token of the part through QXmlStreamReader to handle, which returns false to
+// stop. The part's end must be reached for the part to count as read.
+Error readXmlPart(const ZipArchive &zip, const QString &name, const std::function<bool(int)> &progress,
+                  const std::function<bool(QXmlStreamReader &)> &handle, bool *handlerStopped)
+{
+    QXmlStreamReader xml;
+    bool ended = false;
+    bool broken = false;
+    *handlerStopped = false;
+    bool sinkStopped = false;
+    const Error e = streamPart(
+        zip, name, progress,
+        [&](QByteArrayView piece) {
             if (ended)
                 return true;
-            xml.addData(QByteArray(piece.constData(), piece.size()));
+            // A deep copy: the piece's buffer is used again for the next one.
+            xml.addData(QByteArray(piece.data(), piece.size()));
             // A token cut off at the end of the piece shows as a premature end: the next piece goes on.
             for (;;) {
                 const QXmlStreamReader::TokenType token = xml.readNext();
                 if (xml.hasError())
                     break;
                 if (!handle(xml)) {
-                    stopped = true;
+                    *handlerStopped = true;
                     return false;
                 }
                 if (token == QXmlStreamReader::EndDocument) {
@@ -103,26 +137,46 @@ public:
                 broken = true;
                 return false;
             }
-            if (progress &&
-                !progress(declared > 0 ? static_cast<int>(std::min<qint64>(1000, total * 1000 / declared)) : 0)) {
-                stopped = true;
+            return true;
+        },
+        &sinkStopped);
+    if (e != Error::None)
+        return e;
+    if (*handlerStopped)
+        return Error::Cancelled;
+    if (broken || !ended)
+        return Error::Damaged;
+    return Error::None;
+}
+
+// The fast way for UTF-8 parts; falls back to readXmlPart when the part is in another encoding.
+Error scanPart(const ZipArchive &zip, const QString &name, const std::function<bool(int)> &progress,
+               SheetXmlScanner &scanner, bool *otherEncoding)
+{
+    bool first = true;
+    bool sinkStopped = false;
+    *otherEncoding = false;
+    const Error e = streamPart(
+        zip, name, progress,
+        [&](QByteArrayView piece) {
+            if (first && looksUtf16(piece)) {
+                *otherEncoding = true;
                 return false;
             }
-            return true;
-        });
-        if (tooLarge || (!streamed && total > limit))
-            return Error::TooLarge;
-        if (stopped)
-            return Error::Cancelled;
-        if (broken || !streamed || !ended)
-            return Error::Damaged;
+            first = false;
+            return scanner.feed(piece);
+        },
+        &sinkStopped);
+    if (*otherEncoding)
         return Error::None;
-    }
-
-private:
-    const ZipArchive &m_zip;
-    QString m_name;
-};
+    if (scanner.tooMany())
+        return Error::TooLarge;
+    if (e != Error::None)
+        return e;
+    if (sinkStopped || !scanner.complete())
+        return Error::Damaged;
+    return Error::None;
+}
 
 struct Relation
 {
@@ -191,40 +245,55 @@ std::optional<QString> firstSheetRelation(const ZipArchive &zip, bool *noSheets)
 Error readSharedStrings(const ZipArchive &zip, const QString &name, StringStore &store,
                         const std::function<bool(int)> &progress)
 {
-    XmlPartReader reader(zip, name);
+    bool tooMany = false;
+    SheetXmlScanner scanner([&store, &tooMany](const QString &s) {
+        store.append(s);
+        tooMany = tooMany || store.size() > SpreadsheetReader::maxCells();
+    });
+    bool otherEncoding = false;
+    const Error scanned = scanPart(zip, name, progress, scanner, &otherEncoding);
+    if (tooMany)
+        return Error::TooLarge;
+    if (!otherEncoding)
+        return scanned;
+
     QString current;
     bool inText = false;
     int phonetic = 0;
-    qint64 cells = 0;
-    return reader.run(progress, [&](QXmlStreamReader &xml) {
-        switch (xml.tokenType()) {
-        case QXmlStreamReader::StartElement:
-            if (xml.name() == QLatin1String("si"))
-                current.clear();
-            else if (xml.name() == QLatin1String("rPh"))
-                ++phonetic;
-            else if (xml.name() == QLatin1String("t"))
-                inText = phonetic == 0;
-            break;
-        case QXmlStreamReader::EndElement:
-            if (xml.name() == QLatin1String("si")) {
-                store.append(current);
-                if (++cells > SpreadsheetReader::maxCells())
-                    return false;
-            } else if (xml.name() == QLatin1String("rPh")) {
-                --phonetic;
-            } else if (xml.name() == QLatin1String("t")) {
-                inText = false;
+    bool stopped = false;
+    const Error e = readXmlPart(
+        zip, name, progress,
+        [&](QXmlStreamReader &xml) {
+            switch (xml.tokenType()) {
+            case QXmlStreamReader::StartElement:
+                if (xml.name() == QLatin1String("si"))
+                    current.clear();
+                else if (xml.name() == QLatin1String("rPh"))
+                    ++phonetic;
+                else if (xml.name() == QLatin1String("t"))
+                    inText = phonetic == 0;
+                break;
+            case QXmlStreamReader::EndElement:
+                if (xml.name() == QLatin1String("si")) {
+                    store.append(current);
+                    if (store.size() > SpreadsheetReader::maxCells())
+                        return false;
+                } else if (xml.name() == QLatin1String("rPh")) {
+                    --phonetic;
+                } else if (xml.name() == QLatin1String("t")) {
+                    inText = false;
+                }
+                break;
+            case QXmlStreamReader::Characters:
+                if (inText)
+                    current.append(xml.text());
+                break;
+            default: break;
             }
-            break;
-        case QXmlStreamReader::Characters:
-            if (inText)
-                current.append(xml.text());
-            break;
-        default: break;
-        }
-        return true;
-    });
+            return true;
+        },
+        &stopped);
+    return stopped ? Error::TooLarge : e;
 }
 
 // The cells of one worksheet part.
@@ -402,14 +471,21 @@ SpreadsheetReader::Error SpreadsheetReader::readXlsx(const QString &path, SheetT
         const Error e = readSharedStrings(zip, sharedPart, shared,
                                           [&progress](int permille) { return !progress || progress(permille / 10); });
         if (e != Error::None)
-            return e == Error::Cancelled && shared.size() > maxCells() ? Error::TooLarge : e;
+            return e;
     }
-    SheetHandler handler(table, shared);
-    XmlPartReader sheet(zip, sheetPart);
-    const Error e = sheet.run([&progress](int permille) { return !progress || progress(100 + permille * 9 / 10); },
-                              [&handler](QXmlStreamReader &xml) { return handler(xml); });
-    if (e == Error::Cancelled && handler.tooMany)
-        return Error::TooLarge;
+    const auto sheetProgress = [&progress](int permille) { return !progress || progress(100 + permille * 9 / 10); };
+    SheetXmlScanner scanner(&table, [&shared](qsizetype i) { return shared.at(i); });
+    bool otherEncoding = false;
+    Error e = scanPart(zip, sheetPart, sheetProgress, scanner, &otherEncoding);
+    if (otherEncoding) {
+        table = SheetTable();
+        SheetHandler handler(table, shared);
+        bool stopped = false;
+        e = readXmlPart(
+            zip, sheetPart, sheetProgress, [&handler](QXmlStreamReader &xml) { return handler(xml); }, &stopped);
+        if (stopped && handler.tooMany)
+            e = Error::TooLarge;
+    }
     if (e != Error::None)
         return e;
     table.endRow();

@@ -6,6 +6,7 @@
 #include "draws/number/ImportColumns.h"
 #include "draws/number/ParticipantPool.h"
 #include "platform/Gbk.h"
+#include "platform/SheetXmlScanner.h"
 #include "platform/SpreadsheetReader.h"
 
 #include <QCheckBox>
@@ -229,6 +230,46 @@ TEST_F(SpreadsheetFiles, XlsxWithInlineStringsSparseCellsAndTheFirstSheetInWorkb
     EXPECT_EQ(rowTexts(table, 0), QStringList({"", "", "13800138000"}));
     EXPECT_EQ(rowTexts(table, 1), QStringList({"王五 ", "13900139000", "TRUE"}));
     EXPECT_EQ(table.cell(2, 27), "ok&x");
+}
+
+TEST(SheetXmlScannerTest, MarkupIsReadTheSameHoweverThePiecesAreCut)
+{
+    // Prefixed names, entities and character references, CDATA, comments, '>' inside an attribute,
+    // self-closing rows and cells; fed whole and byte by byte.
+    const QByteArray sheet = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<x:worksheet xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><!-- made by <hand> -->
+<x:sheetData><x:row r="1" x14ac:dyDescent="0.25"><x:c r="A1" t="inlineStr"><x:is><x:t>A&amp;B &lt;&#x4E2D;&#25991;&gt;</x:t></x:is></x:c>
+<x:c r="B1" s="3" t="str"><x:f>"a&gt;b"</x:f><x:v><![CDATA[x&y]]></x:v></x:c><x:c r="C1"/><x:c r="D1"><x:v>1.3800138E10</x:v></x:c></x:row>
+<x:row r="2"/><x:row r="3" spans="1:2"><x:c r="B3" t="s"><x:v> 1 </x:v></x:c></x:row></x:sheetData>
+<x:mergeCells count="1"><x:mergeCell ref="A5:B6"/></x:mergeCells></x:worksheet>)";
+    const QStringList shared = {"zero", "壹"};
+    for (const qsizetype step : {sheet.size(), qsizetype(1), qsizetype(7)}) {
+        SheetTable table;
+        SheetXmlScanner scanner(&table, [&shared](qsizetype i) { return QStringView(shared.at(i)); });
+        for (qsizetype at = 0; at < sheet.size(); at += step)
+            ASSERT_TRUE(scanner.feed(QByteArrayView(sheet).sliced(at, std::min(step, sheet.size() - at))));
+        EXPECT_TRUE(scanner.complete()) << step;
+        EXPECT_EQ(allRows(table), QList<QStringList>({{"A&B <中文>", "x&y", "", "13800138000"}, {"", "壹"}})) << step;
+        EXPECT_EQ(table.mergedRanges(), 1);
+    }
+    SheetTable cut;
+    SheetXmlScanner scanner(&cut, [](qsizetype) { return QStringView(); });
+    ASSERT_TRUE(scanner.feed(sheet.first(sheet.size() / 2)));
+    EXPECT_FALSE(scanner.complete());
+}
+
+TEST_F(SpreadsheetFiles, AWorksheetInUtf16IsReadByTheGeneralXmlReader)
+{
+    const QString xml = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-16\"?><worksheet xmlns=\"http://schemas.openxmlformats.org/"
+        "spreadsheetml/2006/main\"><sheetData><row><c t=\"inlineStr\"><is><t>王五</t></is></c><c><v>1.39E10</v></c>"
+        "</row></sheetData></worksheet>");
+    QByteArray utf16("\xFF\xFE");
+    utf16.append(reinterpret_cast<const char *>(xml.utf16()), xml.size() * 2);
+    ASSERT_TRUE(writeZip(path("utf16.xlsx"), {{"xl/workbook.xml", workbookXml(R"(<sheet name="A" r:id="rIdA"/>)")},
+                                              {"xl/_rels/workbook.xml.rels", kRels},
+                                              {"xl/worksheets/first.xml", utf16}}));
+    EXPECT_EQ(allRows(read(path("utf16.xlsx"))), QList<QStringList>({{"王五", "13900000000"}}));
 }
 
 TEST_F(SpreadsheetFiles, BadWorkbooksAreRefusedWithTheirReason)

@@ -1,0 +1,310 @@
+#include "platform/SheetXmlScanner.h"
+
+#include "platform/SheetTable.h"
+#include "platform/SpreadsheetReader.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// The name without its namespace prefix.
+QByteArrayView localName(QByteArrayView name)
+{
+    const qsizetype colon = name.lastIndexOf(':');
+    return colon >= 0 ? name.sliced(colon + 1) : name;
+}
+
+// Where the markup that starts with '<' at `from` ends (one past its last byte), or -1 when it is not
+// complete yet. A '>' inside a quoted attribute value does not end a tag.
+qsizetype markupEnd(QByteArrayView data, qsizetype from)
+{
+    const QByteArrayView rest = data.sliced(from);
+    auto endOf = [&](const char *closing) -> qsizetype {
+        const qsizetype at = rest.indexOf(QByteArrayView(closing));
+        return at < 0 ? -1 : from + at + static_cast<qsizetype>(std::strlen(closing));
+    };
+    if (rest.startsWith("<!--"))
+        return endOf("-->");
+    if (rest.startsWith("<![CDATA["))
+        return endOf("]]>");
+    if (rest.size() < 9 && (QByteArrayView("<!--").startsWith(rest) || QByteArrayView("<![CDATA[").startsWith(rest)))
+        return -1;
+    if (rest.startsWith("<?"))
+        return endOf("?>");
+    char quote = 0;
+    for (qsizetype i = 1; i < rest.size(); ++i) {
+        const char c = rest[i];
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '>') {
+            return from + i + 1;
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+SheetXmlScanner::SheetXmlScanner(SheetTable *table, std::function<QStringView(qsizetype)> shared)
+    : m_part(Part::Worksheet), m_table(table), m_shared(std::move(shared))
+{
+}
+
+SheetXmlScanner::SheetXmlScanner(std::function<void(const QString &)> addShared)
+    : m_part(Part::SharedStrings), m_addShared(std::move(addShared))
+{
+}
+
+bool SheetXmlScanner::feed(QByteArrayView piece)
+{
+    m_pending.append(piece.data(), piece.size());
+    const QByteArrayView data(m_pending);
+    qsizetype pos = 0;
+    while (pos < data.size()) {
+        const qsizetype lt = data.indexOf('<', pos);
+        const qsizetype textEnd = lt < 0 ? data.size() : lt;
+        if (textEnd > pos) {
+            if (m_inValue)
+                m_value.append(data.sliced(pos, textEnd - pos));
+            else if (m_inText)
+                m_inline.append(data.sliced(pos, textEnd - pos));
+            pos = textEnd;
+        }
+        if (lt < 0)
+            break;
+        const qsizetype end = markupEnd(data, lt);
+        if (end < 0)
+            break;
+        if (!tag(data.sliced(lt + 1, end - lt - 2)))
+            return false;
+        pos = end;
+    }
+    m_pending.remove(0, pos);
+    return !m_tooMany;
+}
+
+bool SheetXmlScanner::tag(QByteArrayView inner)
+{
+    if (inner.startsWith("![CDATA[")) {
+        // Character data is taken as it stands: its '&' is no entity.
+        const QByteArrayView text = inner.sliced(8, inner.size() - 8 - 2);
+        QByteArray escaped = text.toByteArray().replace("&", "&amp;");
+        if (m_inValue)
+            m_value.append(escaped);
+        else if (m_inText)
+            m_inline.append(escaped);
+        return true;
+    }
+    if (inner.startsWith('?') || inner.startsWith('!'))
+        return true;
+    if (inner.startsWith('/')) {
+        endElement(localName(inner.sliced(1).trimmed()));
+        return true;
+    }
+    const bool empty = inner.endsWith('/');
+    if (empty)
+        inner.chop(1);
+    qsizetype nameEnd = 0;
+    while (nameEnd < inner.size() && !isSpace(inner[nameEnd]))
+        ++nameEnd;
+    if (nameEnd == 0)
+        return false;
+    const QByteArrayView name = localName(inner.first(nameEnd));
+    startElement(name, inner.sliced(nameEnd), empty);
+    if (empty)
+        endElement(name);
+    return true;
+}
+
+QByteArrayView SheetXmlScanner::attribute(QByteArrayView attributes, QByteArrayView name)
+{
+    qsizetype i = 0;
+    const qsizetype n = attributes.size();
+    while (i < n) {
+        while (i < n && isSpace(attributes[i]))
+            ++i;
+        const qsizetype nameStart = i;
+        while (i < n && attributes[i] != '=' && !isSpace(attributes[i]))
+            ++i;
+        const QByteArrayView found = attributes.sliced(nameStart, i - nameStart);
+        while (i < n && (isSpace(attributes[i]) || attributes[i] == '='))
+            ++i;
+        if (i >= n)
+            break;
+        const char quote = attributes[i];
+        if (quote != '"' && quote != '\'')
+            break;
+        const qsizetype valueStart = ++i;
+        while (i < n && attributes[i] != quote)
+            ++i;
+        if (found == name)
+            return attributes.sliced(valueStart, i - valueStart);
+        ++i;
+    }
+    return {};
+}
+
+void SheetXmlScanner::startElement(QByteArrayView name, QByteArrayView attributes, bool empty)
+{
+    if (m_part == Part::SharedStrings) {
+        if (name == "si")
+            m_inline.clear();
+        else if (name == "rPh")
+            ++m_phonetic;
+        else if (name == "t" && !empty)
+            m_inText = m_phonetic == 0;
+        return;
+    }
+    if (name == "row") {
+        m_table->beginRow();
+        m_nextColumn = 0;
+    } else if (name == "c") {
+        const QByteArrayView reference = attribute(attributes, "r");
+        const int column =
+            reference.isEmpty() ? -1 : SpreadsheetReader::columnOfReference(QString::fromLatin1(reference));
+        m_column = column >= 0 ? column : m_nextColumn;
+        const QByteArrayView type = attribute(attributes, "t");
+        m_type = type.isEmpty() || type == "n" ? CellType::Number
+                 : type == "s"                 ? CellType::Shared
+                 : type == "inlineStr"         ? CellType::Inline
+                 : type == "b"                 ? CellType::Boolean
+                                               : CellType::Text;
+        m_value.clear();
+        m_inline.clear();
+        m_inCell = true;
+    } else if (m_inCell && name == "v") {
+        m_inValue = !empty;
+    } else if (m_inCell && name == "is") {
+        m_inInline = true;
+    } else if (m_inInline && name == "rPh") {
+        ++m_phonetic;
+    } else if (m_inInline && name == "t" && !empty) {
+        m_inText = m_phonetic == 0;
+    } else if (name == "mergeCell") {
+        m_table->addMergedRange();
+    }
+}
+
+void SheetXmlScanner::endElement(QByteArrayView name)
+{
+    if (m_part == Part::SharedStrings) {
+        if (name == "t") {
+            m_inText = false;
+        } else if (name == "rPh") {
+            --m_phonetic;
+        } else if (name == "si") {
+            m_addShared(decode(m_inline));
+            m_inline.clear();
+        } else if (name == "sst") {
+            m_ended = true;
+        }
+        return;
+    }
+    if (name == "v") {
+        m_inValue = false;
+    } else if (name == "t") {
+        m_inText = false;
+    } else if (name == "rPh") {
+        --m_phonetic;
+    } else if (name == "is") {
+        m_inInline = false;
+    } else if (name == "c") {
+        if (m_inCell)
+            finishCell();
+        m_inCell = false;
+        m_nextColumn = m_column + 1;
+    } else if (name == "row") {
+        m_table->endRow();
+    } else if (name == "worksheet") {
+        m_ended = true;
+    }
+}
+
+void SheetXmlScanner::finishCell()
+{
+    switch (m_type) {
+    case CellType::Shared: {
+        bool ok = false;
+        const qsizetype index = QByteArrayView(m_value).trimmed().toLongLong(&ok);
+        if (ok)
+            m_table->addCell(m_column, m_shared(index));
+        break;
+    }
+    case CellType::Inline: m_table->addCell(m_column, decode(m_inline)); break;
+    case CellType::Boolean:
+        m_table->addCell(m_column, QByteArrayView(m_value).trimmed() == "1" ? u"TRUE" : u"FALSE");
+        break;
+    case CellType::Text: m_table->addCell(m_column, decode(m_value)); break;
+    case CellType::Number: {
+        // Plain whole numbers (phone numbers, codes) are the common case: shown as stored, no parsing.
+        const QByteArrayView v(m_value);
+        const bool plain = !v.isEmpty() && v.size() <= 15 && (v.size() == 1 || v[0] != '0') &&
+                           std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; });
+        if (plain) {
+            m_number.resize(v.size());
+            for (qsizetype i = 0; i < v.size(); ++i)
+                m_number[i] = QLatin1Char(v[i]);
+            m_table->addCell(m_column, m_number);
+        } else if (!v.trimmed().isEmpty()) {
+            m_table->addCell(m_column, SpreadsheetReader::numberText(decode(v)));
+        }
+        break;
+    }
+    }
+    if (m_table->cellCount() > SpreadsheetReader::maxCells())
+        m_tooMany = true;
+}
+
+QString SheetXmlScanner::decode(QByteArrayView utf8)
+{
+    if (!utf8.contains('&'))
+        return QString::fromUtf8(utf8);
+    QByteArray plain;
+    plain.reserve(utf8.size());
+    qsizetype i = 0;
+    while (i < utf8.size()) {
+        const char c = utf8[i];
+        const qsizetype semicolon = c == '&' ? utf8.indexOf(';', i) : -1;
+        if (semicolon < 0 || semicolon - i > 12) {
+            plain.append(c);
+            ++i;
+            continue;
+        }
+        const QByteArrayView entity = utf8.sliced(i + 1, semicolon - i - 1);
+        if (entity == "amp")
+            plain.append('&');
+        else if (entity == "lt")
+            plain.append('<');
+        else if (entity == "gt")
+            plain.append('>');
+        else if (entity == "quot")
+            plain.append('"');
+        else if (entity == "apos")
+            plain.append('\'');
+        else if (entity.startsWith('#')) {
+            bool ok = false;
+            const uint code = entity.size() > 1 && (entity[1] == 'x' || entity[1] == 'X')
+                                  ? entity.sliced(2).toUInt(&ok, 16)
+                                  : entity.sliced(1).toUInt(&ok, 10);
+            if (ok && code > 0 && code <= 0x10FFFF) {
+                const char32_t ch = code;
+                plain.append(QString::fromUcs4(&ch, 1).toUtf8());
+            } else {
+                plain.append(utf8.sliced(i, semicolon - i + 1));
+            }
+        } else {
+            plain.append(utf8.sliced(i, semicolon - i + 1));
+        }
+        i = semicolon + 1;
+    }
+    return QString::fromUtf8(plain);
+}
