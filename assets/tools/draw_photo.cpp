@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QtMath>
+#include <cmath>
 
 namespace {
 
@@ -53,32 +54,52 @@ void whiteLettering(QPainter &p, const QString &text, qreal size, const QRectF &
     AssetKit::drawText(p, path, style);
 }
 
-void paintWall(QPainter &p, const QSizeF &size, quint32 seed)
+// The wall behind both photo screens, designed at `size` and painted over `area` (which may reach beyond the
+// design into the margins of a wider or taller display; the gradient, the lights and the damask continue there).
+void paintWallArea(QPainter &p, const QRectF &area, const QSizeF &size, quint32 seed)
 {
     const QRectF all(QPointF(0, 0), size);
-    p.fillRect(all, AssetKit::verticalGradient(
-                        all, {{0.0, QColor(0x5c, 0x08, 0x18)}, {0.55, QColor(0x3a, 0x05, 0x10)}, {1.0, kWine}}));
+    p.fillRect(area, AssetKit::verticalGradient(
+                         all, {{0.0, QColor(0x5c, 0x08, 0x18)}, {0.55, QColor(0x3a, 0x05, 0x10)}, {1.0, kWine}}));
     // Two soft spotlights from above.
     for (qreal x : {size.width() * 0.25, size.width() * 0.75}) {
         QRadialGradient light(QPointF(x, -40), size.height() * 0.8);
         light.setColorAt(0.0, QColor(255, 200, 150, 70));
         light.setColorAt(1.0, QColor(255, 200, 150, 0));
-        p.fillRect(all, light);
+        p.fillRect(area, light);
     }
     // A damask of faint diamonds.
     p.save();
     p.setPen(QPen(QColor(255, 210, 140, 18), 1));
-    for (qreal y = 0; y < size.height(); y += 32)
-        for (qreal x = ((int(y) / 32) % 2) * 16.0; x < size.width(); x += 32) {
+    const qreal top = std::floor(area.top() / 32) * 32, left = std::floor(area.left() / 32) * 32;
+    for (qreal y = top; y < area.bottom(); y += 32)
+        for (qreal x = left + ((int(y - top) / 32 + int(top) / 32) % 2 != 0 ? 16.0 : 0.0); x < area.right(); x += 32) {
             QPolygonF d;
             d << QPointF(x, y - 8) << QPointF(x + 8, y) << QPointF(x, y + 8) << QPointF(x - 8, y);
             p.drawPolygon(d);
         }
     p.restore();
     QRandomGenerator rng(seed);
-    for (int i = 0; i < 40; ++i)
-        AssetKit::drawSparkle(p, QPointF(rng.bounded(size.width()), rng.bounded(size.height())), 2 + rng.bounded(4.0),
-                              60 + rng.bounded(120), 3.0, 0.22, kGoldLight);
+    const int sparkles = int(40 * area.width() * area.height() / (size.width() * size.height()));
+    for (int i = 0; i < sparkles; ++i)
+        AssetKit::drawSparkle(p, QPointF(area.left() + rng.bounded(area.width()), area.top() + rng.bounded(area.height())),
+                              2 + rng.bounded(4.0), 60 + rng.bounded(120), 3.0, 0.22, kGoldLight);
+}
+
+void paintWall(QPainter &p, const QSizeF &size, quint32 seed)
+{
+    paintWallArea(p, QRectF(QPointF(0, 0), size), size, seed);
+}
+
+// The wall continued around the design area, for displays that are not 4:3; the design's origin lies at (188, 46).
+QImage drawMargin()
+{
+    QImage image = AssetKit::canvas(1400, 860);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(188, 46);
+    paintWallArea(p, QRectF(-188, -46, 1400, 860), QSizeF(1024, 768), 75);
+    return image;
 }
 
 // A gilded frame around `window` (the opening), `width` wide.
@@ -378,6 +399,7 @@ void drawPhoto(AssetKit &kit)
 {
     kit.save(drawSignInBackground(), "photo/signin_background.png");
     kit.save(drawDrawBackground(), "photo/draw_background.png");
+    kit.save(drawMargin(), "photo/margin.png");
     kit.save(drawStripBackground(), "photo/strip_background.png");
     kit.save(drawNoCameraCard(), "camera/no_camera.png");
     const QColor red = kCrimson, green(0x1f, 0x8a, 0x45), blue(0x1f, 0x5a, 0xa8), grey(0x6a, 0x4a, 0x52);

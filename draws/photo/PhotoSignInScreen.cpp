@@ -109,6 +109,7 @@ PhotoSignInScreen::PhotoSignInScreen(AppState &state, PhotoPanel *panel, Winners
     setWindowTitle(QStringLiteral("照片签到"));
     Random::seedFromClock();
     stage()->setBackgroundPicture(picture(QStringLiteral("signin_background")));
+    stage()->setMarginPicture(picture(QStringLiteral("margin")), QPoint(188, 46));
     buildControls();
     connect(designLayout(), &DesignLayout::relaidOut, this, &PhotoSignInScreen::applyFonts);
     m_commitment = new SeedCommitmentLabel(surface());
@@ -573,6 +574,7 @@ void PhotoSignInScreen::prepareStage()
     m_exportTextButton = m_exportSheetButton = nullptr;
     m_phase = Phase::Stage;
     stage()->setBackgroundPicture(picture(QStringLiteral("draw_background")));
+    stage()->setMarginPicture(picture(QStringLiteral("margin")), QPoint(188, 46));
     m_photo->clear();
     designLayout()->place(m_photo, kStagePhotoRect);
     m_startButton->show();

@@ -8,6 +8,7 @@
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QListWidget>
+#include <QtMath>
 
 namespace {
 
@@ -265,6 +266,34 @@ TEST_F(PhotoSignIn, BackToTheConsoleClosesTheScreenAndTheTable)
     ASSERT_TRUE(openScreen());
     signIn(QStringLiteral("李四"), QStringLiteral("139"));
     EXPECT_EQ(screen->database().guest(2).number, 2);
+}
+
+} // namespace
+
+namespace {
+
+// On a 16:9 projector the 4:3 scene is flanked by the wall it stands on, not by a stretched copy of the scene.
+TEST_F(PhotoSignIn, WideDisplayMarginsContinueTheWall)
+{
+    state = std::make_unique<AppState>(dir.path(), QSize(1920, 1080));
+    delete panel;
+    panel = new PhotoPanel(*state, console.get());
+    ASSERT_NE(openScreen(), nullptr);
+    screen->resize(1920, 1080);
+    const QImage shown = screen->grab().toImage();
+    const QImage wall(QStringLiteral(":/pictures/photo/margin.png"));
+    ASSERT_FALSE(wall.isNull());
+    // The design is 1024×768 scaled by 1080/768 and centred; the wall picture has the design's origin at (188, 46).
+    const double scale = 1080.0 / 768.0;
+    const int originX = (1920 - qRound(1024 * scale)) / 2;
+    for (const QPoint at : {QPoint(185, 486), QPoint(60, 300), QPoint(1800, 700)}) {
+        const QPoint design(qFloor((at.x() - originX) / scale) + 188, qFloor(at.y() / scale) + 46);
+        const QColor seen = shown.pixelColor(at), expected = wall.pixelColor(design);
+        EXPECT_LE(std::abs(seen.red() - expected.red()) + std::abs(seen.green() - expected.green()) +
+                      std::abs(seen.blue() - expected.blue()),
+                  36)
+            << at.x() << "," << at.y() << " " << seen.name().toStdString() << " vs " << expected.name().toStdString();
+    }
 }
 
 } // namespace
