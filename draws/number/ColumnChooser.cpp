@@ -216,10 +216,10 @@ void ColumnChooser::showChoice()
     m_preview->setVerticalHeaderLabels(rowNames);
 
     const qint64 count = entryCount();
-    m_countLabel->setText(
-        english
-            ? QStringLiteral("%1 participants will be imported from column %2").arg(grouped(count), columnName(chosen))
-            : QStringLiteral("将从 %2 列导入 %1 个号码").arg(grouped(count), columnName(chosen)));
+    m_countLabel->setText(english ? (count == 1 ? QStringLiteral("%1 participant will be imported from column %2")
+                                                : QStringLiteral("%1 participants will be imported from column %2"))
+                                        .arg(grouped(count), columnName(chosen))
+                                  : QStringLiteral("将从 %2 列导入 %1 个号码").arg(grouped(count), columnName(chosen)));
     if (QPushButton *ok = findChild<QPushButton *>(QStringLiteral("确定")))
         ok->setEnabled(count > 0);
 }

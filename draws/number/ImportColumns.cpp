@@ -2,6 +2,8 @@
 
 #include "platform/SheetTable.h"
 
+#include <QBuffer>
+
 #include <algorithm>
 
 namespace {
@@ -154,17 +156,34 @@ QString ImportColumns::entryText(QStringView cell)
 
 QByteArray ImportColumns::participantFile(const SheetTable &table, int column, bool header)
 {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    writeParticipants(buffer, table, column, header);
+    return buffer.data();
+}
+
+bool ImportColumns::writeParticipants(QIODevice &device, const SheetTable &table, int column, bool header,
+                                      const std::function<bool(int)> &progress)
+{
+    constexpr int kSlice = 65536;
     QByteArray bytes("\xEF\xBB\xBF");
-    bytes.reserve(static_cast<qsizetype>(entryCount(table, column, header)) * 14 + 3);
-    for (int r = header ? 1 : 0; r < table.rowCount(); ++r) {
+    const int rows = table.rowCount();
+    for (int r = header ? 1 : 0; r < rows; ++r) {
         const QStringView cell = table.cellView(r, column);
-        if (cell.isEmpty())
-            continue;
-        const QString entry = entryText(cell);
-        if (entry.isEmpty())
-            continue;
-        bytes.append(entry.toUtf8());
-        bytes.append("\r\n", 2);
+        if (!cell.isEmpty()) {
+            const QString entry = entryText(cell);
+            if (!entry.isEmpty()) {
+                bytes.append(entry.toUtf8());
+                bytes.append("\r\n", 2);
+            }
+        }
+        if (r % kSlice == kSlice - 1 || r == rows - 1) {
+            if (device.write(bytes) != bytes.size())
+                return false;
+            bytes.clear();
+            if (progress && !progress(static_cast<int>(qint64(r + 1) * 1000 / rows)))
+                return false;
+        }
     }
-    return bytes;
+    return bytes.isEmpty() || device.write(bytes) == bytes.size();
 }

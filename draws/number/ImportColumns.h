@@ -2,6 +2,9 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
+#include <functional>
+
+class QIODevice;
 
 class SheetTable;
 
@@ -31,4 +34,8 @@ public:
     // The participant file of the column: UTF-8 with a byte-order mark (lossless, and read as UTF-8 by
     // the imported-list reader whatever the entries are), every entry followed by CRLF.
     static QByteArray participantFile(const SheetTable &table, int column, bool header);
+    // The same written to a device in slices; progress gets thousandths and returns false to stop.
+    // False when stopped or a write failed.
+    static bool writeParticipants(QIODevice &device, const SheetTable &table, int column, bool header,
+                                  const std::function<bool(int)> &progress = {});
 };

@@ -18,6 +18,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <QIODevice>
+
 #include <atomic>
 #include <thread>
 
@@ -94,17 +96,14 @@ QString SpreadsheetImport::errorText(SpreadsheetReader::Error error, const QStri
     return text;
 }
 
-SpreadsheetReader::Error SpreadsheetImport::readWithProgress(QWidget *owner, const QString &path, int language,
-                                                             SheetTable &table, QString *detail)
+bool SpreadsheetImport::runWithProgress(QWidget *owner, int language, const QString &heading, const QString &path,
+                                        const std::function<void(const Progress &)> &job)
 {
-    using Error = SpreadsheetReader::Error;
     std::atomic<int> permille{0};
     std::atomic<bool> cancel{false};
     std::atomic<bool> done{false};
-    Error result = Error::None;
-    QString why;
     std::thread worker([&] {
-        result = SpreadsheetReader::read(path, table, &why, [&](int p) {
+        job([&](int p) {
             permille.store(p);
             return !cancel.load();
         });
@@ -131,7 +130,6 @@ SpreadsheetReader::Error SpreadsheetImport::readWithProgress(QWidget *owner, con
         if (done.load())
             return;
         window = new QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-        window->setAttribute(Qt::WA_DeleteOnClose, false);
         window->setObjectName(QStringLiteral("导入进度"));
         window->setWindowTitle(title(language));
         window->setWindowModality(Qt::ApplicationModal);
@@ -139,9 +137,8 @@ SpreadsheetReader::Error SpreadsheetImport::readWithProgress(QWidget *owner, con
         QFont font(QStringLiteral("WenQuanYi Micro Hei"));
         font.setPixelSize(14);
         window->setFont(font);
-        auto *heading = new QLabel(
-            english ? QStringLiteral("Reading the participants…") : QStringLiteral("正在读取抽奖资料…"), window);
-        heading->setObjectName(QStringLiteral("导入标题"));
+        auto *headingLabel = new QLabel(heading, window);
+        headingLabel->setObjectName(QStringLiteral("导入标题"));
         auto *file = new QLabel(QDir::toNativeSeparators(path), window);
         file->setWordWrap(true);
         bar = new QProgressBar(window);
@@ -162,7 +159,7 @@ SpreadsheetReader::Error SpreadsheetImport::readWithProgress(QWidget *owner, con
         auto *layout = new QVBoxLayout(window);
         layout->setContentsMargins(24, 18, 24, 18);
         layout->setSpacing(12);
-        layout->addWidget(heading);
+        layout->addWidget(headingLabel);
         layout->addWidget(file);
         layout->addWidget(bar);
         layout->addLayout(bottom);
@@ -173,13 +170,27 @@ SpreadsheetReader::Error SpreadsheetImport::readWithProgress(QWidget *owner, con
     showLater.start(TimeScale::scaled(kShowAfterMs));
     if (!done.load())
         loop.exec();
+    // The loop also ends when the application is quitting: the job is then stopped, not waited out.
+    if (!done.load())
+        cancel.store(true);
     worker.join();
     delete window.data();
+    return !cancel.load();
+}
+
+SpreadsheetReader::Error SpreadsheetImport::readWithProgress(QWidget *owner, const QString &path, int language,
+                                                             SheetTable &table, QString *detail)
+{
+    using Error = SpreadsheetReader::Error;
+    Error result = Error::None;
+    QString why;
+    const bool finished = runWithProgress(
+        owner, language,
+        language == 2 ? QStringLiteral("Reading the participants…") : QStringLiteral("正在读取抽奖资料…"), path,
+        [&](const Progress &progress) { result = SpreadsheetReader::read(path, table, &why, progress); });
     if (detail)
         *detail = why;
-    if (cancel.load())
-        return Error::Cancelled;
-    return result;
+    return finished ? result : Error::Cancelled;
 }
 
 std::optional<QString> SpreadsheetImport::run(QWidget *owner, const QString &spreadsheetPath, const QString &listPath,
@@ -216,8 +227,20 @@ std::optional<QString> SpreadsheetImport::run(QWidget *owner, const QString &spr
         column = chooser.column();
         header = chooser.headerRow();
     }
-    const QByteArray list = ImportColumns::participantFile(table, column, header);
-    if (!TextFile::writeBytes(listPath, list)) {
+    // A million entries take a moment to write: off the GUI thread as well, and the old list is replaced
+    // only by a whole new one.
+    bool written = false;
+    const bool finished =
+        runWithProgress(owner, language,
+                        english ? QStringLiteral("Writing the participant list…") : QStringLiteral("正在写入抽奖名单…"),
+                        listPath, [&](const Progress &progress) {
+                            written = TextFile::replaceFile(listPath, [&](QIODevice &file) {
+                                return ImportColumns::writeParticipants(file, table, column, header, progress);
+                            });
+                        });
+    if (!finished)
+        return std::nullopt;
+    if (!written) {
         Dialogs::message(owner,
                          (english ? QStringLiteral("The participant list “%1” cannot be written.\nThe previous "
                                                    "participant list is unchanged.")

@@ -2,6 +2,7 @@
 #include "platform/SpreadsheetReader.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -24,6 +25,13 @@ public:
     // Reads the spreadsheet with the progress window; the table is complete when the result is None.
     static SpreadsheetReader::Error readWithProgress(QWidget *owner, const QString &path, int language,
                                                      SheetTable &table, QString *detail);
+
+    // Runs job on a worker thread while the GUI thread keeps painting; when it takes a moment an
+    // application-modal progress window (heading, file, bar, cancel) shows how far the job reports it
+    // is. The job's progress function returns false once cancel was pressed. False when cancelled.
+    using Progress = std::function<bool(int permille)>;
+    static bool runWithProgress(QWidget *owner, int language, const QString &heading, const QString &path,
+                                const std::function<void(const Progress &)> &job);
 
     // What the operator is told about a failure (error is not None or Cancelled).
     static QString errorText(SpreadsheetReader::Error error, const QString &path, const QString &detail, int language);

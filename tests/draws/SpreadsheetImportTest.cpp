@@ -352,12 +352,6 @@ TEST(ImportColumnsGuess, ThePhoneColumnAndAHeaderAreRecognised)
 class SpreadsheetImportPanel : public NumberDrawFixture
 {
 protected:
-    void TearDown() override
-    {
-        ColumnChooser::setAnswer({});
-        NumberDrawFixture::TearDown();
-    }
-
     // Imports the file through the radio; the chooser is answered by `answer` (OK without it).
     void importFile(
         const QString &file, ColumnChooser::Answer answer = [](ColumnChooser &) { return true; })
@@ -528,6 +522,27 @@ TEST_F(SpreadsheetImportPanel, ALongReadShowsItsProgressAndCanBeCancelled)
     EXPECT_FALSE(chooserSeen);
     EXPECT_TRUE(dialogs.messages.isEmpty());
     expectEarlierListKept();
+
+    // Writing the list shows its progress too; cancelled there, the earlier list is still whole.
+    bool sawWriting = false;
+    QTimer writeWatcher;
+    writeWatcher.setInterval(1);
+    QObject::connect(&writeWatcher, &QTimer::timeout, [&] {
+        auto *window = panel->findChild<QDialog *>("导入进度");
+        if (!window || !window->isVisible() ||
+            !window->findChild<QLabel *>("导入标题")->text().startsWith(QStringLiteral("正在写入抽奖名单")))
+            return;
+        sawWriting = true;
+        QTest::mouseClick(window->findChild<QPushButton *>("取消导入"), Qt::LeftButton);
+        writeWatcher.stop();
+    });
+    writeWatcher.start();
+    importFile(path("big.csv"));
+    EXPECT_TRUE(chooserSeen);
+    EXPECT_TRUE(sawWriting);
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    expectEarlierListKept();
+    EXPECT_EQ(QDir(dir.path()).entryList({"*phonenumimport*"}), QStringList({"phonenumimport.txt"}));
 }
 
 TEST_F(SpreadsheetImportPanel, TheChooserAndMessagesSpeakEnglishInEnglish)
@@ -537,7 +552,7 @@ TEST_F(SpreadsheetImportPanel, TheChooserAndMessagesSpeakEnglishInEnglish)
     importFile(path("list.csv"), [](ColumnChooser &chooser) {
         EXPECT_EQ(chooser.windowTitle(), "Import participants");
         EXPECT_EQ(chooser.headerBox()->text(), "First row is a header (not imported)");
-        EXPECT_EQ(chooser.findChild<QLabel *>("导入数量标签")->text(), "1 participants will be imported from column A");
+        EXPECT_EQ(chooser.findChild<QLabel *>("导入数量标签")->text(), "1 participant will be imported from column A");
         EXPECT_EQ(chooser.findChild<QPushButton *>("取消")->text(), "Cancel");
         return true;
     });

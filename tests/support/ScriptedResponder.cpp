@@ -1,13 +1,18 @@
 #include "ScriptedResponder.h"
 
+#include "draws/number/ColumnChooser.h"
+
 ScriptedResponder::ScriptedResponder() : m_previous(Dialogs::responder())
 {
     Dialogs::setResponder(this);
+    // The spreadsheet column chooser takes its guess unless a test answers it otherwise.
+    ColumnChooser::setAnswer([](ColumnChooser &) { return true; });
 }
 
 ScriptedResponder::~ScriptedResponder()
 {
     Dialogs::setResponder(m_previous);
+    ColumnChooser::setAnswer({});
 }
 
 MessageAnswer ScriptedResponder::answerMessage(const MessageRequest &request)

@@ -5,7 +5,8 @@
 #include <QStringList>
 
 // Answers every dialog in tests: records each message and returns the answers the test queued.
-// Without a queued answer a message gets Ok (or Yes for a question) and a file dialog is cancelled.
+// Without a queued answer a message gets Ok (or Yes for a question) and a file dialog is cancelled; the
+// spreadsheet column chooser is answered OK with its guess (tests answer it through ColumnChooser::setAnswer).
 class ScriptedResponder : public DialogResponder
 {
 public:
