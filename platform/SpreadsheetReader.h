@@ -28,7 +28,7 @@ public:
 
     // The ceilings of an .xlsx: what one part may inflate to, and by how much it may outgrow its
     // compressed size once it is past a few megabytes (real sheets shrink 5 to 50 times, bombs 1000s).
-    static constexpr qint64 maxInflatedBytes() { return qint64(768) << 20; }
+    static constexpr qint64 maxInflatedBytes() { return qint64(512) << 20; }
     static constexpr qint64 maxRatio() { return 400; }
     static constexpr qint64 ratioFreeBytes() { return qint64(8) << 20; }
     // The most cells one import keeps (a few hundred megabytes at the most).
