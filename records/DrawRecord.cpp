@@ -34,25 +34,6 @@ bool isSha256Hex(const QString &text)
     return true;
 }
 
-// Feeds the list through a buffer: a million small additions to the hash would cost more than the hash.
-void forEachListChunk(qsizetype count, const std::function<QString(qsizetype)> &entryAt,
-                      const std::function<void(const QByteArray &)> &take)
-{
-    QByteArray buffer;
-    constexpr qsizetype kChunk = 1 << 16;
-    buffer.reserve(kChunk + 256);
-    for (qsizetype i = 1; i <= count; ++i) {
-        buffer += entryAt(i).toUtf8();
-        buffer += "\r\n";
-        if (buffer.size() >= kChunk) {
-            take(buffer);
-            buffer.clear();
-        }
-    }
-    if (!buffer.isEmpty())
-        take(buffer);
-}
-
 } // namespace
 
 QString DrawRecord::kindName(Kind kind)
@@ -175,16 +156,41 @@ std::optional<DrawRecord> DrawRecord::fromJson(const QByteArray &bytes, QString 
     return record;
 }
 
+// Feeds the list through a buffer: a million small additions to the hash would cost more than the hash.
+bool DrawRecord::forEachListChunk(qsizetype count, const std::function<QString(qsizetype)> &entryAt,
+                                  const std::function<bool(const QByteArray &)> &take)
+{
+    QByteArray buffer;
+    constexpr qsizetype kChunk = 1 << 16;
+    buffer.reserve(kChunk + 256);
+    for (qsizetype i = 1; i <= count; ++i) {
+        buffer += entryAt(i).toUtf8();
+        buffer += "\r\n";
+        if (buffer.size() >= kChunk) {
+            if (!take(buffer))
+                return false;
+            buffer.clear();
+        }
+    }
+    return buffer.isEmpty() || take(buffer);
+}
+
 QByteArray DrawRecord::listBytes(qsizetype count, const std::function<QString(qsizetype)> &entryAt)
 {
     QByteArray bytes;
-    forEachListChunk(count, entryAt, [&bytes](const QByteArray &chunk) { bytes += chunk; });
+    forEachListChunk(count, entryAt, [&bytes](const QByteArray &chunk) {
+        bytes += chunk;
+        return true;
+    });
     return bytes;
 }
 
 QString DrawRecord::listSha256Of(qsizetype count, const std::function<QString(qsizetype)> &entryAt)
 {
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    forEachListChunk(count, entryAt, [&hash](const QByteArray &chunk) { hash.addData(chunk); });
+    forEachListChunk(count, entryAt, [&hash](const QByteArray &chunk) {
+        hash.addData(chunk);
+        return true;
+    });
     return hex(hash.result());
 }

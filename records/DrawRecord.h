@@ -57,6 +57,9 @@ struct DrawRecord
 
     // The participant list file's bytes: every entry as UTF-8 followed by CRLF (entryAt takes 1..count).
     static QByteArray listBytes(qsizetype count, const std::function<QString(qsizetype)> &entryAt);
+    // The same bytes in pieces of about 64 KiB; take returns false to stop there. False when stopped.
+    static bool forEachListChunk(qsizetype count, const std::function<QString(qsizetype)> &entryAt,
+                                 const std::function<bool(const QByteArray &)> &take);
     // Its SHA-256, without building the whole file.
     static QString listSha256Of(qsizetype count, const std::function<QString(qsizetype)> &entryAt);
 

@@ -4,6 +4,7 @@
 #include "platform/TextFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
 #include <QLoggingCategory>
@@ -17,8 +18,8 @@ bool writeWhole(const QString &path, const QByteArray &bytes)
 }
 } // namespace
 
-bool DrawRecorder::start(const QString &runDirectory, DrawRecord::Kind kind, const QDateTime &started,
-                         const QList<DrawRecord::Prize> &prizes, const QByteArray &listBytes, qsizetype listEntries,
+bool DrawRecorder::begin(const QString &runDirectory, DrawRecord::Kind kind, const QDateTime &started,
+                         const QList<DrawRecord::Prize> &prizes, const QString &listSha256, qsizetype listEntries,
                          const QByteArray &seed)
 {
     m_started = true;
@@ -27,7 +28,7 @@ bool DrawRecorder::start(const QString &runDirectory, DrawRecord::Kind kind, con
     m_record.started = started;
     m_record.prizes = prizes;
     m_record.listEntries = listEntries;
-    m_record.listSha256 = DrawChance::sha256Hex(listBytes);
+    m_record.listSha256 = listSha256;
     m_record.seed = seed;
     m_record.seedSha256 = DrawChance::sha256Hex(seed);
 
@@ -47,10 +48,36 @@ bool DrawRecorder::start(const QString &runDirectory, DrawRecord::Kind kind, con
     m_path = folder.filePath(base + QStringLiteral(".json"));
     m_listPath = folder.filePath(base + QStringLiteral(".list.txt"));
     m_record.listFile = QFileInfo(m_listPath).fileName();
+    return true;
+}
 
+bool DrawRecorder::start(const QString &runDirectory, DrawRecord::Kind kind, const QDateTime &started,
+                         const QList<DrawRecord::Prize> &prizes, const QByteArray &listBytes, qsizetype listEntries,
+                         const QByteArray &seed)
+{
+    if (!begin(runDirectory, kind, started, prizes, DrawChance::sha256Hex(listBytes), listEntries, seed))
+        return false;
     m_ok = writeWhole(m_listPath, listBytes);
     if (!m_ok)
         qCWarning(lcDrawRecord) << "cannot write the participant list" << m_listPath;
+    return save();
+}
+
+bool DrawRecorder::startWithList(const QString &runDirectory, DrawRecord::Kind kind, const QDateTime &started,
+                                 const QList<DrawRecord::Prize> &prizes, const QString &writtenList,
+                                 const QString &listSha256, qsizetype listEntries, const QByteArray &seed)
+{
+    if (!begin(runDirectory, kind, started, prizes, listSha256, listEntries, seed)) {
+        if (!writtenList.isEmpty())
+            QFile::remove(writtenList);
+        return false;
+    }
+    m_ok = !writtenList.isEmpty() && QFile::rename(writtenList, m_listPath);
+    if (!m_ok) {
+        qCWarning(lcDrawRecord) << "cannot keep the participant list" << m_listPath;
+        if (!writtenList.isEmpty())
+            QFile::remove(writtenList);
+    }
     return save();
 }
 

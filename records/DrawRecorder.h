@@ -15,6 +15,12 @@ public:
     bool start(const QString &runDirectory, DrawRecord::Kind kind, const QDateTime &started,
                const QList<DrawRecord::Prize> &prizes, const QByteArray &listBytes, qsizetype listEntries,
                const QByteArray &seed);
+    // The same with the list already written and hashed (while the screen waited for the draw minute):
+    // writtenList is a file in the record folder, renamed here to the record's list name; an empty name
+    // means it could not be written, and the record is then kept without its list (ok() is false).
+    bool startWithList(const QString &runDirectory, DrawRecord::Kind kind, const QDateTime &started,
+                       const QList<DrawRecord::Prize> &prizes, const QString &writtenList, const QString &listSha256,
+                       qsizetype listEntries, const QByteArray &seed);
     bool addWinner(const QString &prizeClass, const QString &entry);
     bool finish(DrawRecord::State state);
 
@@ -25,6 +31,10 @@ public:
     QString listPath() const { return m_listPath; }
 
 private:
+    // Fills in the record and picks the file names; false when the folder cannot be made.
+    bool begin(const QString &runDirectory, DrawRecord::Kind kind, const QDateTime &started,
+               const QList<DrawRecord::Prize> &prizes, const QString &listSha256, qsizetype listEntries,
+               const QByteArray &seed);
     bool save();
 
     DrawRecord m_record;

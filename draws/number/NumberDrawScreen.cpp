@@ -18,6 +18,7 @@
 #include "records/WinnersList.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -91,6 +92,7 @@ NumberDrawScreen::NumberDrawScreen(AppState &state, NumberPanel *panel, WinnersL
         // Created when absent, never emptied: entries of earlier runs stay.
         m_participantFile.open(QIODevice::ReadWrite);
     }
+    prepareList();
 
     // A confirmation after this draw stopped or ended is for a new draw: this screen makes way, so that
     // 启动活动 opens a fresh one instead of raising a dead one.
@@ -283,18 +285,12 @@ void NumberDrawScreen::runDraw()
     m_banner->show();
     m_banner->raise();
 
-    const int source = m_panel ? m_panel->participantSource() : NumberPanel::NoSource;
-    if (source == NumberPanel::CustomerEntry) {
+    if (m_participantFile.isOpen())
         m_participantFile.close();
-        m_pool = ParticipantPool::readFile(m_state.dataPath(NumberPanel::customerFileName()));
-    } else if (source == NumberPanel::Generated) {
-        m_pool = ParticipantPool::readFile(m_state.dataPath(NumberPanel::autoNumbersFileName()));
-    } else {
-        const QString file = m_panel ? m_panel->importFile() : QString();
-        m_pool = file.isEmpty() ? ParticipantPool() : ParticipantPool::readImportedFile(file);
-    }
+    if (!takePreparedPool())
+        return;
     m_winnersText.clear();
-    if (m_pool.isEmpty()) {
+    if (m_pool->isEmpty()) {
         // Nothing to draw from: the draw background stays until the screen is closed.
         m_phase = Phase::Stopped;
         m_state.setDrawMode(0);
@@ -329,25 +325,76 @@ void NumberDrawScreen::runDraw()
     finish();
 }
 
+const ParticipantPool &NumberDrawScreen::pool() const
+{
+    static const ParticipantPool none;
+    return m_pool ? *m_pool : none;
+}
+
+DrawListPreparation::Source NumberDrawScreen::poolSource() const
+{
+    const int source = m_panel ? m_panel->participantSource() : NumberPanel::NoSource;
+    if (source == NumberPanel::CustomerEntry)
+        return {m_state.dataPath(NumberPanel::customerFileName()), false};
+    if (source == NumberPanel::Generated)
+        return {m_state.dataPath(NumberPanel::autoNumbersFileName()), false};
+    return {m_panel ? m_panel->importFile() : QString(), true};
+}
+
+void NumberDrawScreen::prepareList()
+{
+    // The preparation in hand is dropped first: at most one worker writes a list for this screen.
+    m_preparation.reset();
+    m_preparation = std::make_unique<DrawListPreparation>(
+        poolSource(), QDir(m_state.runDirectory()).filePath(DrawRecord::folderName()));
+}
+
+bool NumberDrawScreen::takePreparedPool()
+{
+    // The pool as the file is at the draw minute: a list chosen anew or a file changed since the screen
+    // opened is read again. The screen paints meanwhile; a file that keeps changing is taken as last read.
+    for (int attempt = 0;; ++attempt) {
+        if (!m_preparation || m_preparation->source() != poolSource())
+            prepareList();
+        while (!m_preparation->isPoolReady()) {
+            if (!wait(10))
+                return false;
+        }
+        if (m_preparation->isCurrent() || attempt >= 3)
+            break;
+        m_preparation.reset();
+    }
+    m_pool = m_preparation->pool();
+    return true;
+}
+
 void NumberDrawScreen::startRecord()
 {
-    QList<DrawRecord::Prize> prizes;
+    m_recordPrizes.clear();
     for (const auto &step : kSteps)
-        prizes.append({QString::fromUtf8(step.classText), m_panel ? m_panel->nameBox(step.prizeClass)->text() : QString(),
-                       m_panel ? m_panel->quantityBox(step.prizeClass)->text() : QString()});
+        m_recordPrizes.append({QString::fromUtf8(step.classText),
+                               m_panel ? m_panel->nameBox(step.prizeClass)->text() : QString(),
+                               m_panel ? m_panel->quantityBox(step.prizeClass)->text() : QString()});
     const QByteArray seed = Random::drawSeed();
     m_chance = DrawChance(seed);
     m_winnerNumber = 0;
-    // A pool of millions takes a moment to write out: the screen keeps painting meanwhile.
-    const QByteArray list = DrawRecord::listBytes(m_pool.size(), [this](qsizetype i) {
-        if (i % 262144 == 0)
-            Wait::processEvents();
-        return m_pool.entry(static_cast<int>(i));
-    });
-    if (m_closing)
-        return;
-    m_record.start(m_state.runDirectory(), DrawRecord::Kind::Number, Clock::now(), prizes, list, m_pool.size(), seed);
-    m_commitment->showCommitment(m_record.record().seedSha256, m_record.ok());
+    m_drawStarted = Clock::now();
+    m_commitment->showCommitment(DrawChance::sha256Hex(seed), true);
+}
+
+bool NumberDrawScreen::commitRecord()
+{
+    // A winner is committed only against a known list: until its hash is known the roll goes on.
+    while (!m_preparation->isDone()) {
+        if (!rollFrame())
+            return false;
+    }
+    m_record.startWithList(m_state.runDirectory(), DrawRecord::Kind::Number, m_drawStarted, m_recordPrizes,
+                           m_preparation->takeListFile(), m_preparation->listSha256(), m_pool->size(),
+                           m_chance.seed());
+    if (!m_record.ok())
+        m_commitment->showCommitment(m_record.record().seedSha256, false);
+    return !m_closing;
 }
 
 bool NumberDrawScreen::runAutomaticStep(int step)
@@ -410,7 +457,7 @@ bool NumberDrawScreen::afterStep(int step)
 
 bool NumberDrawScreen::rollFrame()
 {
-    const QString entry = m_pool.randomEntry();
+    const QString entry = m_pool->randomEntry();
     m_banner->setText(entry);
     emit frameShown(entry);
     return wait(kFrameMs);
@@ -418,9 +465,11 @@ bool NumberDrawScreen::rollFrame()
 
 NumberDrawScreen::Pick NumberDrawScreen::pickAndRecord(int step, QString *winnerOut)
 {
+    if (!m_record.isStarted() && !commitRecord())
+        return Pick::Closed;
     // The seed decides the winner; the banner shows the entries tried on the way, as before.
     const std::optional<QString> winner =
-        m_pool.pickWinner(m_winnersText, m_chance, ++m_winnerNumber, [this](const QString &tried) {
+        m_pool->pickWinner(m_winnersText, m_chance, ++m_winnerNumber, [this](const QString &tried) {
             m_banner->setText(tried);
             Wait::processEvents();
         });
@@ -589,6 +638,7 @@ void NumberDrawScreen::onAddEntry()
         const bool written = readable && m_participantFile.seek(m_participantFile.size()) &&
                              m_participantFile.write(line) == line.size() && m_participantFile.flush();
         if (written) {
+            prepareList();
             m_entry->setReadOnly(true);
             m_entry->setText(confirmationText());
             wait(500);
@@ -615,9 +665,17 @@ void NumberDrawScreen::releaseFiles()
 void NumberDrawScreen::closeEvent(QCloseEvent *event)
 {
     m_closing = true;
-    // A draw left in the middle: its record says so (a finished record stays as it is).
+    // A draw left in the middle: its record says so (a finished record stays as it is). Left before its
+    // first winner, the draw is recorded when its list is ready; a list still being written is dropped.
+    if (m_phase == Phase::Drawing && !m_record.isStarted() && m_pool && m_chance.isValid() && m_preparation &&
+        m_preparation->isDone())
+        m_record.startWithList(m_state.runDirectory(), DrawRecord::Kind::Number, m_drawStarted, m_recordPrizes,
+                               m_preparation->takeListFile(), m_preparation->listSha256(), m_pool->size(),
+                               m_chance.seed());
     if (m_phase == Phase::Drawing)
         m_record.finish(DrawRecord::State::Stopped);
+    if (m_preparation)
+        m_preparation->cancel();
     m_banner->hide();
     m_arrow->hide();
     m_timer->stop();

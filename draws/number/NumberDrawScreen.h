@@ -1,4 +1,5 @@
 #pragma once
+#include "draws/number/DrawListPreparation.h"
 #include "draws/number/ParticipantPool.h"
 #include "platform/DrawChance.h"
 #include "records/DrawRecorder.h"
@@ -7,6 +8,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QWidget>
+#include <memory>
 
 class AppState;
 class ClockDisplay;
@@ -27,6 +29,11 @@ class WinnersList;
 // third, second and first prizes are drawn in that order, automatically or one winner per space-bar press.
 // Each winner is shown masked, read aloud character by character, and appended to the console's winners
 // list. Then the end is announced and the screen closes itself.
+//
+// The pool and the record's participant list are prepared on a worker from the moment the screen opens
+// (again after every number added on the screen); the draw minute takes them when the file is still the
+// one read, and otherwise reads it again. The music and the roll start on time either way; the first winner
+// waits, rolling, until the list's hash is known and the record is written.
 //
 // The screen is handed the narrow things it uses: the number panel (names, quantities and settings), the
 // winners list and the console to bring back on F12. Every wait of the draw stops once the screen is
@@ -49,8 +56,8 @@ public:
     Phase phase() const { return m_phase; }
     // Every winner of this draw, each followed by "#".
     QString winnersText() const { return m_winnersText; }
-    const ParticipantPool &pool() const { return m_pool; }
-    // The record of this draw, started when the pool is read (see DrawRecord).
+    const ParticipantPool &pool() const;
+    // The record of this draw, started when the first winner is picked (see DrawRecord).
     const DrawRecorder &drawRecord() const { return m_record; }
 
     // The banner lines of a draw that could not go on.
@@ -88,7 +95,11 @@ private:
     bool rollFrame();
     Pick pickAndRecord(int step, QString *winner);
     bool readAloud(const QString &entry);
+    DrawListPreparation::Source poolSource() const;
+    void prepareList();
+    bool takePreparedPool();
     void startRecord();
+    bool commitRecord();
     void stopDraw(const QString &line);
     void finish();
 
@@ -124,7 +135,11 @@ private:
     bool m_drawBackgroundOn = false;
 
     QFile m_participantFile;
-    ParticipantPool m_pool;
+    // Read and written out on a worker while the screen waits (see DrawListPreparation).
+    std::unique_ptr<DrawListPreparation> m_preparation;
+    std::shared_ptr<const ParticipantPool> m_pool;
+    QDateTime m_drawStarted;
+    QList<DrawRecord::Prize> m_recordPrizes;
     QString m_winnersText;
     DrawRecorder m_record;
     DrawChance m_chance;

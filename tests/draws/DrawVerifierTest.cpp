@@ -51,7 +51,7 @@ class NumberDrawRecordTest : public NumberDrawFixture
 {
 protected:
     // Runs a whole automatic draw through the screen; the commitment label as it stood at the first roll
-    // frame (before any winner) is kept.
+    // frame (before any winner) is kept. The record is written with the first winner.
     void runDraw(const QStringList &pool)
     {
         confirmWithPool(pool);
@@ -59,11 +59,15 @@ protected:
             button("语音自动按钮")->click(); // muted: no read-out slots
         setQuantities({"1", "1", "2", "2"});
         openScreenAtDrawMinute();
+        recordPath.clear();
+        listPath.clear();
         QObject::connect(screen.data(), &NumberDrawScreen::frameShown, screen.data(), [this] {
             if (commitmentAtFirstFrame.isNull()) {
                 auto *label = screen->findChild<QLabel *>(QStringLiteral("种子承诺标签"));
                 commitmentAtFirstFrame = label && label->isVisible() ? label->text() : QStringLiteral("-");
                 winnersAtFirstFrame = winners->count();
+            }
+            if (recordPath.isEmpty() && screen->drawRecord().isStarted()) {
                 recordPath = screen->drawRecord().path();
                 listPath = screen->drawRecord().listPath();
             }
