@@ -1,17 +1,17 @@
 #include "records/WinnersExportJob.h"
 
+#include "components/ProgressWindow.h"
+
 #include "platform/Dialogs.h"
 #include "platform/TimeScale.h"
 
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
-#include <QVBoxLayout>
 #include <QWidget>
 
 namespace {
@@ -97,45 +97,18 @@ void WinnersExportJob::showWindow()
 {
     if (m_done.load() || m_window)
         return;
-    auto *window = new QDialog(m_owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    auto *window = new ProgressWindow(
+        m_owner, {"exportProgress", "exportHeading", "exportProgressBar", "cancelExport"}, kTitle,
+        QStringLiteral("正在导出 %1 条中奖记录到").arg(rowCount()), QDir::toNativeSeparators(m_path),
+        static_cast<int>(rowCount()), QStringLiteral("取消"), 460);
     m_window = window;
-    window->setObjectName(QStringLiteral("exportProgress"));
-    window->setWindowTitle(kTitle);
     window->setWindowModality(Qt::WindowModal);
-    window->setStyleSheet(Dialogs::styleSheet() + QStringLiteral(R"(
-QProgressBar { background: #f4ebe0; border: 1px solid #c9973e; border-radius: 6px; height: 18px;
-               text-align: center; color: #2b1610; font-weight: bold; }
-QProgressBar::chunk { border-radius: 5px;
-    background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f2c75c, stop:0.5 #d9972b, stop:1 #b07c26); }
-)"));
-    QFont font(QStringLiteral("WenQuanYi Micro Hei"));
-    font.setPixelSize(14);
-    window->setFont(font);
-
-    auto *heading = new QLabel(
-        QStringLiteral("正在导出 %1 条中奖记录到\n%2").arg(rowCount()).arg(QDir::toNativeSeparators(m_path)), window);
-    heading->setWordWrap(true);
-    m_bar = new QProgressBar(window);
-    m_bar->setObjectName(QStringLiteral("exportProgressBar"));
-    m_bar->setRange(0, static_cast<int>(rowCount()));
+    m_bar = window->bar();
     m_bar->setValue(static_cast<int>(m_written.load()));
-    m_label = new QLabel(window);
-    auto *cancelButton = new QPushButton(QStringLiteral("取消"), window);
-    cancelButton->setObjectName(QStringLiteral("cancelExport"));
-    cancelButton->setToolTip(QStringLiteral("停止导出，文件保持原样\nStop the export; the file is left as it was"));
-    connect(cancelButton, &QPushButton::clicked, this, &WinnersExportJob::cancel);
-    connect(window, &QDialog::rejected, this, &WinnersExportJob::cancel);
-
-    auto *bottom = new QHBoxLayout;
-    bottom->addWidget(m_label, 1);
-    bottom->addWidget(cancelButton);
-    auto *layout = new QVBoxLayout(window);
-    layout->setContentsMargins(22, 18, 22, 16);
-    layout->setSpacing(12);
-    layout->addWidget(heading);
-    layout->addWidget(m_bar);
-    layout->addLayout(bottom);
-    window->setFixedWidth(460);
+    m_label = window->note();
+    window->cancelButton()->setToolTip(
+        QStringLiteral("停止导出，文件保持原样\nStop the export; the file is left as it was"));
+    connect(window, &ProgressWindow::cancelRequested, this, &WinnersExportJob::cancel);
     window->show();
     // Last: the export may have ended meanwhile, and then this poll finishes the job and closes the window.
     poll();

@@ -1,5 +1,7 @@
 #include "draws/number/SpreadsheetImport.h"
 
+#include "components/ProgressWindow.h"
+
 #include "draws/number/ColumnChooser.h"
 #include "draws/number/ImportColumns.h"
 #include "platform/Dialogs.h"
@@ -10,13 +12,10 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QTimer>
-#include <QVBoxLayout>
 
 #include <QIODevice>
 
@@ -28,17 +27,6 @@ namespace {
 // A short read ends before its window would appear.
 constexpr int kShowAfterMs = 300;
 constexpr int kPollMs = 40;
-
-QString progressStyle()
-{
-    return Dialogs::styleSheet() + QStringLiteral(R"(
-QLabel#导入标题 { font-size: 16px; font-weight: bold; color: #8a1420; }
-QProgressBar { background: #f4ebe0; border: 1px solid #c9973e; border-radius: 7px; min-height: 22px;
-               text-align: center; color: #2b1610; font-weight: bold; }
-QProgressBar::chunk { border-radius: 6px;
-    background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f2c75c, stop:0.5 #d9972b, stop:1 #b07c26); }
-)");
-}
 
 } // namespace
 
@@ -129,41 +117,16 @@ bool SpreadsheetImport::runWithProgress(QWidget *owner, int language, const QStr
     QObject::connect(&showLater, &QTimer::timeout, &loop, [&] {
         if (done.load())
             return;
-        window = new QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-        window->setObjectName(QStringLiteral("导入进度"));
-        window->setWindowTitle(title(language));
+        auto *progress = new ProgressWindow(
+            owner, {"导入进度", "导入标题", "导入进度条", "取消导入"}, title(language), heading,
+            QDir::toNativeSeparators(path), 1000, english ? QStringLiteral("Cancel") : QStringLiteral("取消"), 480);
+        window = progress;
         window->setWindowModality(Qt::ApplicationModal);
-        window->setStyleSheet(progressStyle());
-        QFont font(QStringLiteral("WenQuanYi Micro Hei"));
-        font.setPixelSize(14);
-        window->setFont(font);
-        auto *headingLabel = new QLabel(heading, window);
-        headingLabel->setObjectName(QStringLiteral("导入标题"));
-        auto *file = new QLabel(QDir::toNativeSeparators(path), window);
-        file->setWordWrap(true);
-        bar = new QProgressBar(window);
-        bar->setObjectName(QStringLiteral("导入进度条"));
-        bar->setRange(0, 1000);
-        bar->setFormat(QStringLiteral("%p%"));
+        bar = progress->bar();
         bar->setValue(permille.load());
-        auto *note = new QLabel(english ? QStringLiteral("Cancelling keeps the present participant list.")
-                                        : QStringLiteral("取消后原来的抽奖名单保持不变。"),
-                                window);
-        auto *cancelButton = new QPushButton(english ? QStringLiteral("Cancel") : QStringLiteral("取消"), window);
-        cancelButton->setObjectName(QStringLiteral("取消导入"));
-        QObject::connect(cancelButton, &QPushButton::clicked, window, [&] { cancel.store(true); });
-        QObject::connect(window, &QDialog::rejected, window, [&] { cancel.store(true); });
-        auto *bottom = new QHBoxLayout;
-        bottom->addWidget(note, 1);
-        bottom->addWidget(cancelButton);
-        auto *layout = new QVBoxLayout(window);
-        layout->setContentsMargins(24, 18, 24, 18);
-        layout->setSpacing(12);
-        layout->addWidget(headingLabel);
-        layout->addWidget(file);
-        layout->addWidget(bar);
-        layout->addLayout(bottom);
-        window->setFixedWidth(480);
+        progress->note()->setText(english ? QStringLiteral("Cancelling keeps the present participant list.")
+                                          : QStringLiteral("取消后原来的抽奖名单保持不变。"));
+        QObject::connect(progress, &ProgressWindow::cancelRequested, progress, [&] { cancel.store(true); });
         window->show();
     });
     poll.start();
