@@ -2,10 +2,12 @@
 
 #include "records/DrawRecord.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
+#include <QPointer>
 #include <QTemporaryFile>
 #include <QThreadPool>
 #include <atomic>
@@ -143,8 +145,8 @@ DrawListPreparation::DrawListPreparation(Source source, const QString &recordFol
     : m_source(std::move(source)), m_shared(std::make_shared<Shared>())
 {
     // The worker holds the shared part: a preparation dropped while it reads lets it end on its own, and
-    // the application waits for the thread pool before it exits.
-    QThreadPool::globalInstance()->start(
+    // the application waits for the workers before it exits.
+    workers()->start(
         [shared = m_shared, source = m_source, recordFolder] { shared->run(source, recordFolder); });
 }
 
@@ -154,6 +156,17 @@ DrawListPreparation::~DrawListPreparation()
     // A list finished before the cancel and never taken is ours to remove.
     if (!m_listTaken && m_shared->done.load(std::memory_order_acquire) && !m_shared->listFile.isEmpty())
         QFile::remove(m_shared->listFile);
+}
+
+QThreadPool *DrawListPreparation::workers()
+{
+    static QPointer<QThreadPool> pool;
+    if (!pool) {
+        pool = new QThreadPool(QCoreApplication::instance());
+        pool->setObjectName(QStringLiteral("drawListWorkers"));
+        pool->setMaxThreadCount(1);
+    }
+    return pool;
 }
 
 bool DrawListPreparation::isPoolReady() const

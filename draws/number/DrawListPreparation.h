@@ -4,6 +4,8 @@
 #include <QString>
 #include <memory>
 
+class QThreadPool;
+
 // The pool of a number draw and its participant list as drawn, prepared on a worker thread while the screen
 // waits for the draw minute, so that the draw starts on time however large the pool.
 //
@@ -53,6 +55,10 @@ public:
 
     // Stops the worker; nothing it wrote stays.
     void cancel();
+
+    // The threads the lists are prepared on, one list at a time (Qt's painting uses the global pool, which
+    // a list of millions must not hold). Owned by the application, which waits for them when it ends.
+    static QThreadPool *workers();
 
     // The hidden name of a list still being written ends so.
     static QString partSuffix() { return QStringLiteral(".part"); }
