@@ -22,6 +22,11 @@ void SeedCommitmentLabel::showCommitment(const QString &seedSha256, bool recordS
 
 void SeedCommitmentLabel::placeIn(const QSize &screen)
 {
+    placeIn(screen, QRect(QPoint(0, 0), screen));
+}
+
+void SeedCommitmentLabel::placeIn(const QSize &screen, const QRect &clearArea)
+{
     // Small yet legible from the front rows: 12 px at 768 lines, 17 px on a 1080-line projector.
     const int pixels = std::max(11, screen.height() * 12 / 768);
     QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
@@ -33,6 +38,7 @@ void SeedCommitmentLabel::placeIn(const QSize &screen)
                       .arg(pixels / 3)
                       .arg(pixels / 2));
     m_screen = screen;
+    m_area = clearArea;
     fit();
 }
 
@@ -41,6 +47,7 @@ void SeedCommitmentLabel::fit()
     const int pixels = font().pixelSize();
     const QSize hint(fontMetrics().horizontalAdvance(text()) + pixels * 2, pixels * 3 / 2 + 2);
     const int margin = std::max(4, m_screen.height() / 160);
-    const int width = std::min(hint.width(), m_screen.width() - 2 * margin);
-    setGeometry(m_screen.width() - width - margin, m_screen.height() - hint.height() - margin, width, hint.height());
+    const int width = std::min(hint.width(), m_area.width() - 2 * margin);
+    setGeometry(m_area.right() + 1 - width - margin, m_area.bottom() + 1 - hint.height() - margin, width,
+                hint.height());
 }

@@ -14,6 +14,8 @@ public:
     void showCommitment(const QString &seedSha256, bool recordSaved);
     // Places the label in the bottom-right corner of a screen of this size, lettered for its height.
     void placeIn(const QSize &screen);
+    // The same inside a part of the screen (the inside of a framed background), lettered for the screen.
+    void placeIn(const QSize &screen, const QRect &clearArea);
 
     static QString caption() { return QStringLiteral("随机种子 SHA-256："); }
     static QString notSavedNote() { return QStringLiteral("（抽奖记录未能保存）"); }
@@ -22,4 +24,5 @@ private:
     void fit();
 
     QSize m_screen{1024, 768};
+    QRect m_area{0, 0, 1024, 768};
 };

@@ -215,7 +215,8 @@ void NumberDrawScreen::layOut()
                        "font-weight: bold; font-size: %1px; border-top: 2px solid #e8b64c; "
                        "border-bottom: 2px solid #e8b64c; }")
             .arg(scaledFont(26)));
-    m_commitment->placeIn(size);
+    // Inside the thin gold line of the draw background's frame (design 1010 across, 754 down).
+    m_commitment->placeIn(size, QRect(0, 0, W * 1010 / kDesignWidth, H * 754 / kDesignHeight));
     m_scaledBackground = QPixmap();
 }
 

@@ -244,3 +244,34 @@ TEST_F(DrawListPreparationTest, TheDrawTakesTheListAsItIsAtTheDrawMinute)
 }
 
 } // namespace
+
+namespace {
+
+// The commitment sits inside the thin gold line of the draw background's frame (design 1010 across, 754
+// down), clear of the frame at the design size and on a projector.
+TEST_F(DrawListPreparationTest, TheCommitmentStaysInsideTheFrameOfTheDrawBackground)
+{
+    for (const QSize size : {QSize(1024, 768), QSize(1920, 1080), QSize(1280, 1024)}) {
+        state = std::make_unique<AppState>(dir.path(), size);
+        console = std::make_unique<QWidget>();
+        panel = new NumberPanel(*state, console.get());
+        winners = new WinnersList(console.get());
+        confirmWithPool(codes(20));
+        openScreenAtDrawMinute();
+        QRect shown;
+        QObject::connect(screen.data(), &NumberDrawScreen::frameShown, screen.data(), [&] {
+            if (shown.isNull()) {
+                shown = screenLabel("种子承诺标签")->geometry();
+                screen->close();
+            }
+        });
+        ASSERT_TRUE(waitUntilGone()) << size.width();
+        ASSERT_FALSE(shown.isNull()) << size.width();
+        EXPECT_LT(shown.bottom(), size.height() * 754 / 768 - 1) << size.width();
+        EXPECT_LT(shown.right(), size.width() * 1010 / 1024 - 1) << size.width();
+        EXPECT_GT(shown.left(), size.width() / 4) << "in the bottom-right corner, at " << size.width();
+        EXPECT_GT(shown.top(), size.height() * 9 / 10) << size.width();
+    }
+}
+
+} // namespace
