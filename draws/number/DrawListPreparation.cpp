@@ -106,8 +106,17 @@ void DrawListPreparation::Shared::run(const DrawListPreparation::Source &source,
     }
 
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    // A hidden name of our own: the record names the list after the draw's start when it takes it.
-    QTemporaryFile file(QDir(folder).filePath(QStringLiteral(".list-XXXXXX") + DrawListPreparation::partSuffix()));
+    // A hidden name of our own: the record names the list after the draw's start when it takes it. The name
+    // carries the process: one console runs per data folder, so a list of another process is left over
+    // from a program that ended without cleaning up (a crash, a power cut).
+    const QString ours = QStringLiteral(".list-%1-").arg(QCoreApplication::applicationPid());
+    const QDir records(folder);
+    for (const QString &name : records.entryList({QStringLiteral(".list-*") + DrawListPreparation::partSuffix()},
+                                                 QDir::Files | QDir::Hidden)) {
+        if (!name.startsWith(ours))
+            QFile::remove(records.filePath(name));
+    }
+    QTemporaryFile file(records.filePath(ours + QStringLiteral("XXXXXX") + DrawListPreparation::partSuffix()));
     file.setAutoRemove(false);
     bool writable = QDir().mkpath(folder) && file.open();
     if (!writable)

@@ -21,7 +21,8 @@ class QThreadPool;
 //
 // Polled from the GUI thread. Cancelling (or deleting) never waits for a read: a worker still reading stops
 // before it writes anything; one that is writing is waited for until its next piece (microseconds), and its
-// file removed. No file of a cancelled preparation stays behind.
+// file removed. No file of a cancelled preparation stays behind, and one left by an earlier run of the
+// program that ended abruptly is removed when the next list is written.
 class DrawListPreparation
 {
 public:

@@ -83,6 +83,9 @@ TEST_F(DrawListPreparationTest, ADrawStartingBeforeItsListIsReadyRollsOnTimeAndR
     const QStringList pool = codes(200000);
     confirmWithPool(pool);
     muteAndSet({"1", "1", "1", "2"});
+    // Left by a program that ended in the middle of writing a list.
+    QDir().mkpath(path(DrawRecord::folderName()));
+    TextFile::writeText(path(DrawRecord::folderName()) + "/.list-1-Ab3dEf.part", "13900000000\r\n");
     auto hold = std::make_unique<WorkerHold>();
     openScreenAtDrawMinute();
     watchRecord();
@@ -143,7 +146,7 @@ TEST_F(DrawListPreparationTest, ADrawStartingBeforeItsListIsReadyRollsOnTimeAndR
     const DrawVerifier::Verdict verdict = DrawVerifier::verify(recordPath);
     EXPECT_TRUE(verdict.match) << verdict.line.toStdString();
     EXPECT_TRUE(DrawVerifier::verify(recordPath, path("pool.txt")).match);
-    // The record and its list, nothing half-written beside them.
+    // The record and its list, nothing half-written or left over beside them.
     hold.reset();
     EXPECT_EQ(recordFolderFiles().size(), 2) << recordFolderFiles().join(' ').toStdString();
 }
@@ -272,6 +275,28 @@ TEST_F(DrawListPreparationTest, TheCommitmentStaysInsideTheFrameOfTheDrawBackgro
         EXPECT_GT(shown.left(), size.width() / 4) << "in the bottom-right corner, at " << size.width();
         EXPECT_GT(shown.top(), size.height() * 9 / 10) << size.width();
     }
+}
+
+} // namespace
+
+namespace {
+
+// A record folder that cannot be made (a file of that name is in the way): the list cannot be written, the
+// draw goes on, and the corner says the record was not kept.
+TEST_F(DrawListPreparationTest, AListThatCannotBeWrittenLeavesTheDrawRunningAndIsOwnedUpTo)
+{
+    TextFile::writeText(path(DrawRecord::folderName()), "in the way");
+    confirmWithPool(codes(300));
+    muteAndSet({"1", "1", "1", "1"});
+    openScreenAtDrawMinute();
+    QString commitment;
+    QObject::connect(winners, &WinnersList::rowAppended, screen.data(),
+                     [&] { commitment = screenLabel("种子承诺标签")->text(); });
+    ASSERT_TRUE(waitUntilGone());
+    EXPECT_EQ(winners->count(), 4);
+    EXPECT_TRUE(commitment.startsWith(SeedCommitmentLabel::caption()));
+    EXPECT_TRUE(commitment.endsWith(SeedCommitmentLabel::notSavedNote())) << commitment.toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(".part").size(), 0);
 }
 
 } // namespace
