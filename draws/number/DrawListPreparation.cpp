@@ -155,8 +155,7 @@ DrawListPreparation::DrawListPreparation(Source source, const QString &recordFol
 {
     // The worker holds the shared part: a preparation dropped while it reads lets it end on its own, and
     // the application waits for the workers before it exits.
-    workers()->start(
-        [shared = m_shared, source = m_source, recordFolder] { shared->run(source, recordFolder); });
+    workers()->start([shared = m_shared, source = m_source, recordFolder] { shared->run(source, recordFolder); });
 }
 
 DrawListPreparation::~DrawListPreparation()
