@@ -390,12 +390,16 @@ bool NumberDrawScreen::commitRecord()
         if (!rollFrame())
             return false;
     }
-    m_record.startWithList(m_state.runDirectory(), DrawRecord::Kind::Number, m_drawStarted, m_recordPrizes,
-                           m_preparation->takeListFile(), m_preparation->listSha256(), m_pool->size(),
-                           m_chance.seed());
+    keepRecord();
     if (!m_record.ok())
         m_commitment->showCommitment(m_record.record().seedSha256, false);
     return !m_closing;
+}
+
+void NumberDrawScreen::keepRecord()
+{
+    m_record.startWithList(m_state.runDirectory(), DrawRecord::Kind::Number, m_drawStarted, m_recordPrizes,
+                           m_preparation->takeListFile(), m_preparation->listSha256(), m_pool->size(), m_chance.seed());
 }
 
 bool NumberDrawScreen::runAutomaticStep(int step)
@@ -670,9 +674,7 @@ void NumberDrawScreen::closeEvent(QCloseEvent *event)
     // first winner, the draw is recorded when its list is ready; a list still being written is dropped.
     if (m_phase == Phase::Drawing && !m_record.isStarted() && m_pool && m_chance.isValid() && m_preparation &&
         m_preparation->isDone())
-        m_record.startWithList(m_state.runDirectory(), DrawRecord::Kind::Number, m_drawStarted, m_recordPrizes,
-                               m_preparation->takeListFile(), m_preparation->listSha256(), m_pool->size(),
-                               m_chance.seed());
+        keepRecord();
     if (m_phase == Phase::Drawing)
         m_record.finish(DrawRecord::State::Stopped);
     if (m_preparation)

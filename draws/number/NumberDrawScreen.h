@@ -100,6 +100,8 @@ private:
     bool takePreparedPool();
     void startRecord();
     bool commitRecord();
+    // Starts the record with the prepared list (once it is done).
+    void keepRecord();
     void stopDraw(const QString &line);
     void finish();
 
