@@ -421,3 +421,39 @@ void AssetKit::drawKeyCap(QPainter &p, const QRectF &r, const QString &text, con
     drawText(p, textPath(text, text.size() > 1 ? 12 : 19, r.adjusted(0, 0, 0, -1)), style);
 }
 
+
+void AssetKit::drawGoldLettering(QPainter &painter, const QString &text, qreal pixelSize, const QRectF &box,
+                                 qreal letterSpacing, qreal outlineWidth, const QColor &outline)
+{
+    const QPainterPath path = textPath(text, pixelSize, box, letterSpacing);
+    Lettering style;
+    style.fill = goldGradient(path.boundingRect());
+    style.shadow = QColor(0, 0, 0, 200);
+    style.shadowOffset = QPointF(0, pixelSize / 18);
+    style.shadowBlur = pixelSize / 14;
+    style.outline = outline;
+    style.outlineWidth = outlineWidth;
+    style.weight = pixelSize / 40;
+    drawText(painter, path, style);
+}
+
+void AssetKit::scatterConfetti(QPainter &painter, const QRectF &area, quint32 seed, int perScreen,
+                               const QColor (&colours)[4])
+{
+    QRandomGenerator rng(seed);
+    const int pieces = int(perScreen * area.width() * area.height() / (1024.0 * 768.0));
+    for (int i = 0; i < pieces; ++i) {
+        const QPointF at(area.left() + rng.bounded(area.width()), area.top() + rng.bounded(area.height()));
+        QColor c = colours[rng.bounded(4)];
+        c.setAlpha(40 + rng.bounded(90));
+        painter.save();
+        painter.translate(at);
+        painter.rotate(rng.bounded(360.0));
+        const qreal s = 2 + rng.bounded(4.0);
+        if (i % 3 == 0)
+            painter.fillPath(star(QPointF(0, 0), s * 1.4, 0), c);
+        else
+            painter.fillRect(QRectF(-s, -s * 0.4, 2 * s, s * 0.8), c);
+        painter.restore();
+    }
+}

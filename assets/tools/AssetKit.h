@@ -107,6 +107,12 @@ public:
         qreal weight = 0.35; // a same-coloured stroke that thickens the single-weight font
     };
     static void drawText(QPainter &painter, const QPainterPath &text, const Lettering &style);
+    // Big gold lettering with a dark outline and a soft drop shadow: the titles of the screens.
+    static void drawGoldLettering(QPainter &painter, const QString &text, qreal pixelSize, const QRectF &box,
+                                  qreal letterSpacing, qreal outlineWidth, const QColor &outline);
+    // Confetti strewn over `area`: stars and strips of four colours, `perScreen` pieces to every 1024×768.
+    static void scatterConfetti(QPainter &painter, const QRectF &area, quint32 seed, int perScreen,
+                                const QColor (&colours)[4]);
 
     // The 663×433 result panel of the game screens (win, no prize): a gold frame around a festive red (or, not
     // festive, a calm navy) body with the title lettered across its top.

@@ -161,23 +161,8 @@ void paintRoom(QPainter &p, const QRectF &area)
         p.drawLine(QPointF(d, 1000), QPointF(d + 1200, -200));
     }
     p.restore();
-    QRandomGenerator rng(1106);
     const QColor colours[] = {kGold, kGoldLight, QColor(0xff, 0x90, 0x90), QColor(0xff, 0xd8, 0x70)};
-    const int pieces = int(200 * area.width() * area.height() / (1024.0 * 768.0));
-    for (int i = 0; i < pieces; ++i) {
-        const QPointF at(area.left() + rng.bounded(area.width()), area.top() + rng.bounded(area.height()));
-        QColor c = colours[rng.bounded(4)];
-        c.setAlpha(40 + rng.bounded(90));
-        p.save();
-        p.translate(at);
-        p.rotate(rng.bounded(360.0));
-        const qreal s = 2 + rng.bounded(4.0);
-        if (i % 3 == 0)
-            p.fillPath(AssetKit::star(QPointF(0, 0), s * 1.4, 0), c);
-        else
-            p.fillRect(QRectF(-s, -s * 0.4, 2 * s, s * 0.8), c);
-        p.restore();
-    }
+    AssetKit::scatterConfetti(p, area, 1106, 200, colours);
 }
 
 void paintLettering(QPainter &p, const QString &text, qreal size, const QRectF &box, qreal spacing)

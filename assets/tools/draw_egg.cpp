@@ -471,23 +471,8 @@ void paintBackdrop(QPainter &p, const QRectF &area)
         ray.closeSubpath();
         p.fillPath(ray, AssetKit::withAlpha(kGoldLight, 13));
     }
-    QRandomGenerator rng(9090);
     const QColor colours[] = {kGold, kGoldLight, QColor(0xff, 0x80, 0x80), QColor(0xff, 0xd0, 0x70)};
-    const int pieces = int(240 * area.width() * area.height() / (1024.0 * 768.0));
-    for (int i = 0; i < pieces; ++i) {
-        const QPointF at(area.left() + rng.bounded(area.width()), area.top() + rng.bounded(area.height()));
-        QColor c = colours[rng.bounded(4)];
-        c.setAlpha(40 + rng.bounded(90));
-        p.save();
-        p.translate(at);
-        p.rotate(rng.bounded(360.0));
-        const qreal s = 2 + rng.bounded(4.0);
-        if (i % 3 == 0)
-            p.fillPath(AssetKit::star(QPointF(0, 0), s * 1.4, 0), c);
-        else
-            p.fillRect(QRectF(-s, -s * 0.4, 2 * s, s * 0.8), c);
-        p.restore();
-    }
+    AssetKit::scatterConfetti(p, area, 9090, 240, colours);
 }
 
 // A red velvet cushion with gold piping and tassels under an egg, and a spotlight behind it.

@@ -27,16 +27,7 @@ bool isLatin(const QString &text)
 
 void goldLettering(QPainter &p, const QString &text, qreal size, const QRectF &box, qreal spacing, qreal outline)
 {
-    const QPainterPath path = AssetKit::textPath(text, size, box, spacing);
-    AssetKit::Lettering style;
-    style.fill = AssetKit::goldGradient(path.boundingRect());
-    style.shadow = QColor(0, 0, 0, 200);
-    style.shadowOffset = QPointF(0, size / 18);
-    style.shadowBlur = size / 14;
-    style.outline = kWine;
-    style.outlineWidth = outline;
-    style.weight = size / 40;
-    AssetKit::drawText(p, path, style);
+    AssetKit::drawGoldLettering(p, text, size, box, spacing, outline, kWine);
 }
 
 void whiteLettering(QPainter &p, const QString &text, qreal size, const QRectF &box, const QColor &deep)
