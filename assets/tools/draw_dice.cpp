@@ -8,6 +8,7 @@
 #include "AssetKit.h"
 
 #include "../../draws/dice/DiceGeometry.h"
+#include "../../draws/game/NumberBlock.h"
 
 #include <QPainter>
 #include <QRandomGenerator>
@@ -351,14 +352,7 @@ QImage drawKeypadBackdrop()
 
     const QColor keyBlue(0x2a, 0x5a, 0xb0);
     for (int d = 0; d <= 9; ++d) {
-        QRectF r;
-        if (d == 0) {
-            r = QRectF(G::kSevenKey.x, G::kSevenKey.y + 3 * G::kKeyPitch, 2 * G::kKeySize, G::kKeySize);
-        } else {
-            const int column = (d - 1) % 3, row = 2 - (d - 1) / 3;
-            r = QRectF(G::kSevenKey.x + column * G::kKeyPitch, G::kSevenKey.y + row * G::kKeyPitch, G::kKeySize,
-                       G::kKeySize);
-        }
+        const QRectF r = NumberBlock::digitKey<QRect>(G::kSevenKey.x, G::kSevenKey.y, d, G::kKeyPitch);
         paintKey(p, r, QString::number(d), keyBlue);
     }
     paintKey(p, QRectF(G::kBackspaceKey.x, G::kBackspaceKey.y, G::kKeySize, G::kKeySize), QStringLiteral("退格"),

@@ -1,6 +1,7 @@
 #include "draws/game/Keypad.h"
 
 #include "draws/game/KeypadKey.h"
+#include "draws/game/NumberBlock.h"
 #include "platform/Dialogs.h"
 #include "platform/Sound.h"
 
@@ -10,20 +11,15 @@
 
 namespace {
 
-constexpr int kKeySize = 32;
+constexpr int kKeySize = NumberBlock::kSize;
 
 } // namespace
 
 KeypadLayout KeypadLayout::numberBlock(QPoint seven, int pitch, QPoint backspace, QPoint enter, QRect edit)
 {
     KeypadLayout layout;
-    // Rows from the top: 7 8 9, 4 5 6, 1 2 3.
-    for (int digit = 1; digit <= 9; ++digit) {
-        const int column = (digit - 1) % 3;
-        const int row = 2 - (digit - 1) / 3;
-        layout.digits[digit] = QRect(seven.x() + column * pitch, seven.y() + row * pitch, kKeySize, kKeySize);
-    }
-    layout.digits[0] = QRect(seven.x(), seven.y() + 3 * pitch, 2 * kKeySize, kKeySize);
+    for (int digit = 0; digit <= 9; ++digit)
+        layout.digits[digit] = NumberBlock::digitKey<QRect>(seven.x(), seven.y(), digit, pitch);
     layout.backspace = QRect(backspace, QSize(kKeySize, kKeySize));
     layout.enter = QRect(enter, QSize(kKeySize, 2 * kKeySize));
     layout.edit = edit;

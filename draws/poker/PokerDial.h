@@ -7,6 +7,8 @@
 //
 // Coordinates are stage pixels. Angles are degrees, clockwise, 0 with a pointer pointing straight up.
 
+#include "draws/game/NumberBlock.h"
+
 #include <array>
 #include <cmath>
 #include <span>
@@ -183,19 +185,10 @@ public:
     // enter beside the two lowest rows).
     static constexpr Rect kKeypadCard{84, 226, 171, 255};
     static constexpr Rect kPhoneEdit{316, 242, 330, 40};
-    static constexpr int kKeyLeft = 400, kKeyTop = 340, kKeyPitch = 34, kKeySize = 32;
-    static constexpr Rect digitKey(int digit)
-    {
-        if (digit == 0)
-            return {kKeyLeft, kKeyTop + 3 * kKeyPitch, 2 * kKeySize, kKeySize};
-        const int row = 2 - (digit - 1) / 3, column = (digit - 1) % 3;
-        return {kKeyLeft + column * kKeyPitch, kKeyTop + row * kKeyPitch, kKeySize, kKeySize};
-    }
-    static constexpr Rect backspaceKey() { return {kKeyLeft + 3 * kKeyPitch, kKeyTop - kKeyPitch, kKeySize, kKeySize}; }
-    static constexpr Rect enterKey()
-    {
-        return {kKeyLeft + 3 * kKeyPitch, kKeyTop + 2 * kKeyPitch, kKeySize, kKeyPitch + kKeySize};
-    }
+    static constexpr int kKeyLeft = 400, kKeyTop = 340;
+    static constexpr Rect digitKey(int digit) { return NumberBlock::digitKey<Rect>(kKeyLeft, kKeyTop, digit); }
+    static constexpr Rect backspaceKey() { return NumberBlock::backspaceKey<Rect>(kKeyLeft, kKeyTop); }
+    static constexpr Rect enterKey() { return NumberBlock::enterKey<Rect>(kKeyLeft, kKeyTop); }
     // The festive backdrop continues this far beyond each side of the screen in its own picture.
     static constexpr int kBackdropMarginX = 360, kBackdropMarginY = 96;
 

@@ -7,6 +7,8 @@
 // Coordinates are stage pixels of the 1024×768 screen. Angles are whole degrees, clockwise, 0 with the
 // needle pointing straight up.
 
+#include "draws/game/NumberBlock.h"
+
 #include <array>
 #include <cmath>
 #include <span>
@@ -56,19 +58,10 @@ public:
     // column, a double-height enter beside the two lowest rows).
     static constexpr Rect kPrizeLabel{352, 488, 168, 56};
     static constexpr Rect kPhoneEdit{656, 553, 190, 34};
-    static constexpr int kKeyLeft = 664, kKeyTop = 330, kKeyPitch = 34, kKeySize = 32;
-    static constexpr Rect digitKey(int digit)
-    {
-        if (digit == 0)
-            return {kKeyLeft, kKeyTop + 3 * kKeyPitch, 2 * kKeySize, kKeySize};
-        const int row = 2 - (digit - 1) / 3, column = (digit - 1) % 3;
-        return {kKeyLeft + column * kKeyPitch, kKeyTop + row * kKeyPitch, kKeySize, kKeySize};
-    }
-    static constexpr Rect backspaceKey() { return {kKeyLeft + 3 * kKeyPitch, kKeyTop - kKeyPitch, kKeySize, kKeySize}; }
-    static constexpr Rect enterKey()
-    {
-        return {kKeyLeft + 3 * kKeyPitch, kKeyTop + 2 * kKeyPitch, kKeySize, kKeyPitch + kKeySize};
-    }
+    static constexpr int kKeyLeft = 664, kKeyTop = 330;
+    static constexpr Rect digitKey(int digit) { return NumberBlock::digitKey<Rect>(kKeyLeft, kKeyTop, digit); }
+    static constexpr Rect backspaceKey() { return NumberBlock::backspaceKey<Rect>(kKeyLeft, kKeyTop); }
+    static constexpr Rect enterKey() { return NumberBlock::enterKey<Rect>(kKeyLeft, kKeyTop); }
     // The no-prize panel: its picture in the white field and the button under it.
     static constexpr Rect kNoPrizePicture{414, 352, 300, 150};
     static constexpr Rect kContinueButton{484, 522, 160, 54};
