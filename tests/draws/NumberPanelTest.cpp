@@ -37,9 +37,11 @@ protected:
     QByteArray autoFile() { return TextFile::readBytes(path("phonenumauto.txt")); }
     static QImage pictureOf(const char *file)
     {
-        const QImage image(QStringLiteral(":/pictures/number/%1.png").arg(QString::fromUtf8(file)));
-        EXPECT_FALSE(image.isNull()) << file;
-        return image.convertToFormat(QImage::Format_ARGB32);
+        // Through a pixmap as the button holds it: a pixmap keeps premultiplied pixels, whose round trip
+        // may move a half-transparent pixel by one step.
+        const QPixmap picture(QStringLiteral(":/pictures/number/%1.png").arg(QString::fromUtf8(file)));
+        EXPECT_FALSE(picture.isNull()) << file;
+        return shown(picture);
     }
     static QImage shown(const QPixmap &picture) { return picture.toImage().convertToFormat(QImage::Format_ARGB32); }
 };
