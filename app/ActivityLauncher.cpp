@@ -1,6 +1,6 @@
 #include "app/ActivityLauncher.h"
 
-#include "app/AppState.h"
+#include "state/AppState.h"
 #include "media/DrawDisplay.h"
 #include "platform/Dialogs.h"
 

@@ -1,7 +1,7 @@
 #include "app/ConsoleWindow.h"
 
 #include "app/ActivityLauncher.h"
-#include "app/AppState.h"
+#include "state/AppState.h"
 #include "app/ConsoleNavigation.h"
 #include "app/ConsoleStyle.h"
 #include "app/ModeTile.h"
@@ -28,7 +28,7 @@
 #include "media/VoiceTimePanel.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
-#include "platform/IniFile.h"
+#include "formats/IniFile.h"
 #include "platform/Memory.h"
 #include "platform/TimeScale.h"
 #include "platform/UserRegistry.h"

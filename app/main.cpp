@@ -1,4 +1,4 @@
-#include "app/AppState.h"
+#include "state/AppState.h"
 #include "app/ConsoleWindow.h"
 #include "app/StartupGuard.h"
 #include "draws/audit/DrawVerifier.h"

@@ -1,6 +1,6 @@
 // The dice screen on a projector: frame times while the dice fly and roll, frame times while the result pop-up
 // grows over two dice still rolling, and the cost of the idle screen (only the prize strip scrolling).
-#include "app/AppState.h"
+#include "state/AppState.h"
 #include "components/AnimationStage.h"
 #include "draws/dice/DiceDrawScreen.h"
 #include "draws/dice/DiceGeometry.h"

@@ -2,7 +2,7 @@
 // from the draw-time sound (the tick that finds the draw minute) to the first roll frame, less the screen's
 // own 1800 ms pause after that sound, and the longest stall of the event loop in between. The screen is
 // opened either some seconds ahead of the draw minute, as the operator does, or at the draw minute itself.
-#include "app/AppState.h"
+#include "state/AppState.h"
 #include "draws/number/NumberDrawScreen.h"
 #include "draws/number/NumberPanel.h"
 #include "platform/Clock.h"

@@ -5,7 +5,7 @@
 #include "draws/number/GeneratedNumbers.h"
 #include "draws/number/ParticipantPool.h"
 #include "platform/DrawChance.h"
-#include "platform/TextFile.h"
+#include "formats/TextFile.h"
 #include "records/DrawRecorder.h"
 
 #include <QTemporaryDir>

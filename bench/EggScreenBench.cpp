@@ -1,6 +1,6 @@
 // The egg screen on a projector: the hammer following the mouse (a real mouse move through to the painted
 // frame), the overlap test of a smash against all six eggs, and the cost of the idle screen.
-#include "app/AppState.h"
+#include "state/AppState.h"
 #include "components/AnimationStage.h"
 #include "draws/egg/EggDrawScreen.h"
 #include "draws/egg/EggPanel.h"

@@ -1,13 +1,13 @@
 // The media pages under load: slideshow transition frames at 1920×1080, a large JPEG decoded and scaled
 // for the slideshow, a voice folder of 5,000 files listed with the console kept responsive, and the idle
 // console with the voice schedule running.
-#include "app/AppState.h"
+#include "state/AppState.h"
 #include "app/ConsoleWindow.h"
 #include "media/SlideshowWindow.h"
 #include "media/VoicePage.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
-#include "platform/Picture.h"
+#include "formats/Picture.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 // The number draw's measured figures: generating a million codes and confirming them into
 // "phonenumauto.txt" (time, longest stall of the console's event loop, resident memory growth), reading a
 // million-entry pool, and the roll's frame intervals at 20 ms.
-#include "app/AppState.h"
+#include "state/AppState.h"
 #include "draws/number/NumberDrawScreen.h"
 #include "draws/number/NumberPanel.h"
 #include "draws/number/ParticipantPool.h"

@@ -2,7 +2,7 @@
 // memory), and what the renaming write of "phonenumauto.txt" adds to the confirm of a million codes.
 #include "draws/number/GeneratedNumbers.h"
 #include "draws/number/ParticipantPool.h"
-#include "platform/TextFile.h"
+#include "formats/TextFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>

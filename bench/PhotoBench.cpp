@@ -1,6 +1,6 @@
 // The photo mode's floors: the live preview's CPU share, a sign-in's snapshot and append, the thumbnail strip of
 // 2,000 guests, and the spreadsheet export of 10,000 guests.
-#include "app/AppState.h"
+#include "state/AppState.h"
 #include "components/TableStore.h"
 #include "draws/photo/PhotoDatabase.h"
 #include "draws/photo/PhotoPanel.h"
@@ -8,7 +8,7 @@
 #include "draws/photo/PhotoSignInScreen.h"
 #include "platform/CaptureService.h"
 #include "platform/CaptureWindow.h"
-#include "platform/SpreadsheetFile.h"
+#include "formats/SpreadsheetFile.h"
 #include "platform/SyntheticCamera.h"
 #include "records/WinnersList.h"
 

@@ -1,6 +1,6 @@
 // The poker screen on a projector: frame times with both pointers turning and the power bar sweeping; and the end
 // of a large activity: ranking 100,000 registrations and handing out the prizes into the winners list.
-#include "app/AppState.h"
+#include "state/AppState.h"
 #include "components/AnimationStage.h"
 #include "draws/poker/PokerDrawScreen.h"
 #include "draws/poker/PokerPanel.h"

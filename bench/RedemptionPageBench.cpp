@@ -1,6 +1,6 @@
 // Opening the redemption page 1,000 times (the second navigation head, which gives the winners list its
 // background picture each time): resident memory before and after, after a warm-up of 50 openings.
-#include "app/AppState.h"
+#include "state/AppState.h"
 #include "app/ConsoleWindow.h"
 #include "components/PictureButton.h"
 

@@ -2,8 +2,8 @@
 // stored as numbers), finding the phone column and writing the participant list, with the peak resident
 // memory the import adds.
 #include "draws/number/ImportColumns.h"
-#include "platform/SpreadsheetReader.h"
-#include "platform/TextFile.h"
+#include "formats/SpreadsheetReader.h"
+#include "formats/TextFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>

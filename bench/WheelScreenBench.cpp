@@ -1,6 +1,6 @@
 // The wheel screen on a projector: frame times with the needle turning at full speed, and the cost of the
 // idle screen (Start button pulsing, nothing turning).
-#include "app/AppState.h"
+#include "state/AppState.h"
 #include "components/AnimationStage.h"
 #include "draws/wheel/WheelDrawScreen.h"
 #include "draws/wheel/WheelPanel.h"

@@ -1,6 +1,6 @@
 #include "components/AlphaPicture.h"
 
-#include "platform/Picture.h"
+#include "formats/Picture.h"
 
 #include <QEvent>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "components/SpriteTemplate.h"
 
-#include "platform/Picture.h"
+#include "formats/Picture.h"
 
 #include <QCryptographicHash>
 #include <QImageReader>

@@ -1,6 +1,6 @@
 #include "components/TableStore.h"
 
-#include "platform/Gbk.h"
+#include "formats/Gbk.h"
 
 #include <QDateTime>
 #include <cstring>

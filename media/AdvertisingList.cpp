@@ -1,6 +1,6 @@
 #include "media/AdvertisingList.h"
 
-#include "platform/TextFile.h"
+#include "formats/TextFile.h"
 
 #include <QFile>
 

@@ -5,7 +5,7 @@
 #include "media/SlideshowWindow.h"
 #include "media/VoiceSchedule.h"
 #include "platform/Dialogs.h"
-#include "platform/Picture.h"
+#include "formats/Picture.h"
 #include "platform/Wait.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "media/ListBackground.h"
 
-#include "platform/Picture.h"
+#include "formats/Picture.h"
 
 #include <QAbstractScrollArea>
 #include <QEvent>

@@ -1,6 +1,6 @@
 #include "media/SlideshowWindow.h"
 
-#include "platform/Picture.h"
+#include "formats/Picture.h"
 #include "platform/TimeScale.h"
 
 #include <QCloseEvent>

@@ -6,7 +6,7 @@
 #include "media/VoiceTimePanel.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
-#include "platform/IniFile.h"
+#include "formats/IniFile.h"
 #include "platform/Sound.h"
 #include "platform/TimeScale.h"
 #include "platform/Wait.h"

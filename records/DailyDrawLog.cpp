@@ -1,8 +1,8 @@
 #include "records/DailyDrawLog.h"
 
 #include "platform/Clock.h"
-#include "platform/Gbk.h"
-#include "platform/TextFile.h"
+#include "formats/Gbk.h"
+#include "formats/TextFile.h"
 #include "records/Rc4.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "records/DrawRecorder.h"
 
 #include "platform/DrawChance.h"
-#include "platform/TextFile.h"
+#include "formats/TextFile.h"
 
 #include <QDir>
 #include <QFile>

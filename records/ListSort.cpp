@@ -1,6 +1,6 @@
 #include "records/ListSort.h"
 
-#include "platform/Gbk.h"
+#include "formats/Gbk.h"
 #include "records/TextKeyOrder.h"
 
 #include <QDate>

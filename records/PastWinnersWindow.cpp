@@ -4,7 +4,7 @@
 #include "components/TableStore.h"
 #include "platform/Dialogs.h"
 #include "platform/Clock.h"
-#include "platform/Gbk.h"
+#include "formats/Gbk.h"
 #include "records/ListSort.h"
 #include "records/TextKeyOrder.h"
 #include "records/WinnersExportJob.h"

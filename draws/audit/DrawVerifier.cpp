@@ -2,7 +2,7 @@
 
 #include "draws/number/ParticipantPool.h"
 #include "platform/DrawChance.h"
-#include "platform/TextFile.h"
+#include "formats/TextFile.h"
 #include "records/DrawRecord.h"
 
 #include <QCryptographicHash>

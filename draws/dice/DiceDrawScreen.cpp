@@ -1,6 +1,6 @@
 #include "draws/dice/DiceDrawScreen.h"
 
-#include "app/AppState.h"
+#include "state/AppState.h"
 #include "components/AlphaPicture.h"
 #include "components/AnimationStage.h"
 #include "components/PictureButton.h"

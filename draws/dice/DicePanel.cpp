@@ -1,6 +1,6 @@
 #include "draws/dice/DicePanel.h"
 
-#include "app/AppState.h"
+#include "state/AppState.h"
 #include "components/PictureButton.h"
 #include "components/ColumnCaption.h"
 #include "draws/dice/DiceRules.h"

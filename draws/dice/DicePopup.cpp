@@ -1,6 +1,6 @@
 #include "draws/dice/DicePopup.h"
 
-#include "platform/Picture.h"
+#include "formats/Picture.h"
 
 #include <QFileInfo>
 #include <QImageReader>

@@ -1,6 +1,6 @@
 #include "draws/egg/EggDrawScreen.h"
 
-#include "app/AppState.h"
+#include "state/AppState.h"
 #include "components/AnimationStage.h"
 #include "components/SpriteTemplate.h"
 #include "draws/egg/EggGeometry.h"

@@ -1,6 +1,6 @@
 #include "draws/egg/EggPanel.h"
 
-#include "app/AppState.h"
+#include "state/AppState.h"
 #include "components/ColumnCaption.h"
 #include "components/PictureButton.h"
 #include "components/UiTexts.h"

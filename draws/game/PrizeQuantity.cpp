@@ -1,6 +1,6 @@
 #include "draws/game/PrizeQuantity.h"
 
-#include "platform/Gbk.h"
+#include "formats/Gbk.h"
 
 #include <algorithm>
 #include <cmath>

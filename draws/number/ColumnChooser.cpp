@@ -2,7 +2,7 @@
 
 #include "draws/number/ImportColumns.h"
 #include "platform/Dialogs.h"
-#include "platform/SheetTable.h"
+#include "formats/SheetTable.h"
 
 #include <QCheckBox>
 #include <QComboBox>

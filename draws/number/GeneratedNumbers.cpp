@@ -1,6 +1,6 @@
 #include "draws/number/GeneratedNumbers.h"
 
-#include "platform/Gbk.h"
+#include "formats/Gbk.h"
 
 #include <QIODevice>
 #include <algorithm>

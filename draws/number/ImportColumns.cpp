@@ -1,6 +1,6 @@
 #include "draws/number/ImportColumns.h"
 
-#include "platform/SheetTable.h"
+#include "formats/SheetTable.h"
 
 #include <QBuffer>
 

@@ -1,12 +1,12 @@
 #include "draws/number/NumberPanel.h"
 
-#include "app/AppState.h"
+#include "state/AppState.h"
 #include "components/PictureButton.h"
 #include "draws/number/NumberListModel.h"
 #include "draws/number/NumberRules.h"
 #include "draws/number/SpreadsheetImport.h"
 #include "platform/Dialogs.h"
-#include "platform/TextFile.h"
+#include "formats/TextFile.h"
 #include "platform/Wait.h"
 
 #include <QFile>

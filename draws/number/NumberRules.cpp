@@ -1,6 +1,6 @@
 #include "draws/number/NumberRules.h"
 
-#include "platform/Gbk.h"
+#include "formats/Gbk.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 #include "draws/number/ParticipantPool.h"
 
-#include "platform/Gbk.h"
+#include "formats/Gbk.h"
 #include "platform/Random.h"
-#include "platform/TextFile.h"
+#include "formats/TextFile.h"
 
 #include <algorithm>
 

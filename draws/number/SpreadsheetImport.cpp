@@ -5,7 +5,7 @@
 #include "draws/number/ColumnChooser.h"
 #include "draws/number/ImportColumns.h"
 #include "platform/Dialogs.h"
-#include "platform/TextFile.h"
+#include "formats/TextFile.h"
 #include "platform/TimeScale.h"
 
 #include <QDialog>

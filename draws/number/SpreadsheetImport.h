@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/SpreadsheetReader.h"
+#include "formats/SpreadsheetReader.h"
 
 #include <QString>
 #include <functional>

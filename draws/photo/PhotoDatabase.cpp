@@ -1,7 +1,7 @@
 #include "draws/photo/PhotoDatabase.h"
 
-#include "platform/Gbk.h"
-#include "platform/Picture.h"
+#include "formats/Gbk.h"
+#include "formats/Picture.h"
 
 #include <QFileInfo>
 #include <QHash>

@@ -1,6 +1,6 @@
 #include "draws/poker/PokerPanel.h"
 
-#include "app/AppState.h"
+#include "state/AppState.h"
 #include "components/PictureButton.h"
 #include "draws/game/PrizeQuantity.h"
 #include "platform/Dialogs.h"

@@ -1,6 +1,6 @@
 #include "draws/wheel/WheelDrawScreen.h"
 
-#include "app/AppState.h"
+#include "state/AppState.h"
 #include "components/AnimationStage.h"
 #include "components/PictureButton.h"
 #include "components/SpriteTemplate.h"

@@ -1,6 +1,6 @@
 #include "draws/wheel/WheelRules.h"
 
-#include "platform/Gbk.h"
+#include "formats/Gbk.h"
 #include "platform/Random.h"
 
 #include <cmath>

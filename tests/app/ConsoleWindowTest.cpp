@@ -1,12 +1,12 @@
 #include "TestEnv.h"
 
-#include "app/AppState.h"
+#include "state/AppState.h"
 #include "app/ConsoleWindow.h"
 #include "components/AlphaPicture.h"
 #include "components/PictureButton.h"
 #include "media/AdvertisingPage.h"
-#include "platform/Gbk.h"
-#include "platform/TextFile.h"
+#include "formats/Gbk.h"
+#include "formats/TextFile.h"
 
 #include <QFile>
 #include <QLineEdit>

@@ -1,13 +1,13 @@
 #include "TestEnv.h"
 
-#include "app/AppState.h"
+#include "state/AppState.h"
 #include "app/ConsoleNavigation.h"
 #include "app/ConsoleWindow.h"
 #include "app/ModeTile.h"
 #include "components/ClockDisplay.h"
 #include "components/PictureButton.h"
 #include "components/SevenSegmentClock.h"
-#include "platform/TextFile.h"
+#include "formats/TextFile.h"
 #include "records/DailyDrawLog.h"
 
 #include <QFile>

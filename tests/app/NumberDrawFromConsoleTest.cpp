@@ -1,11 +1,11 @@
 #include "TestEnv.h"
 
 #include "app/ActivityLauncher.h"
-#include "app/AppState.h"
+#include "state/AppState.h"
 #include "app/ConsoleWindow.h"
 #include "components/TableStore.h"
 #include "draws/number/NumberDrawScreen.h"
-#include "platform/TextFile.h"
+#include "formats/TextFile.h"
 #include "records/WinnersList.h"
 
 #include <QAbstractButton>

@@ -1,9 +1,9 @@
 #include "TestEnv.h"
 
-#include "app/AppState.h"
+#include "state/AppState.h"
 #include "app/ConsoleWindow.h"
 #include "app/StartupGuard.h"
-#include "platform/TextFile.h"
+#include "formats/TextFile.h"
 #include "records/WinnersJournal.h"
 #include "records/WinnersList.h"
 

@@ -1,8 +1,8 @@
 #include "TestEnv.h"
 
 #include "components/TableStore.h"
-#include "platform/Gbk.h"
-#include "platform/TextFile.h"
+#include "formats/Gbk.h"
+#include "formats/TextFile.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "draws/audit/DrawVerifier.h"
 #include "draws/audit/SeedCommitmentLabel.h"
 #include "platform/DrawChance.h"
-#include "platform/Gbk.h"
+#include "formats/Gbk.h"
 #include "records/DrawRecord.h"
 
 #include <QCoreApplication>

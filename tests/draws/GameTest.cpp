@@ -1,6 +1,6 @@
 #include "TestEnv.h"
 
-#include "app/AppState.h"
+#include "state/AppState.h"
 #include "components/AnimationStage.h"
 #include "draws/game/DesignLayout.h"
 #include "draws/game/GameScreen.h"

@@ -2,7 +2,7 @@
 
 #include "components/PictureButton.h"
 #include "draws/number/NumberRules.h"
-#include "platform/Gbk.h"
+#include "formats/Gbk.h"
 
 #include <QFile>
 #include <QSet>

@@ -1,7 +1,7 @@
 #include "NumberTestSupport.h"
 
 #include "components/PictureButton.h"
-#include "platform/Gbk.h"
+#include "formats/Gbk.h"
 
 #include <QAbstractItemModel>
 #include <QDir>

@@ -2,10 +2,10 @@
 // A number panel and draw screen wired as the console wires them, with a stand-in console window.
 #include "TestEnv.h"
 
-#include "app/AppState.h"
+#include "state/AppState.h"
 #include "draws/number/NumberDrawScreen.h"
 #include "draws/number/NumberPanel.h"
-#include "platform/TextFile.h"
+#include "formats/TextFile.h"
 #include "records/WinnersList.h"
 
 #include <QAbstractButton>

@@ -2,7 +2,7 @@
 
 #include "draws/photo/PhotoRules.h"
 #include "platform/Clock.h"
-#include "platform/Gbk.h"
+#include "formats/Gbk.h"
 
 #include <QDir>
 #include <QFile>

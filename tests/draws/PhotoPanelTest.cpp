@@ -1,6 +1,6 @@
 #include "TestEnv.h"
 
-#include "app/AppState.h"
+#include "state/AppState.h"
 #include "draws/photo/PhotoPanel.h"
 #include "draws/photo/PhotoRules.h"
 

@@ -2,7 +2,7 @@
 
 #include "draws/photo/PhotoFrame.h"
 #include "platform/CaptureWindow.h"
-#include "platform/Gbk.h"
+#include "formats/Gbk.h"
 
 #include <QComboBox>
 #include <QContextMenuEvent>

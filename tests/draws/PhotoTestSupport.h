@@ -2,7 +2,7 @@
 // A photo panel and sign-in screen wired as the console wires them, with the synthetic camera installed.
 #include "TestEnv.h"
 
-#include "app/AppState.h"
+#include "state/AppState.h"
 #include "draws/photo/PhotoPanel.h"
 #include "draws/photo/PhotoSignInScreen.h"
 #include "platform/CaptureService.h"

@@ -1,7 +1,7 @@
 #include "TestEnv.h"
 
 #include "app/ActivityLauncher.h"
-#include "app/AppState.h"
+#include "state/AppState.h"
 #include "app/ConsoleWindow.h"
 #include "components/AnimationStage.h"
 #include "components/PictureButton.h"

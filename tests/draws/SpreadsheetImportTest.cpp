@@ -5,9 +5,9 @@
 #include "draws/number/ColumnChooser.h"
 #include "draws/number/ImportColumns.h"
 #include "draws/number/ParticipantPool.h"
-#include "platform/Gbk.h"
-#include "platform/SheetXmlScanner.h"
-#include "platform/SpreadsheetReader.h"
+#include "formats/Gbk.h"
+#include "formats/SheetXmlScanner.h"
+#include "formats/SpreadsheetReader.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,11 +1,11 @@
 #include "TestEnv.h"
 
-#include "app/AppState.h"
+#include "state/AppState.h"
 #include "app/ConsoleWindow.h"
 #include "media/AdvertisingPage.h"
 #include "media/SlideshowTransition.h"
 #include "media/SlideshowWindow.h"
-#include "platform/Picture.h"
+#include "formats/Picture.h"
 
 #include <QComboBox>
 #include <QFile>

@@ -1,5 +1,5 @@
 #include "media/ListBackground.h"
-#include "platform/Picture.h"
+#include "formats/Picture.h"
 
 #include <QApplication>
 #include <QBuffer>

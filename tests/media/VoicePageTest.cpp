@@ -1,10 +1,10 @@
 #include "TestEnv.h"
 
-#include "app/AppState.h"
+#include "state/AppState.h"
 #include "app/ConsoleWindow.h"
 #include "media/VoicePage.h"
 #include "media/VoiceTimePanel.h"
-#include "platform/IniFile.h"
+#include "formats/IniFile.h"
 #include "platform/TimeScale.h"
 
 #include <QComboBox>

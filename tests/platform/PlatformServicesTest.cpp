@@ -1,10 +1,10 @@
 #include "TestEnv.h"
 
 #include "platform/Clock.h"
-#include "platform/Picture.h"
+#include "formats/Picture.h"
 #include "platform/Random.h"
 #include "platform/SdlSoundBackend.h"
-#include "platform/TextFile.h"
+#include "formats/TextFile.h"
 #include "platform/TimeScale.h"
 #include "platform/UserRegistry.h"
 #include "platform/TerminationWatcher.h"

@@ -1,8 +1,8 @@
 #include "TestEnv.h"
 
 #include "platform/Clock.h"
-#include "platform/Gbk.h"
-#include "platform/TextFile.h"
+#include "formats/Gbk.h"
+#include "formats/TextFile.h"
 #include "records/DailyDrawLog.h"
 #include "records/Rc4.h"
 

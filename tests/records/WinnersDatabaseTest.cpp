@@ -1,9 +1,9 @@
 #include "TestEnv.h"
 
-#include "app/AppState.h"
+#include "state/AppState.h"
 #include "app/ConsoleWindow.h"
 #include "components/TableStore.h"
-#include "platform/TextFile.h"
+#include "formats/TextFile.h"
 #include "records/WinnersDatabase.h"
 #include "records/WinnersJournal.h"
 #include "records/WinnersList.h"

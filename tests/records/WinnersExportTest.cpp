@@ -2,7 +2,7 @@
 
 #include "components/PictureButton.h"
 #include "components/TableStore.h"
-#include "platform/ZipArchive.h"
+#include "formats/ZipArchive.h"
 #include "records/PastWinnersWindow.h"
 #include "records/RedemptionPage.h"
 #include "records/WinnersExport.h"

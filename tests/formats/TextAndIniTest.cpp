@@ -1,8 +1,8 @@
 #include "TestEnv.h"
 
-#include "platform/Gbk.h"
-#include "platform/IniFile.h"
-#include "platform/TextFile.h"
+#include "formats/Gbk.h"
+#include "formats/IniFile.h"
+#include "formats/TextFile.h"
 
 #include <QDir>
 #include <QFileInfo>

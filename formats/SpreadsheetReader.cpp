@@ -1,8 +1,8 @@
-#include "platform/SpreadsheetReader.h"
+#include "formats/SpreadsheetReader.h"
 
-#include "platform/SheetXmlScanner.h"
-#include "platform/TextFile.h"
-#include "platform/ZipArchive.h"
+#include "formats/SheetXmlScanner.h"
+#include "formats/TextFile.h"
+#include "formats/ZipArchive.h"
 
 #include <QDir>
 #include <QFile>

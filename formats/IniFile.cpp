@@ -1,7 +1,7 @@
-#include "platform/IniFile.h"
+#include "formats/IniFile.h"
 
-#include "platform/Gbk.h"
-#include "platform/TextFile.h"
+#include "formats/Gbk.h"
+#include "formats/TextFile.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
-#include "platform/TextFile.h"
+#include "formats/TextFile.h"
 
-#include "platform/Gbk.h"
+#include "formats/Gbk.h"
 
 #include <QFile>
 #include <QFileInfo>

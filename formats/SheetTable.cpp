@@ -1,4 +1,4 @@
-#include "platform/SheetTable.h"
+#include "formats/SheetTable.h"
 
 void SheetTable::beginRow()
 {

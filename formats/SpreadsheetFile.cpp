@@ -1,4 +1,4 @@
-#include "platform/SpreadsheetFile.h"
+#include "formats/SpreadsheetFile.h"
 
 #include <QDir>
 #include <QFile>

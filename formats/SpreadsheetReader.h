@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/SheetTable.h"
+#include "formats/SheetTable.h"
 
 #include <QString>
 #include <functional>

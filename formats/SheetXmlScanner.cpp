@@ -1,7 +1,7 @@
-#include "platform/SheetXmlScanner.h"
+#include "formats/SheetXmlScanner.h"
 
-#include "platform/SheetTable.h"
-#include "platform/SpreadsheetReader.h"
+#include "formats/SheetTable.h"
+#include "formats/SpreadsheetReader.h"
 
 #include <algorithm>
 #include <cstring>
