@@ -7,6 +7,11 @@ packages=(
   qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   fonts-wqy-microhei libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils imagemagick sqlite3
+  qcoro-qt6-dev
+  libqt6sql6-psql libpq-dev postgresql
+  qt6-httpserver-dev libqrencode-dev chromium
+  qt6-translations-l10n desktop-file-utils appstream
+  clang libclang-rt-14-dev
 )
 missing=()
 for p in "${packages[@]}"; do
