@@ -54,7 +54,7 @@ Fixture makeDraw(DrawRecord::Kind kind)
         }
         recorder.addWinner(QStringLiteral("四等奖"), winner);
     }
-    recorder.finish(DrawRecord::State::Complete);
+    recorder.finish();
     f.record = recorder.path();
     return f;
 }

@@ -10,6 +10,8 @@ namespace {
 const char kFormat[] = "prizedraw-draw-record";
 constexpr int kVersion = 1;
 const char kTimeFormat[] = "yyyy-MM-dd HH:mm:ss";
+const char kDrawingNote[] = "The seed is written here when the draw ends. A record still marked drawing was cut off "
+                            "before its end (a crash, a power cut): its winners cannot be re-checked.";
 
 QString hex(const QByteArray &bytes)
 {
@@ -67,7 +69,12 @@ QByteArray DrawRecord::toJson() const
     object.insert(QStringLiteral("list"), QJsonObject{{QStringLiteral("file"), listFile},
                                                       {QStringLiteral("entries"), listEntries},
                                                       {QStringLiteral("sha256"), listSha256}});
-    object.insert(QStringLiteral("seed"), hex(seed));
+    if (state == State::Drawing) {
+        object.insert(QStringLiteral("seed"), QJsonValue::Null);
+        object.insert(QStringLiteral("note"), QString::fromLatin1(kDrawingNote));
+    } else {
+        object.insert(QStringLiteral("seed"), hex(seed));
+    }
     object.insert(QStringLiteral("seedSha256"), seedSha256);
     QJsonArray winnerArray;
     for (const Winner &w : winners)
@@ -78,7 +85,9 @@ QByteArray DrawRecord::toJson() const
     object.insert(QStringLiteral("winnerCount"), winnerCount);
     object.insert(QStringLiteral("state"), stateName(state));
     object.insert(QStringLiteral("bodySha256"), bodyHashOf(object));
-    return QJsonDocument(object).toJson(QJsonDocument::Indented);
+    // Qt's JSON reader drops a raw U+FEFF inside a string, so an entry that begins with one is written
+    // escaped: the structure of JSON is ASCII, so these bytes only occur inside strings.
+    return QJsonDocument(object).toJson(QJsonDocument::Indented).replace("\xEF\xBB\xBF", "\\ufeff");
 }
 
 std::optional<DrawRecord> DrawRecord::fromJson(const QByteArray &bytes, QString *why, bool *bodyIntact)
@@ -124,10 +133,24 @@ std::optional<DrawRecord> DrawRecord::fromJson(const QByteArray &bytes, QString 
         record.listFile == QLatin1String(".") || record.listFile == QLatin1String(".."))
         return fail(QStringLiteral("the participant list is not named as a file beside the record"));
 
-    const QString seedHex = object.value(QStringLiteral("seed")).toString();
-    record.seed = QByteArray::fromHex(seedHex.toLatin1());
-    if (record.seed.isEmpty() || hex(record.seed) != seedHex)
-        return fail(QStringLiteral("no seed"));
+    const QString state = object.value(QStringLiteral("state")).toString();
+    if (state == QLatin1String("complete"))
+        record.state = State::Complete;
+    else if (state == QLatin1String("stopped"))
+        record.state = State::Stopped;
+    else if (state == QLatin1String("drawing"))
+        record.state = State::Drawing;
+    else
+        return fail(QStringLiteral("unknown state"));
+    const QJsonValue seedValue = object.value(QStringLiteral("seed"));
+    if (!(record.state == State::Drawing && (seedValue.isNull() || seedValue.isUndefined()))) {
+        const QString seedHex = seedValue.toString();
+        record.seed = QByteArray::fromHex(seedHex.toLatin1());
+        if (record.seed.isEmpty() || hex(record.seed) != seedHex)
+            return fail(QStringLiteral("no seed"));
+        if (record.seed.size() != seedBytes())
+            return fail(QStringLiteral("the seed is %1 bytes, not %2").arg(record.seed.size()).arg(seedBytes()));
+    }
     record.seedSha256 = object.value(QStringLiteral("seedSha256")).toString();
     if (!isSha256Hex(record.seedSha256))
         return fail(QStringLiteral("no seed commitment"));
@@ -147,10 +170,6 @@ std::optional<DrawRecord> DrawRecord::fromJson(const QByteArray &bytes, QString 
     if (!count.isDouble() || count.toInt(-1) < 0)
         return fail(QStringLiteral("no winner count"));
     record.winnerCount = count.toInt();
-    const QString state = object.value(QStringLiteral("state")).toString();
-    record.state = state == QLatin1String("complete")  ? State::Complete
-                   : state == QLatin1String("stopped") ? State::Stopped
-                                                       : State::Drawing;
     if (bodyIntact)
         *bodyIntact = object.value(QStringLiteral("bodySha256")).toString() == bodyHashOf(object);
     return record;

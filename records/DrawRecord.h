@@ -10,10 +10,15 @@
 //
 // A record is a small UTF-8 JSON file in the folder "draw-records" beside the daily logs, named by the
 // draw's date and time ("2026-12-15_134507_number.json"). It holds when the draw ran, the prizes, the file
-// name, entry count and SHA-256 of the participant list as drawn, the random seed with its SHA-256 (the
-// commitment shown on the draw screen before the first winner), and the winners in order. "bodySha256" is
-// the SHA-256 of the record's other fields written as compact JSON (keys sorted), so an edit by hand that
-// leaves the replay intact still shows.
+// name, entry count and SHA-256 of the participant list as drawn, the SHA-256 of the random seed (the
+// commitment shown on the draw screen before the first winner), the winners in order and, once the draw has
+// ended, the seed itself. "bodySha256" is the SHA-256 of the record's other fields written as compact JSON
+// (keys sorted), so an edit by hand that leaves the replay intact still shows.
+//
+// While the draw runs the seed stays in memory only: whoever reads the data folder then would know every
+// winner still to come, and could end the draw and start it again under a new commitment. The record on
+// disk holds the commitment and the winners so far, with "seed" null and a note; the seed is written when
+// the draw ends, completed or left. A record cut off by a crash keeps no seed and cannot be re-checked.
 //
 // The participant list is written beside the record ("….list.txt"): every entry in its stored order,
 // UTF-8, each followed by CRLF. Its SHA-256 is the SHA-256 of that file, so `sha256sum` checks it too.
@@ -48,11 +53,14 @@ struct DrawRecord
     int winnerCount = 0;
     State state = State::Drawing;
 
-    // The record as written, with its body hash.
+    static constexpr int seedBytes() { return 32; }
+
+    // The record as written, with its body hash; the seed only once the state is no longer Drawing.
     QByteArray toJson() const;
 
     // Reads a record; nullopt with the reason when the bytes are not a draw record. bodyIntact tells
-    // whether "bodySha256" matches the rest.
+    // whether "bodySha256" matches the rest. A record still drawing may come without its seed (seed empty);
+    // any other must hold a seed of seedBytes().
     static std::optional<DrawRecord> fromJson(const QByteArray &bytes, QString *why, bool *bodyIntact);
 
     // The participant list file's bytes: every entry as UTF-8 followed by CRLF (entryAt takes 1..count).

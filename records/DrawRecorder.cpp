@@ -90,7 +90,17 @@ bool DrawRecorder::addWinner(const QString &prizeClass, const QString &entry)
     return save();
 }
 
-bool DrawRecorder::finish(DrawRecord::State state)
+bool DrawRecorder::finish()
+{
+    return end(DrawRecord::State::Complete);
+}
+
+bool DrawRecorder::abandon()
+{
+    return end(DrawRecord::State::Stopped);
+}
+
+bool DrawRecorder::end(DrawRecord::State state)
 {
     if (!m_started || m_record.state != DrawRecord::State::Drawing)
         return false;

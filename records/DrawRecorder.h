@@ -4,9 +4,13 @@
 #include <QString>
 
 // Writes the record of a draw while it runs: the participant list and a record without winners when the
-// draw starts, then the whole record again after every winner and at the end, each time written whole and
-// renamed into place, so a crash in the middle of a draw leaves the record of every winner drawn so far.
-// A write that fails leaves the draw running (the audience is watching); ok() tells the screen.
+// draw starts, then the whole record again after every winner and at the end, each time written whole,
+// synced and renamed into place, so a crash in the middle of a draw leaves the record of every winner drawn
+// so far. A write that fails leaves the draw running (the audience is watching); ok() tells the screen.
+//
+// The seed is handed over at the start and kept in memory: until finish() or abandon() the record on disk
+// holds only its commitment, so nobody who reads the data folder during the draw can foresee a winner.
+// Both ends write the seed; a draw cut off before either (a crash) keeps a record that cannot be re-checked.
 class DrawRecorder
 {
 public:
@@ -22,7 +26,11 @@ public:
                        const QList<DrawRecord::Prize> &prizes, const QString &writtenList, const QString &listSha256,
                        qsizetype listEntries, const QByteArray &seed);
     bool addWinner(const QString &prizeClass, const QString &entry);
-    bool finish(DrawRecord::State state);
+    // The draw reached its end: the record is complete and its seed written.
+    bool finish();
+    // The draw was left before its end (Esc, a pool that ran out): the record is stopped and its seed
+    // written. Nothing happens to a record that has ended already.
+    bool abandon();
 
     bool isStarted() const { return m_started; }
     bool ok() const { return m_ok; }
@@ -35,6 +43,7 @@ private:
     bool begin(const QString &runDirectory, DrawRecord::Kind kind, const QDateTime &started,
                const QList<DrawRecord::Prize> &prizes, const QString &listSha256, qsizetype listEntries,
                const QByteArray &seed);
+    bool end(DrawRecord::State state);
     bool save();
 
     DrawRecord m_record;

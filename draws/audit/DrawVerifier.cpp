@@ -1,6 +1,8 @@
 #include "draws/audit/DrawVerifier.h"
 
+#include "draws/number/NumberRules.h"
 #include "draws/number/ParticipantPool.h"
+#include "draws/photo/PhotoRules.h"
 #include "platform/DrawChance.h"
 #include "formats/TextFile.h"
 #include "records/DrawRecord.h"
@@ -8,12 +10,28 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <vector>
 
 namespace {
+
+// The prizes of a draw in the order its screen draws them, each with the winners it gives.
+struct PrizeStep
+{
+    QString prizeClass;
+    qint64 winners = 0;
+};
+
+qint64 totalWinners(const std::vector<PrizeStep> &steps)
+{
+    qint64 total = 0;
+    for (const PrizeStep &s : steps)
+        total += s.winners;
+    return total;
+}
 
 DrawVerifier::Verdict fail(const QString &why)
 {
@@ -30,20 +48,29 @@ QString listHashOf(const ParticipantPool &pool)
     return DrawRecord::listSha256Of(pool.size(), [&pool](qsizetype i) { return pool.entry(static_cast<int>(i)); });
 }
 
+// The list exactly as the draw wrote it: UTF-8 entries, each followed by CRLF. Nothing is stripped: an
+// entry may begin with U+FEFF or hold any character but a line end.
+ParticipantPool writtenList(const QByteArray &bytes)
+{
+    const bool ascii = std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return (c & 0x80) == 0; });
+    if (ascii && TextFile::textLength(bytes) == bytes.size())
+        return ParticipantPool::fromBytes(bytes);
+    // QString::fromUtf8 drops a leading byte-order mark; here it is the start of the first entry.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return ParticipantPool(TextFile::splitLines(utf8.decode(bytes)));
+}
+
 // The list as entries whose hash is the recorded one, or nullopt. The list the draw wrote hashes as it
 // stands; otherwise it is read as the program's text files are (CRLF only; UTF-8 when valid, else GBK),
 // and last with any line ends, as a file from an editor.
 std::optional<ParticipantPool> readList(const QByteArray &bytes, const QString &expected)
 {
+    if (DrawChance::sha256Hex(bytes) == expected)
+        return writtenList(bytes);
     const QByteArray text = TextFile::cutAtTerminator(bytes);
     const bool ascii = std::all_of(text.cbegin(), text.cend(), [](char c) { return (c & 0x80) == 0; });
-    auto strict = [&] {
-        return ascii ? ParticipantPool::fromBytes(bytes)
-                     : ParticipantPool(TextFile::splitLines(TextFile::decodeForeign(bytes)));
-    };
-    if (DrawChance::sha256Hex(bytes) == expected)
-        return strict();
-    ParticipantPool pool = strict();
+    ParticipantPool pool = ascii ? ParticipantPool::fromBytes(bytes)
+                                 : ParticipantPool(TextFile::splitLines(TextFile::decodeForeign(bytes)));
     if (listHashOf(pool) == expected)
         return pool;
     pool = ParticipantPool::fromImportedBytes(bytes);
@@ -52,10 +79,48 @@ std::optional<ParticipantPool> readList(const QByteArray &bytes, const QString &
     return std::nullopt;
 }
 
-// Draws the record's winners again; an empty text when every one matches, else the reason.
-QString replay(const DrawRecord &record, const ParticipantPool &pool)
+// The steps of the record's mode from its prize list (the quantities as the draw began), or the reason
+// the list is not one of that mode. The number draw gives the fourth to the first prize, a quantity cut to
+// its whole part; the photo draw the third to the first prize, then the encouragement prize when it has a
+// name.
+std::optional<std::vector<PrizeStep>> prizeSteps(const DrawRecord &record, QString *why)
+{
+    const bool photo = record.kind == DrawRecord::Kind::Photo;
+    const QStringList order = photo ? QStringList{QStringLiteral("三等奖"), QStringLiteral("二等奖"),
+                                                  QStringLiteral("一等奖"), QStringLiteral("鼓励奖")}
+                                    : QStringList{QStringLiteral("四等奖"), QStringLiteral("三等奖"),
+                                                  QStringLiteral("二等奖"), QStringLiteral("一等奖")};
+    QStringList classes;
+    for (const DrawRecord::Prize &p : record.prizes)
+        classes << p.prizeClass;
+    if (classes != order) {
+        *why =
+            QStringLiteral("the prize list is not the %1 draw's: it names %2, the draw gives %3")
+                .arg(DrawRecord::kindName(record.kind), classes.join(QLatin1Char(',')), order.join(QLatin1Char(',')));
+        return std::nullopt;
+    }
+    std::vector<PrizeStep> steps;
+    for (const DrawRecord::Prize &p : record.prizes) {
+        qint64 winners = 0;
+        if (photo) {
+            if (p.prizeClass != order.last() || !p.name.isEmpty())
+                winners = PhotoRules::winnersOf(p.quantity);
+        } else {
+            // As the screen counts: far more winners than any pool holds end at the pool's end anyway.
+            winners = static_cast<qint64>(std::clamp(std::trunc(NumberRules::readNumber(p.quantity)), 0.0, 1e15));
+        }
+        steps.push_back({p.prizeClass, winners});
+    }
+    return steps;
+}
+
+// Draws the record's winners again and gives each its prize; an empty text when every one matches, else
+// the reason.
+QString replay(const DrawRecord &record, const ParticipantPool &pool, const std::vector<PrizeStep> &steps)
 {
     const DrawChance chance(record.seed);
+    size_t step = 0;
+    qint64 givenInStep = 0;
     const auto &winners = record.winners;
     QString winnersText;
     std::vector<int> remaining; // the photo draw's guests still in the draw, by list position
@@ -90,6 +155,30 @@ QString replay(const DrawRecord &record, const ParticipantPool &pool)
             return QStringLiteral("winner %1 differs: the record has %2, the seed draws %3")
                 .arg(k)
                 .arg(shown(recorded.entry), shown(drawn));
+
+        while (step < steps.size() && givenInStep >= steps[step].winners) {
+            ++step;
+            givenInStep = 0;
+        }
+        if (step >= steps.size())
+            return QStringLiteral("winner %1 has no prize: the prize list gives %2 winner(s)")
+                .arg(k)
+                .arg(totalWinners(steps));
+        if (recorded.prizeClass != steps[step].prizeClass)
+            return QStringLiteral("winner %1's prize differs: the record has %2, the prize list gives %3")
+                .arg(k)
+                .arg(shown(recorded.prizeClass), shown(steps[step].prizeClass));
+        ++givenInStep;
+    }
+    // A draw that reached its end gave every prize (the photo draw as many as it had guests).
+    if (record.state == DrawRecord::State::Complete) {
+        qint64 expected = totalWinners(steps);
+        if (record.kind == DrawRecord::Kind::Photo)
+            expected = std::min<qint64>(expected, pool.size());
+        if (winners.size() < expected && record.winnerCount <= winners.size())
+            return QStringLiteral("the record ends complete after %1 winner(s), its prize list gives %2")
+                .arg(winners.size())
+                .arg(expected);
     }
     if (record.winnerCount > winners.size())
         return QStringLiteral("winner %1 missing (the record counts %2 winners, lists %3)")
@@ -114,10 +203,18 @@ DrawVerifier::Verdict DrawVerifier::verify(const QString &recordPath, const QStr
         return fail(QStringLiteral("unreadable record: %1: %2").arg(recordPath, why));
     const DrawRecord &record = *parsed;
 
+    if (record.seed.isEmpty())
+        return fail(QStringLiteral("the draw did not reach its end: its seed (committed as %1) was never written, so "
+                                   "its %2 winner(s) cannot be re-checked")
+                        .arg(record.seedSha256)
+                        .arg(record.winners.size()));
     const QString seedHash = DrawChance::sha256Hex(record.seed);
     if (seedHash != record.seedSha256)
         return fail(QStringLiteral("wrong seed commitment: the seed hashes to %1, the record commits to %2")
                         .arg(seedHash, record.seedSha256));
+    const std::optional<std::vector<PrizeStep>> steps = prizeSteps(record, &why);
+    if (!steps)
+        return fail(why);
 
     const QString list = listPath.isEmpty() ? QFileInfo(recordPath).dir().filePath(record.listFile) : listPath;
     if (listPath.isEmpty() && record.listFile.isEmpty())
@@ -131,17 +228,20 @@ DrawVerifier::Verdict DrawVerifier::verify(const QString &recordPath, const QStr
         return fail(
             QStringLiteral("list hash mismatch: %1 does not hash to the recorded %2").arg(list, record.listSha256));
 
-    const QString mismatch = replay(record, *pool);
+    const QString mismatch = replay(record, *pool, *steps);
     if (!mismatch.isEmpty())
         return fail(mismatch);
     if (!bodyIntact)
         return fail(QStringLiteral("record edited: its body hash does not match its content"));
 
-    const QString kind = record.kind == DrawRecord::Kind::Photo ? QStringLiteral("photo") : QStringLiteral("number");
-    QString line = QStringLiteral("OK: %1 winner(s) of the %2 draw of %3 match the seed and the list of %4 entries")
-                       .arg(record.winners.size())
-                       .arg(kind, record.started.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
-                       .arg(pool->size());
+    // The commitment and the list's hash are named, so they can be held against what the screen showed.
+    QString line =
+        QStringLiteral("OK: %1 winner(s) and their prizes in the %2 draw of %3 match the seed and the list "
+                       "of %4 entries; seedSha256 %5, list SHA-256 %6")
+            .arg(record.winners.size())
+            .arg(DrawRecord::kindName(record.kind), record.started.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+            .arg(pool->size())
+            .arg(record.seedSha256, record.listSha256);
     if (record.state == DrawRecord::State::Drawing)
         line += QStringLiteral(" (the draw did not reach its end)");
     else if (record.state == DrawRecord::State::Stopped)

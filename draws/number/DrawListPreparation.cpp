@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 Q_LOGGING_CATEGORY(lcDrawList, "prizedraw.drawlist")
@@ -135,8 +136,9 @@ void DrawListPreparation::Shared::run(const DrawListPreparation::Source &source,
             }
             return true;
         });
+    // On the disk before the record takes it under its name, as the record itself is.
     if (writable)
-        writable = file.flush() && file.error() == QFileDevice::NoError;
+        writable = file.flush() && file.error() == QFileDevice::NoError && ::fsync(file.handle()) == 0;
     file.close();
     if (!whole || !writable) {
         if (file.exists())

@@ -530,7 +530,7 @@ bool NumberDrawScreen::readAloud(const QString &entry)
 void NumberDrawScreen::stopDraw(const QString &line)
 {
     m_phase = Phase::Stopped;
-    m_record.finish(DrawRecord::State::Stopped);
+    m_record.abandon();
     // The draw is over: the next one needs the settings confirmed again, and opens a fresh screen.
     m_state.setDrawMode(0);
     m_banner->setText(line);
@@ -541,7 +541,7 @@ void NumberDrawScreen::stopDraw(const QString &line)
 void NumberDrawScreen::finish()
 {
     m_phase = Phase::Ended;
-    m_record.finish(DrawRecord::State::Complete);
+    m_record.finish();
     // The activity is over from here; a confirmation meanwhile is for the next draw and stays.
     m_state.setDrawMode(0);
     m_banner->setStyleSheet(QStringLiteral("QLabel { color: #fff3c4; font-weight: bold; font-size: %1pt; }")
@@ -676,7 +676,7 @@ void NumberDrawScreen::closeEvent(QCloseEvent *event)
         m_preparation->isDone())
         keepRecord();
     if (m_phase == Phase::Drawing)
-        m_record.finish(DrawRecord::State::Stopped);
+        m_record.abandon();
     if (m_preparation)
         m_preparation->cancel();
     m_banner->hide();

@@ -680,7 +680,7 @@ void PhotoSignInScreen::startRecord(const QList<PhotoGuest> &guests)
 void PhotoSignInScreen::finishDraw()
 {
     m_phase = Phase::Ended;
-    m_record.finish(DrawRecord::State::Complete);
+    m_record.finish();
     m_rollTimer->stop();
     m_banner->setText(QStringLiteral("奖项已经全部抽取完毕,请到总台领奖"));
     Sound::play(sound(QStringLiteral("closing")));
@@ -769,7 +769,7 @@ void PhotoSignInScreen::onClosing()
     m_rollTimer->stop();
     // A draw left in the middle: its record says so.
     if (m_phase == Phase::Drawing)
-        m_record.finish(DrawRecord::State::Stopped);
+        m_record.abandon();
     if (m_capture)
         m_capture->disconnectSource();
     Sound::stop();

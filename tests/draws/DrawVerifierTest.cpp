@@ -8,6 +8,7 @@
 #include "records/DrawRecord.h"
 
 #include <QCoreApplication>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -45,6 +46,37 @@ void editRecord(const QString &file, const std::function<void(QJsonObject &)> &e
     QJsonObject object = QJsonDocument::fromJson(readAll(file)).object();
     edit(object);
     writeAll(file, QJsonDocument(object).toJson());
+}
+
+// A record changed and signed again, as someone who knows the body hash's rule would.
+void resign(const QString &file, const std::function<void(DrawRecord &)> &edit)
+{
+    DrawRecord record = recordAt(file);
+    edit(record);
+    writeAll(file, record.toJson());
+}
+
+// The seed of the draws that look for it in the data folder: every byte different.
+QByteArray knownSeed()
+{
+    QByteArray seed;
+    for (int i = 0; i < 32; ++i)
+        seed.append(char(i * 37 + 11));
+    return seed;
+}
+
+// Every file below the folder that holds the seed, as bytes or as hexadecimal text.
+QStringList filesHolding(const QString &folder, const QByteArray &seed)
+{
+    QStringList found;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QByteArray bytes = readAll(file);
+        if (bytes.contains(seed) || bytes.contains(seed.toHex()) || bytes.contains(seed.toHex().toUpper()))
+            found << QFileInfo(file).fileName();
+    }
+    return found;
 }
 
 class NumberDrawRecordTest : public NumberDrawFixture
@@ -99,7 +131,12 @@ TEST_F(NumberDrawRecordTest, ARealDrawVerifiesAndShowsItsCommitmentBeforeTheFirs
 
     const DrawVerifier::Verdict verdict = DrawVerifier::verify(recordPath);
     EXPECT_TRUE(verdict.match) << verdict.line.toStdString();
-    EXPECT_TRUE(verdict.line.startsWith("OK: 6 winner(s) of the number draw")) << verdict.line.toStdString();
+    EXPECT_TRUE(verdict.line.startsWith("OK: 6 winner(s) and their prizes in the number draw"))
+        << verdict.line.toStdString();
+    // The line names what the audience can hold it against: the commitment and the list's hash.
+    EXPECT_TRUE(verdict.line.contains("seedSha256 " + record.seedSha256)) << verdict.line.toStdString();
+    EXPECT_TRUE(verdict.line.contains("list SHA-256 " + DrawChance::sha256Hex(readAll(listPath))))
+        << verdict.line.toStdString();
     // The list given by hand, and the program's own "phonenum"-style GBK list with the same entries.
     EXPECT_TRUE(DrawVerifier::verify(recordPath, listPath).match);
     EXPECT_TRUE(DrawVerifier::verify(recordPath, path("pool.txt")).match);
@@ -174,6 +211,32 @@ TEST_F(NumberDrawRecordTest, EditedRecordsListsAndGarbageFailWithTheirReason)
          "FAIL: winner 6 missing"},
         {"a prize name edited", [&] { writeAll(recordPath, QByteArray(original).replace("扑克", "电视")); },
          "FAIL: record edited"},
+        // Winners 1-2 have the fourth prize, 3-4 the third, 5 the second, 6 the first.
+        {"the first and the last winner swap their prizes, signed again",
+         [&] {
+             resign(recordPath, [](DrawRecord &r) { std::swap(r.winners[0].prizeClass, r.winners[5].prizeClass); });
+         },
+         "FAIL: winner 1's prize differs: the record has \"一等奖\", the prize list gives \"四等奖\""},
+        {"one fourth prize fewer in the prize list, signed again",
+         [&] { resign(recordPath, [](DrawRecord &r) { r.prizes[0].quantity = "1"; }); },
+         "FAIL: winner 2's prize differs: the record has \"四等奖\", the prize list gives \"三等奖\""},
+        {"no first prize in the prize list, signed again",
+         [&] { resign(recordPath, [](DrawRecord &r) { r.prizes[3].quantity = "0"; }); },
+         "FAIL: winner 6 has no prize: the prize list gives 5 winner(s)"},
+        {"one first prize more in the prize list, signed again",
+         [&] { resign(recordPath, [](DrawRecord &r) { r.prizes[3].quantity = "2"; }); },
+         "FAIL: the record ends complete after 6 winner(s), its prize list gives 7"},
+        {"the last winner and its count taken out, signed again",
+         [&] {
+             resign(recordPath, [](DrawRecord &r) {
+                 r.winners.removeLast();
+                 r.winnerCount = 5;
+             });
+         },
+         "FAIL: the record ends complete after 5 winner(s), its prize list gives 6"},
+        {"the prizes in another order, signed again",
+         [&] { resign(recordPath, [](DrawRecord &r) { std::reverse(r.prizes.begin(), r.prizes.end()); }); },
+         "FAIL: the prize list is not the number draw's"},
         {"garbage", [&] { writeAll(recordPath, "\x00\x01 not a record \xff"); }, "FAIL: unreadable record"},
         {"a truncated record", [&] { writeAll(recordPath, original.left(original.size() / 3)); },
          "FAIL: unreadable record"},
@@ -191,6 +254,45 @@ TEST_F(NumberDrawRecordTest, EditedRecordsListsAndGarbageFailWithTheirReason)
             << c.what << ": " << verdict.line.toStdString();
         EXPECT_FALSE(verdict.line.contains('\n')) << c.what;
     }
+}
+
+TEST_F(NumberDrawRecordTest, TheSeedIsInNoFileOfTheDataFolderUntilTheDrawEnds)
+{
+    Random::fixDrawSeed(knownSeed());
+    confirmWithPool(phoneNumbers(30));
+    button("语音自动按钮")->click();
+    setQuantities({"1", "1", "2", "2"});
+    openScreenAtDrawMinute();
+    QString record;
+    QStringList holdersMidDraw{"-"};
+    QString verdictMidDraw;
+    QObject::connect(screen.data(), &NumberDrawScreen::frameShown, screen.data(), [&] {
+        // Three winners are known, three (the first prize among them) are still to come.
+        if (winners->count() == 3 && verdictMidDraw.isEmpty()) {
+            record = screen->drawRecord().path();
+            holdersMidDraw = filesHolding(dir.path(), knownSeed());
+            // What a crash at this moment would leave.
+            verdictMidDraw = DrawVerifier::verify(record).line;
+        }
+    });
+    ASSERT_TRUE(waitUntilGone());
+    EXPECT_EQ(holdersMidDraw, QStringList());
+    EXPECT_TRUE(verdictMidDraw.startsWith("FAIL: the draw did not reach its end: its seed (committed as " +
+                                          DrawChance::sha256Hex(knownSeed()) + ") was never written"))
+        << verdictMidDraw.toStdString();
+    EXPECT_EQ(filesHolding(dir.path(), knownSeed()), QStringList{QFileInfo(record).fileName()});
+    EXPECT_TRUE(DrawVerifier::verify(record).match);
+}
+
+TEST_F(NumberDrawRecordTest, AnEntryThatBeginsWithAByteOrderMarkVerifiesAsWritten)
+{
+    QStringList pool = phoneNumbers(6);
+    pool[0].prepend(QChar(0xFEFF));
+    runDraw(pool); // six prizes for six entries: the first entry wins too
+    EXPECT_TRUE(readAll(listPath).startsWith("\xEF\xBB\xBF"));
+    EXPECT_TRUE(winnerNumbers().contains(pool[0]));
+    const DrawVerifier::Verdict verdict = DrawVerifier::verify(recordPath);
+    EXPECT_TRUE(verdict.match) << verdict.line.toStdString();
 }
 
 TEST_F(NumberDrawRecordTest, AManualDrawLeftInTheMiddleKeepsAVerifiableRecordOfWhatWasDrawn)
@@ -288,9 +390,11 @@ TEST_F(PhotoDrawRecordTest, APhotoDrawVerifiesAndShowsItsCommitmentBeforeTheFirs
     panel->quantityBox(3)->setText("2");
     click(QStringLiteral("照片抽奖按钮"));
     ASSERT_EQ(screen->phase(), PhotoSignInScreen::Phase::Stage);
+    Random::fixDrawSeed(knownSeed());
     QString commitment;
     int winnersThen = -1;
     QString recordPath;
+    QStringList holdersMidDraw{"-"};
     QObject::connect(screen.data(), &PhotoSignInScreen::rollFrameShown, screen.data(), [&] {
         if (commitment.isNull()) {
             auto *label = screen->findChild<QLabel *>(QStringLiteral("种子承诺标签"));
@@ -298,6 +402,9 @@ TEST_F(PhotoDrawRecordTest, APhotoDrawVerifiesAndShowsItsCommitmentBeforeTheFirs
             winnersThen = winners->count();
             recordPath = screen->drawRecord().path();
         }
+        // The record and the list are on disk from the start; the seed only once the draw has ended.
+        if (winners->count() == 2 && holdersMidDraw == QStringList{"-"})
+            holdersMidDraw = filesHolding(dir.path(), knownSeed());
     });
     click(QStringLiteral("图形按钮1"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -314,10 +421,13 @@ TEST_F(PhotoDrawRecordTest, APhotoDrawVerifiesAndShowsItsCommitmentBeforeTheFirs
         EXPECT_EQ(record.winners[i].entry, winners->row(i).number);
     EXPECT_EQ(record.winners[0].prizeClass, "三等奖");
     EXPECT_EQ(record.winners[3].prizeClass, "一等奖");
+    EXPECT_EQ(holdersMidDraw, QStringList());
+    EXPECT_EQ(filesHolding(dir.path(), knownSeed()), QStringList{QFileInfo(recordPath).fileName()});
 
     const DrawVerifier::Verdict verdict = DrawVerifier::verify(recordPath);
     EXPECT_TRUE(verdict.match) << verdict.line.toStdString();
-    EXPECT_TRUE(verdict.line.startsWith("OK: 4 winner(s) of the photo draw")) << verdict.line.toStdString();
+    EXPECT_TRUE(verdict.line.startsWith("OK: 4 winner(s) and their prizes in the photo draw"))
+        << verdict.line.toStdString();
 
     // The second winner swapped for a guest who did not win.
     editRecord(recordPath, [&](QJsonObject &o) {

@@ -92,9 +92,17 @@ TEST_F(DrawRecordFiles, TheListAndTheRecordAreWrittenBesideTheDailyLogsAndGrowWi
         EXPECT_TRUE(intact);
         return record.value_or(DrawRecord{});
     };
+    auto seedOnDisk = [&] {
+        QFile f(recorder.path());
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        return bytes.contains(countingSeed().toHex()) || bytes.contains(countingSeed());
+    };
     DrawRecord first = onDisk();
     EXPECT_TRUE(first.winners.isEmpty());
     EXPECT_EQ(first.state, DrawRecord::State::Drawing);
+    EXPECT_TRUE(first.seed.isEmpty());
+    EXPECT_FALSE(seedOnDisk()) << "the seed stays secret while the draw runs";
     EXPECT_EQ(first.seedSha256, DrawChance::sha256Hex(countingSeed()));
     EXPECT_EQ(first.listSha256, DrawChance::sha256Hex(listBytes));
     EXPECT_EQ(first.listEntries, 3);
@@ -107,15 +115,17 @@ TEST_F(DrawRecordFiles, TheListAndTheRecordAreWrittenBesideTheDailyLogsAndGrowWi
     EXPECT_EQ(second.winners[0].entry, "A3");
     EXPECT_EQ(second.winners[0].number, 1);
     EXPECT_EQ(second.winnerCount, 1);
+    EXPECT_FALSE(seedOnDisk());
     recorder.addWinner("一等奖", "张三13900000002");
-    recorder.finish(DrawRecord::State::Complete);
+    recorder.finish();
     DrawRecord last = onDisk();
     EXPECT_EQ(last.state, DrawRecord::State::Complete);
+    EXPECT_EQ(last.seed, countingSeed()) << "written once the draw has ended";
     EXPECT_EQ(last.started, QDateTime(QDate(2026, 12, 15), QTime(13, 45, 7)));
     ASSERT_EQ(last.prizes.size(), 2);
     EXPECT_EQ(last.prizes[1].name, "咖啡");
     EXPECT_EQ(last.winners[1].entry, "张三13900000002");
-    EXPECT_FALSE(recorder.finish(DrawRecord::State::Stopped)) << "an ended record stays as it ended";
+    EXPECT_FALSE(recorder.abandon()) << "an ended record stays as it ended";
 
     // A second draw in the same second gets its own pair of files.
     DrawRecorder again = startRecorder();
@@ -127,6 +137,7 @@ TEST_F(DrawRecordFiles, AnEditedBodyOrGarbageIsNoticed)
 {
     DrawRecorder recorder = startRecorder();
     recorder.addWinner("四等奖", "A3");
+    recorder.abandon();
     QFile f(recorder.path());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
@@ -148,6 +159,10 @@ TEST_F(DrawRecordFiles, AnEditedBodyOrGarbageIsNoticed)
                {R"({"format":"something else"})", "not a draw record"},
                {bytes.left(bytes.size() / 2), "not JSON"},
                {QByteArray(bytes).replace("\"seed\": \"", "\"seed\": \"zz"), "no seed"},
+               {QByteArray(bytes).replace(countingSeed().toHex(), countingSeed().left(16).toHex()),
+                "the seed is 16 bytes, not 32"},
+               {QByteArray(bytes).replace("\"seed\": \"" + countingSeed().toHex() + "\"", "\"seed\": null"), "no seed"},
+               {QByteArray(bytes).replace("\"stopped\"", "\"paused\""), "unknown state"},
                {QByteArray(bytes).replace("\"file\": \"", "\"file\": \"../../"),
                 "the participant list is not named as a file beside the record"}};
     for (const auto &b : bad) {
