@@ -4,6 +4,7 @@
 #include "formats/SpreadsheetReader.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -52,6 +53,40 @@ qsizetype markupEnd(QByteArrayView data, qsizetype from)
     return -1;
 }
 
+// A reference is at most "&#x" and eight hexadecimal digits and ';' (leading zeros beyond that are refused).
+constexpr qsizetype kMaxReference = 13;
+// The markup of one cell's text: its characters, each perhaps written as a character reference.
+constexpr qsizetype kMaxCellMarkup = SheetTable::maxCellChars() * kMaxReference;
+
+// "#65" or "#x41" as the character it names; 0 when it is not a reference to a character.
+char32_t characterReference(QByteArrayView entity)
+{
+    if (entity.size() < 2 || entity[0] != '#')
+        return 0;
+    const bool hex = entity[1] == 'x';
+    const QByteArrayView digits = entity.sliced(hex ? 2 : 1);
+    if (digits.isEmpty())
+        return 0;
+    std::uint32_t code = 0;
+    for (const char c : digits) {
+        int digit = -1;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (hex && c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (hex && c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        if (digit < 0)
+            return 0;
+        code = code * (hex ? 16 : 10) + static_cast<std::uint32_t>(digit);
+        if (code > 0x10FFFF)
+            return 0;
+    }
+    if (code == 0 || (code >= 0xD800 && code <= 0xDFFF))
+        return 0;
+    return code;
+}
+
 } // namespace
 
 SheetXmlScanner::SheetXmlScanner(SheetTable *table, std::function<QStringView(qsizetype)> shared)
@@ -59,13 +94,15 @@ SheetXmlScanner::SheetXmlScanner(SheetTable *table, std::function<QStringView(qs
 {
 }
 
-SheetXmlScanner::SheetXmlScanner(std::function<void(const QString &)> addShared)
+SheetXmlScanner::SheetXmlScanner(std::function<bool(const QString &)> addShared)
     : m_part(Part::SharedStrings), m_addShared(std::move(addShared))
 {
 }
 
 bool SheetXmlScanner::feed(QByteArrayView piece)
 {
+    if (m_tooLarge || m_broken)
+        return false;
     m_pending.append(piece.data(), piece.size());
     const QByteArrayView data(m_pending);
     qsizetype pos = 0;
@@ -73,23 +110,36 @@ bool SheetXmlScanner::feed(QByteArrayView piece)
         const qsizetype lt = data.indexOf('<', pos);
         const qsizetype textEnd = lt < 0 ? data.size() : lt;
         if (textEnd > pos) {
-            if (m_inValue)
-                m_value.append(data.sliced(pos, textEnd - pos));
-            else if (m_inText)
-                m_inline.append(data.sliced(pos, textEnd - pos));
+            if (m_inValue || m_inText)
+                appendText(data.sliced(pos, textEnd - pos));
             pos = textEnd;
         }
-        if (lt < 0)
+        if (lt < 0 || m_tooLarge)
             break;
         const qsizetype end = markupEnd(data, lt);
         if (end < 0)
             break;
         if (!tag(data.sliced(lt + 1, end - lt - 2)))
+            m_broken = true;
+        if (m_tooLarge || m_broken)
             return false;
         pos = end;
     }
     m_pending.remove(0, pos);
-    return !m_tooMany;
+    // What waits for its end is one piece of markup: beyond a megabyte it is not a sheet's.
+    if (m_pending.size() > maxMarkupBytes())
+        m_broken = true;
+    return !m_tooLarge && !m_broken;
+}
+
+void SheetXmlScanner::appendText(QByteArrayView text)
+{
+    QByteArray &target = m_inValue ? m_value : m_inline;
+    if (target.size() + text.size() > kMaxCellMarkup) {
+        m_tooLarge = true;
+        return;
+    }
+    target.append(text.data(), text.size());
 }
 
 bool SheetXmlScanner::tag(QByteArrayView inner)
@@ -97,11 +147,8 @@ bool SheetXmlScanner::tag(QByteArrayView inner)
     if (inner.startsWith("![CDATA[")) {
         // Character data is taken as it stands: its '&' is no entity.
         const QByteArrayView text = inner.sliced(8, inner.size() - 8 - 2);
-        QByteArray escaped = text.toByteArray().replace("&", "&amp;");
-        if (m_inValue)
-            m_value.append(escaped);
-        else if (m_inText)
-            m_inline.append(escaped);
+        if (m_inValue || m_inText)
+            appendText(text.toByteArray().replace("&", "&amp;"));
         return true;
     }
     if (inner.startsWith('?') || inner.startsWith('!'))
@@ -124,7 +171,6 @@ bool SheetXmlScanner::tag(QByteArrayView inner)
         endElement(name);
     return true;
 }
-
 QByteArrayView SheetXmlScanner::attribute(QByteArrayView attributes, QByteArrayView name)
 {
     qsizetype i = 0;
@@ -172,6 +218,10 @@ void SheetXmlScanner::startElement(QByteArrayView name, QByteArrayView attribute
         const int column =
             reference.isEmpty() ? -1 : SpreadsheetReader::columnOfReference(QString::fromLatin1(reference));
         m_column = column >= 0 ? column : m_nextColumn;
+        // Past column XFD: no spreadsheet program writes it (empty cells that only count columns up
+        // would otherwise run on for ever).
+        if (m_column >= SheetTable::maxColumns())
+            m_tooLarge = true;
         const QByteArrayView type = attribute(attributes, "t");
         m_type = type.isEmpty() || type == "n" ? CellType::Number
                  : type == "s"                 ? CellType::Shared
@@ -202,7 +252,11 @@ void SheetXmlScanner::endElement(QByteArrayView name)
         } else if (name == "rPh") {
             --m_phonetic;
         } else if (name == "si") {
-            m_addShared(decode(m_inline));
+            const std::optional<QString> text = decode(m_inline);
+            if (!text)
+                m_broken = true;
+            else if (text->size() > SheetTable::maxCellChars() || !m_addShared(*text))
+                m_tooLarge = true;
             m_inline.clear();
         } else if (name == "sst") {
             m_ended = true;
@@ -229,6 +283,13 @@ void SheetXmlScanner::endElement(QByteArrayView name)
     }
 }
 
+bool SheetXmlScanner::addCell(QStringView text)
+{
+    if (!m_table->addCell(m_column, text))
+        m_tooLarge = true;
+    return !m_tooLarge;
+}
+
 void SheetXmlScanner::finishCell()
 {
     switch (m_type) {
@@ -236,14 +297,10 @@ void SheetXmlScanner::finishCell()
         bool ok = false;
         const qsizetype index = QByteArrayView(m_value).trimmed().toLongLong(&ok);
         if (ok)
-            m_table->addCell(m_column, m_shared(index));
+            addCell(m_shared(index));
         break;
     }
-    case CellType::Inline: m_table->addCell(m_column, decode(m_inline)); break;
-    case CellType::Boolean:
-        m_table->addCell(m_column, QByteArrayView(m_value).trimmed() == "1" ? u"TRUE" : u"FALSE");
-        break;
-    case CellType::Text: m_table->addCell(m_column, decode(m_value)); break;
+    case CellType::Boolean: addCell(QByteArrayView(m_value).trimmed() == "1" ? u"TRUE" : u"FALSE"); break;
     case CellType::Number: {
         // Plain whole numbers (phone numbers, codes) are the common case: shown as stored, no parsing.
         const QByteArrayView v(m_value);
@@ -253,33 +310,50 @@ void SheetXmlScanner::finishCell()
             m_number.resize(v.size());
             for (qsizetype i = 0; i < v.size(); ++i)
                 m_number[i] = QLatin1Char(v[i]);
-            m_table->addCell(m_column, m_number);
-        } else if (!v.trimmed().isEmpty()) {
-            m_table->addCell(m_column, SpreadsheetReader::numberText(decode(v)));
+            addCell(m_number);
+            break;
         }
+        if (v.trimmed().isEmpty())
+            break;
+        if (const std::optional<QString> text = decode(v))
+            addCell(SpreadsheetReader::numberText(*text));
+        else
+            m_broken = true;
         break;
     }
+    case CellType::Inline:
+    case CellType::Text:
+        if (const std::optional<QString> text = decode(m_type == CellType::Inline ? m_inline : m_value))
+            addCell(*text);
+        else
+            m_broken = true;
+        break;
     }
-    if (m_table->cellCount() > SpreadsheetReader::maxCells())
-        m_tooMany = true;
 }
 
-QString SheetXmlScanner::decode(QByteArrayView utf8)
+std::optional<QString> SheetXmlScanner::decode(QByteArrayView utf8)
 {
-    if (!utf8.contains('&'))
+    qsizetype amp = utf8.indexOf('&');
+    if (amp < 0)
         return QString::fromUtf8(utf8);
     QByteArray plain;
     plain.reserve(utf8.size());
     qsizetype i = 0;
-    while (i < utf8.size()) {
-        const char c = utf8[i];
-        const qsizetype semicolon = c == '&' ? utf8.indexOf(';', i) : -1;
-        if (semicolon < 0 || semicolon - i > 12) {
-            plain.append(c);
-            ++i;
-            continue;
+    // Each '&' looks a few bytes ahead for its ';', never to the end of the text: the decoding stays
+    // linear however many '&' the text holds.
+    while (amp >= 0) {
+        plain.append(utf8.sliced(i, amp - i));
+        const qsizetype window = std::min(utf8.size(), amp + kMaxReference);
+        qsizetype semicolon = -1;
+        for (qsizetype j = amp + 1; j < window; ++j) {
+            if (utf8[j] == ';') {
+                semicolon = j;
+                break;
+            }
         }
-        const QByteArrayView entity = utf8.sliced(i + 1, semicolon - i - 1);
+        if (semicolon < 0)
+            return std::nullopt;
+        const QByteArrayView entity = utf8.sliced(amp + 1, semicolon - amp - 1);
         if (entity == "amp")
             plain.append('&');
         else if (entity == "lt")
@@ -290,21 +364,13 @@ QString SheetXmlScanner::decode(QByteArrayView utf8)
             plain.append('"');
         else if (entity == "apos")
             plain.append('\'');
-        else if (entity.startsWith('#')) {
-            bool ok = false;
-            const uint code = entity.size() > 1 && (entity[1] == 'x' || entity[1] == 'X')
-                                  ? entity.sliced(2).toUInt(&ok, 16)
-                                  : entity.sliced(1).toUInt(&ok, 10);
-            if (ok && code > 0 && code <= 0x10FFFF) {
-                const char32_t ch = code;
-                plain.append(QString::fromUcs4(&ch, 1).toUtf8());
-            } else {
-                plain.append(utf8.sliced(i, semicolon - i + 1));
-            }
-        } else {
-            plain.append(utf8.sliced(i, semicolon - i + 1));
-        }
+        else if (const char32_t code = characterReference(entity))
+            plain.append(QString::fromUcs4(&code, 1).toUtf8());
+        else
+            return std::nullopt;
         i = semicolon + 1;
+        amp = utf8.indexOf('&', i);
     }
+    plain.append(utf8.sliced(i));
     return QString::fromUtf8(plain);
 }

@@ -3,6 +3,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class SheetTable;
 
@@ -12,6 +13,11 @@ class SheetTable;
 // picked out of the UTF-8 bytes directly. Only the five predefined entities and character references
 // are understood; no document type is read, so no entity can expand. Anything not UTF-8 is left to
 // the general reader (see SpreadsheetReader).
+//
+// Every step is linear in the bytes fed, and what is held between pieces is bounded: a tag, comment or
+// character data of more than a megabyte is broken markup, the text of a cell more than SheetTable
+// allows is too large, a cell past column XFD too. A malformed reference ('&' not followed by one of the
+// entities or a character reference and ';') is broken markup, as XML has it, refused where it stands.
 class SheetXmlScanner
 {
 public:
@@ -20,16 +26,22 @@ public:
     // The worksheet's cells go into table; shared(i) gives shared string i. For the shared strings each
     // string goes to addShared.
     SheetXmlScanner(SheetTable *table, std::function<QStringView(qsizetype)> shared);
-    explicit SheetXmlScanner(std::function<void(const QString &)> addShared);
+    // addShared returns false when the strings are over their bound.
+    explicit SheetXmlScanner(std::function<bool(const QString &)> addShared);
 
-    // False when the markup is broken or the table is over its size: reading stops.
+    // False when the markup is broken or something is over its bound: reading stops.
     bool feed(QByteArrayView piece);
     // Whether the part's root element ended (a cut-off part did not).
     bool complete() const { return m_ended && m_pending.isEmpty(); }
-    bool tooMany() const { return m_tooMany; }
+    bool tooLarge() const { return m_tooLarge; }
+    bool broken() const { return m_broken; }
 
-    // Text with the predefined entities and character references replaced.
-    static QString decode(QByteArrayView utf8);
+    // Text with the predefined entities and character references replaced; nullopt for a malformed
+    // reference.
+    static std::optional<QString> decode(QByteArrayView utf8);
+
+    // The most markup one tag, comment or piece of character data may take.
+    static constexpr qsizetype maxMarkupBytes() { return qsizetype(1) << 20; }
 
 private:
     enum class CellType { Number, Shared, Inline, Boolean, Text };
@@ -38,12 +50,15 @@ private:
     void startElement(QByteArrayView name, QByteArrayView attributes, bool empty);
     void endElement(QByteArrayView name);
     void finishCell();
+    // Adds text of a value or string, within the bound of one cell's markup.
+    void appendText(QByteArrayView text);
+    bool addCell(QStringView text);
     static QByteArrayView attribute(QByteArrayView attributes, QByteArrayView name);
 
     Part m_part;
     SheetTable *m_table = nullptr;
     std::function<QStringView(qsizetype)> m_shared;
-    std::function<void(const QString &)> m_addShared;
+    std::function<bool(const QString &)> m_addShared;
 
     QByteArray m_pending;
     QByteArray m_value;
@@ -58,5 +73,6 @@ private:
     int m_nextColumn = 0;
     CellType m_type = CellType::Number;
     bool m_ended = false;
-    bool m_tooMany = false;
+    bool m_tooLarge = false;
+    bool m_broken = false;
 };

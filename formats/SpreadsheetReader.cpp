@@ -1,5 +1,6 @@
 #include "formats/SpreadsheetReader.h"
 
+#include "formats/CsvReader.h"
 #include "formats/SheetXmlScanner.h"
 #include "formats/TextFile.h"
 #include "formats/ZipArchive.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -20,20 +22,24 @@ using Error = SpreadsheetReader::Error;
 
 // Small parts of a workbook (its sheet list and relations) are read whole, under this ceiling.
 constexpr qint64 kSmallPart = 16 << 20;
-// Characters of CSV text between two progress reports.
-constexpr qsizetype kCsvSlice = 1 << 16;
 
 // Strings kept end to end, as the shared strings of a workbook are: a million of them cost their text
 // and one offset each.
 class StringStore
 {
 public:
-    void append(const QString &s)
+    // False, with nothing kept, when the strings would pass the text or cell bound of an import.
+    bool append(QStringView s)
     {
+        if (s.size() > SheetTable::maxCellChars() || m_text.size() + s.size() > SheetTable::maxTextChars() ||
+            size() >= SheetTable::maxCells())
+            return false;
         m_text.append(s);
         m_ends.push_back(m_text.size());
+        return true;
     }
     qsizetype size() const { return static_cast<qsizetype>(m_ends.size()); }
+    qsizetype textSize() const { return m_text.size(); }
     QStringView at(qsizetype i) const
     {
         if (i < 0 || i >= size())
@@ -124,6 +130,11 @@ Error readXmlPart(const ZipArchive &zip, const QString &name, const std::functio
                 const QXmlStreamReader::TokenType token = xml.readNext();
                 if (xml.hasError())
                     break;
+                // A workbook's parts declare no document type; one that does may define entities.
+                if (token == QXmlStreamReader::DTD) {
+                    broken = true;
+                    return false;
+                }
                 if (!handle(xml)) {
                     *handlerStopped = true;
                     return false;
@@ -169,8 +180,10 @@ Error scanPart(const ZipArchive &zip, const QString &name, const std::function<b
         &sinkStopped);
     if (*otherEncoding)
         return Error::None;
-    if (scanner.tooMany())
+    if (scanner.tooLarge())
         return Error::TooLarge;
+    if (scanner.broken())
+        return Error::Damaged;
     if (e != Error::None)
         return e;
     if (sinkStopped || !scanner.complete())
@@ -245,21 +258,16 @@ std::optional<QString> firstSheetRelation(const ZipArchive &zip, bool *noSheets)
 Error readSharedStrings(const ZipArchive &zip, const QString &name, StringStore &store,
                         const std::function<bool(int)> &progress)
 {
-    bool tooMany = false;
-    SheetXmlScanner scanner([&store, &tooMany](const QString &s) {
-        store.append(s);
-        tooMany = tooMany || store.size() > SpreadsheetReader::maxCells();
-    });
+    SheetXmlScanner scanner([&store](const QString &s) { return store.append(s); });
     bool otherEncoding = false;
     const Error scanned = scanPart(zip, name, progress, scanner, &otherEncoding);
-    if (tooMany)
-        return Error::TooLarge;
     if (!otherEncoding)
         return scanned;
 
     QString current;
     bool inText = false;
     int phonetic = 0;
+    bool tooLarge = false;
     bool stopped = false;
     const Error e = readXmlPart(
         zip, name, progress,
@@ -275,9 +283,8 @@ Error readSharedStrings(const ZipArchive &zip, const QString &name, StringStore 
                 break;
             case QXmlStreamReader::EndElement:
                 if (xml.name() == QLatin1String("si")) {
-                    store.append(current);
-                    if (store.size() > SpreadsheetReader::maxCells())
-                        return false;
+                    if (!store.append(current))
+                        tooLarge = true;
                 } else if (xml.name() == QLatin1String("rPh")) {
                     --phonetic;
                 } else if (xml.name() == QLatin1String("t")) {
@@ -285,15 +292,19 @@ Error readSharedStrings(const ZipArchive &zip, const QString &name, StringStore 
                 }
                 break;
             case QXmlStreamReader::Characters:
-                if (inText)
-                    current.append(xml.text());
+                if (inText) {
+                    if (current.size() + xml.text().size() > SheetTable::maxCellChars())
+                        tooLarge = true;
+                    else
+                        current.append(xml.text());
+                }
                 break;
             default: break;
             }
-            return true;
+            return !tooLarge;
         },
         &stopped);
-    return stopped ? Error::TooLarge : e;
+    return tooLarge ? Error::TooLarge : e;
 }
 
 // The cells of one worksheet part.
@@ -302,7 +313,7 @@ class SheetHandler
 public:
     SheetHandler(SheetTable &table, const StringStore &shared) : m_table(table), m_shared(shared) {}
 
-    bool tooMany = false;
+    bool tooLarge = false;
 
     bool operator()(QXmlStreamReader &xml)
     {
@@ -311,16 +322,24 @@ public:
         case QXmlStreamReader::EndElement: end(xml); break;
         case QXmlStreamReader::Characters:
             if (m_inValue)
-                m_value.append(xml.text());
+                append(m_value, xml.text());
             else if (m_inInlineText)
-                m_inline.append(xml.text());
+                append(m_inline, xml.text());
             break;
         default: break;
         }
-        return true;
+        return !tooLarge;
     }
 
 private:
+    void append(QString &target, QStringView text)
+    {
+        if (target.size() + text.size() > SheetTable::maxCellChars())
+            tooLarge = true;
+        else
+            target.append(text);
+    }
+
     bool start(QXmlStreamReader &xml)
     {
         const QStringView name = xml.name();
@@ -332,6 +351,8 @@ private:
             const QStringView reference = a.value(QLatin1String("r"));
             const int column = reference.isEmpty() ? -1 : SpreadsheetReader::columnOfReference(reference);
             m_column = column >= 0 ? column : m_nextColumn;
+            if (m_column >= SheetTable::maxColumns())
+                tooLarge = true;
             m_type = a.value(QLatin1String("t")).toString();
             m_value.clear();
             m_inline.clear();
@@ -347,7 +368,7 @@ private:
         } else if (name == QLatin1String("mergeCell")) {
             m_table.addMergedRange();
         }
-        return !tooMany;
+        return !tooLarge;
     }
 
     void end(QXmlStreamReader &xml)
@@ -362,11 +383,10 @@ private:
         } else if (name == QLatin1String("is")) {
             m_inInline = false;
         } else if (name == QLatin1String("c")) {
-            m_table.addCell(m_column, cellText());
+            if (!m_table.addCell(m_column, cellText()))
+                tooLarge = true;
             m_nextColumn = m_column + 1;
             m_inCell = false;
-            if (m_table.cellCount() > SpreadsheetReader::maxCells())
-                tooMany = true;
         } else if (name == QLatin1String("row")) {
             m_table.endRow();
         }
@@ -473,17 +493,20 @@ SpreadsheetReader::Error SpreadsheetReader::readXlsx(const QString &path, SheetT
         if (e != Error::None)
             return e;
     }
+    // The shared strings and the cells that show them take from one bound of text.
+    table.setTextLimit(SheetTable::maxTextChars() - shared.textSize());
     const auto sheetProgress = [&progress](int permille) { return !progress || progress(100 + permille * 9 / 10); };
     SheetXmlScanner scanner(&table, [&shared](qsizetype i) { return shared.at(i); });
     bool otherEncoding = false;
     Error e = scanPart(zip, sheetPart, sheetProgress, scanner, &otherEncoding);
     if (otherEncoding) {
         table = SheetTable();
+        table.setTextLimit(SheetTable::maxTextChars() - shared.textSize());
         SheetHandler handler(table, shared);
         bool stopped = false;
         e = readXmlPart(
             zip, sheetPart, sheetProgress, [&handler](QXmlStreamReader &xml) { return handler(xml); }, &stopped);
-        if (stopped && handler.tooMany)
+        if (stopped && handler.tooLarge)
             e = Error::TooLarge;
     }
     if (e != Error::None)
@@ -497,6 +520,9 @@ SpreadsheetReader::Error SpreadsheetReader::readXls(const QString &path, SheetTa
 {
     if (!QFileInfo(path).isFile() || !QFileInfo(path).isReadable())
         return Error::CannotOpen;
+    // freexl reads the whole workbook when it opens it.
+    if (QFileInfo(path).size() > maxInflatedBytes())
+        return Error::TooLarge;
     const void *handle = nullptr;
     const int opened = freexl_open(QFile::encodeName(path).constData(), &handle);
     // freexl asks to be closed even when opening failed.
@@ -526,28 +552,35 @@ SpreadsheetReader::Error SpreadsheetReader::readXls(const QString &path, SheetTa
     if (static_cast<qint64>(rows) * columns > maxCells())
         return Error::TooLarge;
     for (unsigned int r = 0; r < rows; ++r) {
+        if (progress && r % 64 == 0 && !progress(static_cast<int>(qint64(r) * 1000 / std::max(1u, rows))))
+            return Error::Cancelled;
         table.beginRow();
         for (unsigned short c = 0; c < columns; ++c) {
             FreeXL_CellValue value;
             if (freexl_get_cell_value(handle, r, c, &value) != FREEXL_OK)
                 continue;
+            bool kept = true;
             switch (value.type) {
-            case FREEXL_CELL_INT: table.addCell(c, QString::number(value.value.int_value)); break;
-            case FREEXL_CELL_DOUBLE: table.addCell(c, numberText(value.value.double_value)); break;
+            case FREEXL_CELL_INT: kept = table.addCell(c, QString::number(value.value.int_value)); break;
+            case FREEXL_CELL_DOUBLE: kept = table.addCell(c, numberText(value.value.double_value)); break;
             case FREEXL_CELL_TEXT:
             case FREEXL_CELL_SST_TEXT:
             case FREEXL_CELL_DATE:
             case FREEXL_CELL_DATETIME:
             case FREEXL_CELL_TIME:
-                if (value.value.text_value)
-                    table.addCell(c, QString::fromUtf8(value.value.text_value));
+                // A shared string shown by many cells: the text bound stops the copies, not the memory.
+                if (value.value.text_value) {
+                    const char *text = value.value.text_value;
+                    const size_t length = strnlen(text, static_cast<size_t>(SheetTable::maxCellChars()) * 4 + 1);
+                    kept = table.addCell(c, QString::fromUtf8(text, static_cast<qsizetype>(length)));
+                }
                 break;
             default: break;
             }
+            if (!kept)
+                return Error::TooLarge;
         }
         table.endRow();
-        if (progress && r % 512 == 0 && !progress(static_cast<int>(qint64(r) * 1000 / std::max(1u, rows))))
-            return Error::Cancelled;
     }
     return Error::None;
 }
@@ -559,85 +592,21 @@ SpreadsheetReader::Error SpreadsheetReader::readCsv(const QString &path, SheetTa
         return Error::CannotOpen;
     if (file.size() > maxInflatedBytes())
         return Error::TooLarge;
+    if (file.size() == 0)
+        return Error::None;
+    // Mapped, not copied: the file is decoded and read a slice at a time.
+    const uchar *mapped = file.map(0, file.size());
+    if (mapped)
+        return CsvReader::readBytes(
+            QByteArrayView(reinterpret_cast<const char *>(mapped), static_cast<qsizetype>(file.size())), table,
+            progress);
     const QByteArray bytes = file.readAll();
-    file.close();
-    // Reading and decoding take the first tenth of the way, splitting the rest.
-    if (progress && !progress(50))
-        return Error::Cancelled;
-    const QString text = TextFile::decodeForeign(bytes);
-    if (progress && !progress(100))
-        return Error::Cancelled;
-    return parseCsv(text, table, [&progress](int permille) { return !progress || progress(100 + permille * 9 / 10); });
+    return CsvReader::readBytes(bytes, table, progress);
 }
 
 SpreadsheetReader::Error SpreadsheetReader::parseCsv(QStringView text, SheetTable &table, const Progress &progress)
 {
-    // The separator: a comma unless the first line has none and has tabs or semicolons.
-    QChar separator = QLatin1Char(',');
-    {
-        qsizetype end = 0;
-        while (end < text.size() && text[end] != QLatin1Char('\n') && text[end] != QLatin1Char('\r'))
-            ++end;
-        const QStringView first = text.first(end);
-        if (!first.contains(QLatin1Char(','))) {
-            if (first.contains(QLatin1Char('\t')))
-                separator = QLatin1Char('\t');
-            else if (first.contains(QLatin1Char(';')))
-                separator = QLatin1Char(';');
-        }
-    }
-    QString field;
-    int column = 0;
-    bool quoted = false;
-    bool rowOpen = false;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        if (progress && i % kCsvSlice == 0 && !progress(static_cast<int>(i * 1000 / n)))
-            return Error::Cancelled;
-        const QChar ch = text[i];
-        if (!rowOpen) {
-            table.beginRow();
-            rowOpen = true;
-            column = 0;
-        }
-        if (quoted) {
-            if (ch == QLatin1Char('"')) {
-                if (i + 1 < n && text[i + 1] == QLatin1Char('"')) {
-                    field.append(ch);
-                    ++i;
-                } else {
-                    quoted = false;
-                }
-            } else {
-                field.append(ch);
-            }
-            continue;
-        }
-        if (ch == QLatin1Char('"') && field.isEmpty()) {
-            quoted = true;
-        } else if (ch == separator) {
-            table.addCell(column++, field);
-            field.clear();
-        } else if (ch == QLatin1Char('\r') || ch == QLatin1Char('\n')) {
-            if (ch == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n'))
-                ++i;
-            table.addCell(column, field);
-            field.clear();
-            table.endRow();
-            rowOpen = false;
-            if (table.cellCount() > maxCells())
-                return Error::TooLarge;
-        } else {
-            field.append(ch);
-        }
-    }
-    if (rowOpen) {
-        table.addCell(column, field);
-        table.endRow();
-    }
-    if (progress)
-        progress(1000);
-    return Error::None;
+    return CsvReader::readText(text, table, progress);
 }
 
 QString SpreadsheetReader::numberText(double value)

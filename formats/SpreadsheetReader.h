@@ -12,6 +12,10 @@
 // Numbers the spreadsheet stores as numbers come back as the digits the operator typed: 13800138000,
 // never 13800138000.0 or 1.3800138E10; a true fraction stays as written. A formula gives its cached
 // value. Rows without anything in them are skipped.
+//
+// Whatever the file, the reading is bounded in time and memory: every step is linear in the file, a part
+// of a workbook may inflate only so far, and the table stops at its bounds (columns, cell length, cells,
+// text), which gives TooLarge. Progress is reported, and a cancel seen, at least every megabyte or so.
 class SpreadsheetReader
 {
 public:
@@ -22,7 +26,7 @@ public:
         CannotOpen,  // missing or unreadable
         NotWorkbook, // not a workbook of its kind (a renamed text file, a damaged archive)
         NoSheets,    // a workbook without a worksheet
-        TooLarge,    // inflates past the ceiling or at an implausible ratio (a zip bomb), or too many cells
+        TooLarge,    // inflates past the ceiling or at an implausible ratio (a zip bomb), or past a bound of the table
         Damaged,     // a workbook whose content cannot be read to the end
     };
 
@@ -31,8 +35,9 @@ public:
     static constexpr qint64 maxInflatedBytes() { return qint64(512) << 20; }
     static constexpr qint64 maxRatio() { return 400; }
     static constexpr qint64 ratioFreeBytes() { return qint64(8) << 20; }
-    // The most cells one import keeps (a few hundred megabytes at the most).
-    static constexpr qint64 maxCells() { return 12000000; }
+    // The most cells one import keeps (a few hundred megabytes at the most); the other bounds of what an
+    // import keeps are SheetTable's.
+    static constexpr qint64 maxCells() { return SheetTable::maxCells(); }
 
     // By the file name's suffix; anything not a spreadsheet is a text list.
     static Format formatOf(const QString &path);

@@ -45,9 +45,20 @@ QString systemReason()
     return QString::fromLocal8Bit(std::strerror(errno));
 }
 
+// A cell that begins as a formula would run as one when the file is opened in a spreadsheet program (a
+// winner's name "=HYPERLINK(…)" typed at the desk): it is led by a single quote, which makes it text.
+bool startsLikeAFormula(const QString &cell)
+{
+    if (cell.isEmpty())
+        return false;
+    const QChar first = cell.front();
+    return first == QLatin1Char('=') || first == QLatin1Char('+') || first == QLatin1Char('-') ||
+           first == QLatin1Char('@') || first == QLatin1Char('\t') || first == QLatin1Char('\r');
+}
+
 void appendCsvField(QByteArray &line, const QString &cell)
 {
-    const QByteArray bytes = cell.toUtf8();
+    const QByteArray bytes = startsLikeAFormula(cell) ? "'" + cell.toUtf8() : cell.toUtf8();
     const bool quoted = bytes.contains(',') || bytes.contains('"') || bytes.contains('\n') || bytes.contains('\r');
     if (!quoted) {
         line.append(bytes);

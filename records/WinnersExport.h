@@ -21,7 +21,9 @@ struct ExportTable
 // In the workbook every cell is a text cell, so a number keeps its leading zeros and all its digits
 // (a phone number never becomes 1.38E+10), the header row stays in view while scrolling, and each
 // column is as wide as its longest text. The CSV is UTF-8 with a byte order mark, the mark by which
-// spreadsheet programs know to read Chinese as UTF-8, with CRLF line ends and quotes where needed.
+// spreadsheet programs know to read Chinese as UTF-8, with CRLF line ends and quotes where needed; a cell
+// that begins with =, +, -, @, a tab or a CR is led by a single quote, so that a spreadsheet program shows it
+// as text instead of running it as a formula (the workbook's string cells never run).
 //
 // The file is written whole beside its final place and renamed over it at the end, so a failed or
 // cancelled export leaves an existing file as it was and no half file behind.

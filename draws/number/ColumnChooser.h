@@ -1,4 +1,6 @@
 #pragma once
+#include "draws/number/ImportColumns.h"
+
 #include <QDialog>
 #include <functional>
 
@@ -19,7 +21,7 @@ class ColumnChooser : public QDialog
 public:
     static constexpr int previewRows() { return 20; }
     // Columns offered at the most (a sheet may reach column XFD).
-    static constexpr int maxColumns() { return 64; }
+    static constexpr int maxColumns() { return ImportColumns::offeredColumns(); }
 
     ColumnChooser(const SheetTable &table, const QString &fileName, int language, QWidget *parent = nullptr);
 

@@ -60,10 +60,11 @@ bool ImportColumns::looksLikeMobile(QStringView text)
 int ImportColumns::guessColumn(const SheetTable &table)
 {
     const int rows = std::min(table.rowCount(), kSampleRows);
+    const int columns = std::min(table.columnCount(), offeredColumns());
     int best = -1;
     qint64 bestScore = 0;
     // Mobile numbers weigh most, then other phone-like values, then plain digits.
-    for (int c = 0; c < table.columnCount(); ++c) {
+    for (int c = 0; c < columns; ++c) {
         qint64 score = 0;
         for (int r = 0; r < rows; ++r) {
             const QStringView v = table.cellView(r, c);
@@ -81,7 +82,7 @@ int ImportColumns::guessColumn(const SheetTable &table)
     }
     if (best >= 0)
         return best;
-    for (int c = 0; c < table.columnCount(); ++c) {
+    for (int c = 0; c < columns; ++c) {
         if (best < 0 || table.filledCells(c) > table.filledCells(best))
             best = c;
     }
@@ -94,7 +95,7 @@ bool ImportColumns::guessHeader(const SheetTable &table, int column)
         return false;
     static const char *const captions[] = {"手机", "电话",  "号码",   "姓名", "名字", "名单",   "编号", "序号",
                                            "会员", "phone", "mobile", "tel",  "name", "number", "no.",  "id"};
-    const int columns = std::min(table.columnCount(), 64);
+    const int columns = std::min(table.columnCount(), offeredColumns());
     for (int c = 0; c < columns; ++c) {
         const QString first = table.cell(0, c).trimmed();
         if (first.isEmpty() || first.size() > 20 || isNumeric(first))
@@ -165,7 +166,8 @@ QByteArray ImportColumns::participantFile(const SheetTable &table, int column, b
 bool ImportColumns::writeParticipants(QIODevice &device, const SheetTable &table, int column, bool header,
                                       const std::function<bool(int)> &progress)
 {
-    constexpr int kSlice = 65536;
+    // A cancel is seen after a few milliseconds of writing at the most.
+    constexpr int kSlice = 8192;
     QByteArray bytes("\xEF\xBB\xBF");
     const int rows = table.rowCount();
     for (int r = header ? 1 : 0; r < rows; ++r) {

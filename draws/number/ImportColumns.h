@@ -18,8 +18,12 @@ public:
     // A mainland mobile number: 11 digits starting 13 to 19, perhaps led by +86 or 86.
     static bool looksLikeMobile(QStringView text);
 
-    // The column most of whose first rows hold phone-like values; without any, the column with the
-    // most digits-only values, then the fullest column. 0 for an empty table.
+    // The columns offered for the choice, from A on (a sheet may reach column XFD).
+    static constexpr int offeredColumns() { return 64; }
+
+    // Among the offered columns, the one most of whose first rows hold phone-like values; without any,
+    // the column with the most digits-only values, then the fullest column. 0 for an empty table. Only the
+    // first rows are looked at, so the guess takes no time whatever the size of the sheet.
     static int guessColumn(const SheetTable &table);
     // Whether the first row names the columns rather than holding a participant: a caption word (手机,
     // 号码, phone, name...) in it, or a value unlike the phone-like or numeric values below it.

@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QWidget;
@@ -22,16 +23,38 @@ public:
     static std::optional<QString> run(QWidget *owner, const QString &spreadsheetPath, const QString &listPath,
                                       int language);
 
-    // Reads the spreadsheet with the progress window; the table is complete when the result is None.
+    // Reads the spreadsheet with the progress window on a worker; the table is complete when the result is
+    // None.
     static SpreadsheetReader::Error readWithProgress(QWidget *owner, const QString &path, int language,
                                                      SheetTable &table, QString *detail);
 
+    // A job's hold on its progress and its end, shared with the GUI thread.
+    class Control
+    {
+    public:
+        struct State;
+        explicit Control(std::shared_ptr<State> state) : m_state(std::move(state)) {}
+        // How far the job is, in thousandths; false once the operator cancelled.
+        bool progress(int permille);
+        // Asked just before the job makes its work final (renames its file into place): false when the
+        // operator cancelled first, and then the job must leave everything as it was. Once it answered true
+        // a cancel comes too late: the job's result stands and the operator is told so.
+        bool claimCommit();
+
+    private:
+        std::shared_ptr<State> m_state;
+    };
+    struct Outcome
+    {
+        bool finished = false;      // the job ran to its end (else it was cancelled)
+        bool cancelTooLate = false; // cancel was pressed once the job had claimed its commit
+    };
     // Runs job on a worker thread while the GUI thread keeps painting; when it takes a moment an
     // application-modal progress window (heading, file, bar, cancel) shows how far the job reports it
-    // is. The job's progress function returns false once cancel was pressed. False when cancelled.
-    using Progress = std::function<bool(int permille)>;
-    static bool runWithProgress(QWidget *owner, int language, const QString &heading, const QString &path,
-                                const std::function<void(const Progress &)> &job);
+    // is. A cancel answers at once: the GUI thread never waits for the worker, which ends by itself when it
+    // next reports its progress. So the job must own (or share) everything it touches.
+    static Outcome runWithProgress(QWidget *owner, int language, const QString &heading, const QString &path,
+                                   std::function<void(Control &)> job);
 
     // What the operator is told about a failure (error is not None or Cancelled).
     static QString errorText(SpreadsheetReader::Error error, const QString &path, const QString &detail, int language);

@@ -4,6 +4,7 @@
 
 #include "draws/number/ColumnChooser.h"
 #include "draws/number/ImportColumns.h"
+#include "draws/number/SpreadsheetImport.h"
 #include "draws/number/ParticipantPool.h"
 #include "formats/Gbk.h"
 #include "formats/SheetXmlScanner.h"
@@ -21,7 +22,9 @@
 #include <xlsxwriter.h>
 #include <zip.h>
 
+#include <chrono>
 #include <map>
+#include <thread>
 
 namespace {
 
@@ -299,6 +302,155 @@ QByteArray bombSheet()
     return sheetXml(rows + QByteArray(40 << 20, ' ') + row);
 }
 
+// A workbook of one sheet (and its shared strings when given), as a crafted file would be laid out.
+bool writeWorkbook(const QString &file, const QByteArray &sheet, const QByteArray &shared = {})
+{
+    std::map<QString, QByteArray> parts = {{"xl/workbook.xml", workbookXml(R"(<sheet name="A" r:id="rIdA"/>)")},
+                                           {"xl/_rels/workbook.xml.rels", kRels},
+                                           {"xl/worksheets/first.xml", sheet}};
+    if (!shared.isEmpty())
+        parts["xl/sharedStrings.xml"] = shared;
+    return writeZip(file, parts);
+}
+
+QByteArray utf16(const QByteArray &utf8)
+{
+    const QString text = QString::fromUtf8(utf8).replace("encoding=\"UTF-8\"", "encoding=\"UTF-16\"");
+    return QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+}
+
+QByteArray repeated(const QByteArray &piece, int times)
+{
+    QByteArray out;
+    out.reserve(piece.size() * times);
+    for (int i = 0; i < times; ++i)
+        out += piece;
+    return out;
+}
+
+QByteArray sharedStrings(const QByteArray &text)
+{
+    return R"(<?xml version="1.0" encoding="UTF-8"?><sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><si><t>)" +
+           text + "</t></si></sst>";
+}
+
+// Files made to take the reader down: each stops at its bound with its reason. The cells that all show one
+// long shared string would copy it into gigabytes; the bare '&'s made the decoding quadratic; the empty
+// cells without a reference counted columns up for ever; a CSV line or field that never ends was read
+// whole before anything was checked.
+TEST_F(SpreadsheetFiles, CraftedFilesStopAtTheirBound)
+{
+    const QByteArray sharedCell = R"(<c t="s"><v>0</v></c>)";
+    const QByteArray longest(SheetTable::maxCellChars(), 'x');
+    // 5,000 cells of the longest string a cell may hold: 164 million characters, past the text bound.
+    const QByteArray amplified = sheetXml("<row>" + repeated(sharedCell, 5000) + "</row>");
+    const struct
+    {
+        const char *file;
+        QByteArray sheet;
+        QByteArray shared;
+        Error error;
+    } workbooks[] = {
+        {"amplified.xlsx", amplified, sharedStrings(longest), Error::TooLarge},
+        {"amplified-utf16.xlsx", utf16(amplified), sharedStrings(longest), Error::TooLarge},
+        {"long-shared-string.xlsx", sheetXml("<row>" + repeated(sharedCell, 2000) + "</row>"),
+         sharedStrings(QByteArray(8000000, 'x')), Error::TooLarge},
+        // A bare '&' is refused where it stands; three million of them are more than a cell may hold.
+        {"ampersands.xlsx",
+         sheetXml(R"(<row><c t="inlineStr"><is><t>)" + QByteArray(300000, '&') + "</t></is></c></row>"),
+         {},
+         Error::Damaged},
+        {"many-ampersands.xlsx",
+         sheetXml(R"(<row><c t="inlineStr"><is><t>)" + QByteArray(3000000, '&') + "</t></is></c></row>"),
+         {},
+         Error::TooLarge},
+        {"unknown-entity.xlsx",
+         sheetXml(R"(<row><c t="inlineStr"><is><t>a&nbsp;b</t></is></c></row>)"),
+         {},
+         Error::Damaged},
+        {"empty-cells.xlsx",
+         sheetXml("<row>" + repeated("<c/>", 20000) + "<c><v>1</v></c></row>"),
+         {},
+         Error::TooLarge},
+        {"past-xfd.xlsx", sheetXml(R"(<row><c r="XFE1"><v>1</v></c></row>)"), {}, Error::TooLarge},
+        {"endless-tag.xlsx",
+         sheetXml(R"(<row><c r=")" + QByteArray(2 << 20, 'A') + R"("/></row>)"),
+         {},
+         Error::Damaged},
+        {"doctype-utf16.xlsx",
+         utf16(R"(<?xml version="1.0" encoding="UTF-8"?><!DOCTYPE worksheet [<!ENTITY e "13800138000">]>)"
+               R"(<worksheet><sheetData><row><c t="inlineStr"><is><t>&e;</t></is></c></row></sheetData></worksheet>)"),
+         {},
+         Error::Damaged},
+    };
+    for (const auto &w : workbooks) {
+        ASSERT_TRUE(writeWorkbook(path(w.file), w.sheet, w.shared)) << w.file;
+        ASSERT_LT(QFileInfo(path(w.file)).size(), 1 << 20) << w.file;
+        read(path(w.file), w.error);
+    }
+
+    const std::pair<const char *, QByteArray> csvFiles[] = {
+        {"one-line.csv", repeated("1,", 20000)},
+        {"long-field.csv", "13800138000," + QByteArray(40000, 'x') + "\r\n"},
+        {"open-quote.csv", "\"" + QByteArray(5 << 20, 'x')},
+    };
+    for (const auto &[name, bytes] : csvFiles) {
+        ASSERT_TRUE(TextFile::writeBytes(path(name), bytes));
+        read(path(name), Error::TooLarge);
+    }
+
+    // At the bounds, not past them: column XFD and a cell of 32,767 characters are read.
+    ASSERT_TRUE(writeWorkbook(path("xfd.xlsx"), sheetXml(R"(<row><c r="XFD1" t="s"><v>0</v></c></row>)"),
+                              sharedStrings(longest)));
+    const SheetTable table = read(path("xfd.xlsx"));
+    EXPECT_EQ(table.columnCount(), SheetTable::maxColumns());
+    EXPECT_EQ(table.cell(0, SheetTable::maxColumns() - 1).size(), SheetTable::maxCellChars());
+}
+
+// The CSV is decoded and read a slice at a time: characters of several bytes on either side of a cut, in
+// UTF-8 and in GBK, read as they would whole.
+TEST_F(SpreadsheetFiles, ACsvOfManySlicesReadsAsOneText)
+{
+    QString text;
+    for (int i = 0; text.size() < 2500000; ++i)
+        text += QStringLiteral("张三丰%1,\"号码\r\n%1\",𠀀%1\r\n").arg(i);
+    const QList<QStringList> expected = [&] {
+        SheetTable whole;
+        EXPECT_EQ(SpreadsheetReader::parseCsv(text, whole), Error::None);
+        return allRows(whole);
+    }();
+    ASSERT_GT(expected.size(), 40000);
+    for (const auto &[name, bytes] :
+         {std::pair{"slices-utf8.csv", text.toUtf8()}, std::pair{"slices-gbk.csv", Gbk::encode(text)}}) {
+        ASSERT_TRUE(TextFile::writeBytes(path(name), bytes));
+        ASSERT_GT(bytes.size(), 2 << 20);
+        EXPECT_EQ(allRows(read(path(name))), expected) << name;
+    }
+}
+
+TEST(SheetTableTest, CellsNamedInAnyOrderAreFoundAndTheFirstOfAColumnKept)
+{
+    SheetTable table;
+    table.beginRow();
+    for (const auto &[column, text] : {std::pair{2, u"C"}, std::pair{0, u"A"}, std::pair{2, u"second C"},
+                                       std::pair{16383, u"XFD"}, std::pair{1, u"B"}})
+        ASSERT_TRUE(table.addCell(column, text));
+    table.endRow();
+    table.beginRow();
+    table.addCell(1, u"B2");
+    table.endRow();
+    EXPECT_EQ(table.cell(0, 0), "A");
+    EXPECT_EQ(table.cell(0, 1), "B");
+    EXPECT_EQ(table.cell(0, 2), "C");
+    EXPECT_EQ(table.cell(0, 3), "");
+    EXPECT_EQ(table.cell(0, 16383), "XFD");
+    EXPECT_EQ(table.cell(1, 1), "B2");
+    EXPECT_EQ(table.filledCells(2), 1);
+    EXPECT_EQ(table.cellCount(), 5);
+    EXPECT_FALSE(table.addCell(16384, u""));
+    EXPECT_TRUE(table.isFull());
+}
+
 TEST_F(SpreadsheetFiles, AZipBombIsStoppedAtTheCeiling)
 {
     ASSERT_TRUE(writeZip(path("bomb.xlsx"), {{"xl/workbook.xml", workbookXml(R"(<sheet name="A" r:id="rIdA"/>)")},
@@ -463,6 +615,12 @@ TEST_F(SpreadsheetImportPanel, BadFilesAreToldAndLeaveTheEarlierListAlone)
                                              {"xl/_rels/workbook.xml.rels", kRels},
                                              {"xl/worksheets/first.xml", bombSheet()}}));
     TextFile::writeText(path("empty.csv"), "\r\n,,\r\n");
+    ASSERT_TRUE(writeWorkbook(path("amplified.xlsx"),
+                              sheetXml("<row>" + repeated(R"(<c t="s"><v>0</v></c>)", 5000) + "</row>"),
+                              sharedStrings(QByteArray(SheetTable::maxCellChars(), '7'))));
+    ASSERT_TRUE(writeWorkbook(path("ampersands.xlsx"), sheetXml(R"(<row><c t="inlineStr"><is><t>)" +
+                                                                QByteArray(300000, '&') + "</t></is></c></row>")));
+    TextFile::writeBytes(path("one-line.csv"), repeated("13800138000,", 20000));
     const struct
     {
         const char *file;
@@ -471,6 +629,9 @@ TEST_F(SpreadsheetImportPanel, BadFilesAreToldAndLeaveTheEarlierListAlone)
         {"renamed.xlsx", "不是有效的 Excel 工作簿（.xlsx），可能是改了扩展名的其他文件"},
         {"nosheets.xlsx", "中没有工作表"},
         {"bomb.xlsx", "已拒绝导入"},
+        {"amplified.xlsx", "16384 列、每个单元格 32767 个字符、文字共 256 MB 的表格"},
+        {"ampersands.xlsx", "已损坏，无法完整读取"},
+        {"one-line.csv", "已拒绝导入"},
         {"empty.csv", "中没有任何数据"},
         {"gone.xls", "无法打开文件"},
     };
@@ -542,7 +703,72 @@ TEST_F(SpreadsheetImportPanel, ALongReadShowsItsProgressAndCanBeCancelled)
     EXPECT_TRUE(sawWriting);
     EXPECT_TRUE(dialogs.messages.isEmpty());
     expectEarlierListKept();
-    EXPECT_EQ(QDir(dir.path()).entryList({"*phonenumimport*"}), QStringList({"phonenumimport.txt"}));
+    // The writer stops at its next slice and takes its half file with it.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return QDir(dir.path()).entryList({"*phonenumimport*"}) == QStringList({"phonenumimport.txt"}); }));
+    expectEarlierListKept();
+}
+
+// The work behind the progress window, driven from its cancel button: a cancel never waits for a worker,
+// and a list that was being put in place when the cancel came is reported as imported, not as cancelled.
+TEST_F(SpreadsheetImportPanel, ACancelAnswersAtOnceAndNeverHidesAListAlreadyInPlace)
+{
+    // Presses cancel once the window shows and `ready` holds, then runs `after`.
+    auto cancelWhen = [this](std::function<bool()> ready, std::function<void()> after = {}) {
+        auto *clicker = new QTimer(panel);
+        clicker->setInterval(1);
+        QObject::connect(clicker, &QTimer::timeout, clicker, [=, this] {
+            auto *window = panel->findChild<QDialog *>("导入进度");
+            if (!window || !window->isVisible() || !ready())
+                return;
+            QTest::mouseClick(window->findChild<QPushButton *>("取消导入"), Qt::LeftButton);
+            if (after)
+                after();
+            clicker->deleteLater();
+        });
+        clicker->start();
+    };
+    using Control = SpreadsheetImport::Control;
+
+    // A worker stuck where it does not look at its progress (a library call that takes its time).
+    auto release = std::make_shared<std::atomic<bool>>(false);
+    auto ended = std::make_shared<std::atomic<bool>>(false);
+    cancelWhen([] { return true; });
+    auto outcome = SpreadsheetImport::runWithProgress(panel, 1, "…", path("stuck.xls"), [release, ended](Control &) {
+        while (!release->load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ended->store(true);
+    });
+    EXPECT_FALSE(outcome.finished);
+    EXPECT_FALSE(ended->load()) << "the cancel did not wait for the worker";
+    release->store(true);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ended->load(); }));
+
+    // Cancelled before the work is made final: the worker may not make it final.
+    auto claimed = std::make_shared<std::atomic<int>>(-1);
+    cancelWhen([] { return true; });
+    outcome = SpreadsheetImport::runWithProgress(panel, 1, "…", path("list.txt"), [claimed](Control &control) {
+        while (control.progress(500))
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        claimed->store(control.claimCommit());
+    });
+    EXPECT_FALSE(outcome.finished);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return claimed->load() >= 0; }));
+    EXPECT_EQ(claimed->load(), 0);
+
+    // Cancelled while the work is being made final: it finishes, and says the cancel came too late.
+    auto step = std::make_shared<std::atomic<int>>(0);
+    cancelWhen([step] { return step->load() == 1; }, [step] { step->store(2); });
+    outcome = SpreadsheetImport::runWithProgress(panel, 1, "…", path("list.txt"), [step, claimed](Control &control) {
+        claimed->store(control.claimCommit());
+        step->store(1);
+        while (step->load() != 2)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_TRUE(control.progress(1000)) << "a cancel that came too late stops nothing";
+    });
+    EXPECT_TRUE(outcome.finished);
+    EXPECT_TRUE(outcome.cancelTooLate);
+    EXPECT_EQ(claimed->load(), 1);
 }
 
 TEST_F(SpreadsheetImportPanel, TheChooserAndMessagesSpeakEnglishInEnglish)

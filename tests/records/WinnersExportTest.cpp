@@ -173,6 +173,45 @@ TEST_F(DeskExport, WritesUtf8CsvWithAByteOrderMarkAndQuotesWhereNeeded)
                                             "13912345678901234567,照片奖,\"\"\"金\"\"笔\",否,\r\n"));
 }
 
+// A name or number typed at the desk that begins like a formula runs as one when the CSV is opened in a
+// spreadsheet program; led by a single quote it is text. The workbook keeps it exactly, as a string.
+TEST_F(Export, CellsThatBeginLikeAFormulaAreTextInTheCsv)
+{
+    const struct
+    {
+        QString cell;
+        QByteArray field;
+    } cases[] = {
+        {"=HYPERLINK(\"http://x\",\"y\")", "\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\""},
+        {"+8613800138000", "'+8613800138000"},
+        {"-2+3", "'-2+3"},
+        {"@SUM(A1:A9)", "'@SUM(A1:A9)"},
+        {"\tcmd", "'\tcmd"},
+        {"\r=1", "\"'\r=1\""},
+        {"a=b", "a=b"},
+        {"张三-1", "张三-1"},
+        {"", ""},
+    };
+    ExportTable table;
+    table.headers = {"c"};
+    QByteArray expected("\xEF\xBB\xBF"
+                        "c\r\n");
+    for (const auto &c : cases) {
+        table.rows.append({c.cell});
+        expected += c.field + "\r\n";
+    }
+    ASSERT_TRUE(WinnersExport::write(path("formulas.csv"), table));
+    EXPECT_EQ(fileBytes(path("formulas.csv")), expected);
+    if (!WinnersExport::canWriteXlsx())
+        return;
+    ASSERT_TRUE(WinnersExport::write(path("formulas.xlsx"), table));
+    const Sheet sheet = readSheet(path("formulas.xlsx"));
+    ASSERT_TRUE(sheet.ok);
+    // The workbook writes a CR as the escape "_x000D_", which this plain reader leaves as it is.
+    for (qsizetype i = 0; i + 1 < std::size(cases); ++i)
+        EXPECT_EQ(sheet.rows.value(i + 1).value(0).replace("_x000D_", "\r"), cases[i].cell);
+}
+
 TEST_F(DeskExport, AFileNameWithoutSuffixBecomesAWorkbook)
 {
     dialogs.queueFiles({path("名单")});
