@@ -23,6 +23,7 @@
 #include "media/AdvertisingList.h"
 #include "media/AdvertisingPage.h"
 #include "media/DisplayPage.h"
+#include "media/SharedDatabaseBox.h"
 #include "media/ListBackground.h"
 #include "media/VoicePage.h"
 #include "media/VoiceTimePanel.h"
@@ -71,8 +72,14 @@ ConsoleWindow::ConsoleWindow(AppState &state, QWidget *parent)
     m_background = picture(QStringLiteral("console/background"));
     m_highlight = picture(QStringLiteral("console/head_highlight"));
     m_winners = new WinnersList(this);
+    // The winners database is the local file unless a shared server is configured.
+    m_database =
+        new WinnersDatabase(*m_winners, m_state.runDirectory(),
+                            WinnersDatabase::backendFor(WinnersDatabase::configuredUri(m_state.settingsFile()),
+                                                        m_state.runDirectory(), WinnersDatabase::defaultStation()),
+                            WinnersDatabase::defaultStation(), this);
     // Rows of an earlier run that ended without a save come back from their journal.
-    WinnersDatabase::resumeRun(*m_winners, m_state.runDirectory());
+    m_database->resumeRun();
     setStyleSheet(ConsoleStyle::styleSheet());
 
     // The version is written at every start; the file is created by this first write.
@@ -92,7 +99,8 @@ ConsoleWindow::ConsoleWindow(AppState &state, QWidget *parent)
     buildClock();
     m_state.setDrawScreenLeft(0);
     m_displayPage->setDrawScreen(m_state.drawScreenLeft(), m_state.drawScreenSize());
-    m_state.setVoiceDirectory(IniFile::read(m_state.settingsFile(), QStringLiteral("语音目录"), QStringLiteral("目录")));
+    m_state.setVoiceDirectory(
+        IniFile::read(m_state.settingsFile(), QStringLiteral("语音目录"), QStringLiteral("目录")));
 
     m_clockTimer = new QTimer(this);
     m_clockTimer->setObjectName(QStringLiteral("时钟1"));
@@ -124,7 +132,8 @@ bool ConsoleWindow::eventFilter(QObject *watched, QEvent *event)
 void ConsoleWindow::toggleLanguage()
 {
     const bool toEnglish = m_state.uiLanguage() == 1;
-    QFile flag(toEnglish ? QStringLiteral(":/pictures/flags/britain.png") : QStringLiteral(":/pictures/flags/china.png"));
+    QFile flag(toEnglish ? QStringLiteral(":/pictures/flags/britain.png")
+                         : QStringLiteral(":/pictures/flags/china.png"));
     m_flagPicture->setImageBytes(flag.open(QIODevice::ReadOnly) ? flag.readAll() : QByteArray());
     m_state.setUiLanguage(toEnglish ? 2 : 1);
 }
@@ -148,6 +157,7 @@ void ConsoleWindow::applyLanguage(int language)
     m_voicePage->setLanguage(language);
     m_adsPage->setLanguage(language);
     m_displayPage->setLanguage(language);
+    showWinnersDatabaseState();
     m_redemptionPage->setLanguage(language);
 }
 
@@ -229,6 +239,7 @@ QWidget *ConsoleWindow::createSettingsPanel(int index)
 void ConsoleWindow::buildPages()
 {
     m_redemptionPage = new RedemptionPage(m_winners, this);
+    m_redemptionPage->setDatabase(m_database);
     m_redemptionPage->setRunDirectory(m_state.runDirectory());
     m_redemptionPage->setGeometry(0, kOutOfSight, 800, 363);
     m_redemptionPage->setProperty(ConsoleStyle::cardProperty(), true);
@@ -271,6 +282,15 @@ void ConsoleWindow::buildPages()
     m_displayPage->setGeometry(2, kOutOfSight, 796, 304);
     m_displayPage->setProperty(ConsoleStyle::cardProperty(), true);
     m_displayPage->hide();
+    const QString uriFromEnvironment = qEnvironmentVariable("PRIZEDRAW_WINNERS_DB").trimmed();
+    m_displayPage->sharedDatabaseBox()->setUri(WinnersDatabase::configuredUri(m_state.settingsFile()),
+                                               !uriFromEnvironment.isEmpty());
+    connect(m_displayPage->sharedDatabaseBox(), &SharedDatabaseBox::uriChosen, this,
+            &ConsoleWindow::useWinnersDatabase);
+    connect(m_database, &WinnersDatabase::reachabilityChanged, this, &ConsoleWindow::showWinnersDatabaseState);
+    if (m_database->isShared())
+        m_database->checkConnection();
+    showWinnersDatabaseState();
     connect(m_displayPage, &DisplayPage::drawScreenChosen, this, [this](int left, const QSize &size) {
         m_state.setDrawScreenLeft(left);
         m_state.setDrawScreenSize(size);
@@ -479,10 +499,12 @@ void ConsoleWindow::showModePage()
     // The head hides every settings panel, so no tile plays.
     for (ModeTile *tile : m_tiles)
         tile->setAnimating(false);
-    static const char *const tips[] = {
-        "用数字号码抽奖,适用于电话号码.*双击运行*", "用转盘方式抽奖,内置四种转盘及奖项.*双击运行*",
-        "用照片方式抽奖,适用于婚庆,集会或签到场合.*双击运行*", "用丢色子抽奖,中奖难度最高,适合保守型商家.*双击运行*",
-        "用砸蛋方式抽奖,效果最佳,适合商超送奖.*双击运行*", "用扑克比大小方式,适合需要吸引关注的场合.*双击运行*"};
+    static const char *const tips[] = {"用数字号码抽奖,适用于电话号码.*双击运行*",
+                                       "用转盘方式抽奖,内置四种转盘及奖项.*双击运行*",
+                                       "用照片方式抽奖,适用于婚庆,集会或签到场合.*双击运行*",
+                                       "用丢色子抽奖,中奖难度最高,适合保守型商家.*双击运行*",
+                                       "用砸蛋方式抽奖,效果最佳,适合商超送奖.*双击运行*",
+                                       "用扑克比大小方式,适合需要吸引关注的场合.*双击运行*"};
     const QStringList tiles = ConsoleNavigation::tiles();
     for (int i = 0; i < tiles.size(); ++i) {
         if (QWidget *tile = findChild<QWidget *>(tiles[i], Qt::FindDirectChildrenOnly))
@@ -572,7 +594,7 @@ bool ConsoleWindow::shutdown()
 {
     // A failed write or delete of the advertising list is ignored; the shutdown goes on.
     AdvertisingList::save(m_state.dataPath(AdvertisingList::fileName()), m_adsPage->entries());
-    if (!WinnersDatabase::saveWinnersAtExit(this, *m_winners, m_state.runDirectory()) && !leaveWithoutSave())
+    if (!m_database->saveWinnersAtExit(this) && !leaveWithoutSave())
         return false;
     m_shutDown = true;
     m_voicePage->stopSchedule();
@@ -580,6 +602,21 @@ bool ConsoleWindow::shutdown()
     m_launcher->closeAll();
     emit shutdownCompleted();
     return true;
+}
+
+void ConsoleWindow::useWinnersDatabase(const QString &uri)
+{
+    // Kept without a password: the settings box strips it before it gets here.
+    IniFile::write(m_state.settingsFile(), WinnersDatabase::settingsSection(), WinnersDatabase::settingsKey(), uri);
+    m_database->setBackend(WinnersDatabase::backendFor(uri, m_state.runDirectory(), m_database->station()));
+    showWinnersDatabaseState();
+    m_redemptionPage->setDatabase(m_database);
+}
+
+void ConsoleWindow::showWinnersDatabaseState()
+{
+    m_displayPage->sharedDatabaseBox()->setState(m_database->stateText(m_state.uiLanguage()),
+                                                 m_database->isReachable());
 }
 
 bool ConsoleWindow::leaveWithoutSave()
@@ -592,10 +629,7 @@ bool ConsoleWindow::leaveWithoutSave()
                                            "现在退出将丢失本次的中奖记录。仍要退出吗？"),
                             QStringLiteral("退出确认"), MessageIcon::Warning);
     }
-    return Dialogs::ask(this,
-                        QStringLiteral("中奖记录未能保存到“Winrecord.edb”。\n"
-                                       "本次的中奖记录保留在“Winrecord.journal”中，下次启动时会恢复。仍要退出吗？"),
-                        QStringLiteral("退出确认"), MessageIcon::Question);
+    return Dialogs::ask(this, m_database->leaveQuestion(), QStringLiteral("退出确认"), MessageIcon::Question);
 }
 
 void ConsoleWindow::closeEvent(QCloseEvent *event)

@@ -25,6 +25,7 @@ class PictureButton;
 class QTimer;
 class RedemptionPage;
 class VoicePage;
+class WinnersDatabase;
 class WinnersList;
 
 class ConsoleWindow : public QWidget
@@ -36,6 +37,7 @@ public:
 
     AppState &state() { return m_state; }
     WinnersList *winnersList() const { return m_winners; }
+    WinnersDatabase *winnersDatabase() const { return m_database; }
     AdvertisingPage *advertisingPage() const { return m_adsPage; }
     DisplayPage *displayPage() const { return m_displayPage; }
     RedemptionPage *redemptionPage() const { return m_redemptionPage; }
@@ -92,11 +94,15 @@ private:
     void applyLanguage(int language);
     void buildClock();
     void createSealMarks();
+    // The settings page named another winners database (empty: the local file).
+    void useWinnersDatabase(const QString &uri);
+    void showWinnersDatabaseState();
     // After a failed save of the winners: whether the operator leaves anyway (the journal keeps them).
     bool leaveWithoutSave();
 
     AppState &m_state;
     WinnersList *m_winners = nullptr;
+    WinnersDatabase *m_database = nullptr;
     PictureButton *m_heads[4] = {};
     PictureButton *m_minimise = nullptr;
     PictureButton *m_close = nullptr;

@@ -1,55 +1,46 @@
-// Opening the past winners window on 100,000 saved records, until every row is in the list and sorted.
-// max_stall_ms is the longest time the event loop was kept away: how long the console could not paint.
-#include "components/TableStore.h"
+// Opening the past winners window on the local file and on the shared table: time to the first rows in
+// the list (first_rows_ms), time until every record is in and sorted (the benchmark's time), and
+// max_stall_ms, the longest time the event loop was kept away (how long the console could not paint).
+// Arguments: records, back end (0 the local file, 1 the shared table of PRIZEDRAW_BENCH_PG_URI).
+// The databases are made by a first run and kept; measure peak memory one case at a time:
+//   /usr/bin/time -v bench/PastWinnersBench --benchmark_filter='openPastWinners/1048576/0$'
+#include "BenchDatabases.h"
+#include "records/LocalWinnersBackend.h"
 #include "records/PastWinnersWindow.h"
+#include "records/SharedWinnersBackend.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
-#include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QRandomGenerator>
-#include <QTemporaryDir>
+#include <QTableView>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
 namespace {
 
-QTemporaryDir &database(int records)
-{
-    static QTemporaryDir dir;
-    static int made = 0;
-    if (made != records) {
-        QFile::remove(dir.filePath("Winrecord.edb"));
-        TableStore store(dir.path());
-        const QList<TableField> fields = {
-            {"手机", TableField::Type::Text, 11}, {"奖类", TableField::Type::Text, 6},
-            {"奖名", TableField::Type::Text, 16}, {"领取", TableField::Type::Text, 2},
-            {"姓名", TableField::Type::Text, 8},  {"日期", TableField::Type::DateTime, 0}};
-        store.createTable("Winrecord", fields);
-        store.openTable("Winrecord");
-        QRandomGenerator rng(5);
-        QList<TableRecord> rows;
-        for (int i = 0; i < records; ++i) {
-            const bool claimed = rng.bounded(2) == 1;
-            rows.append({QString::number(13000000000LL + rng.bounded(records)), QStringLiteral("转盘奖"),
-                         QStringLiteral("豪华电饭煲%1").arg(i % 7),
-                         claimed ? QStringLiteral("是") : QStringLiteral("否"),
-                         claimed ? QStringLiteral("张三") : QString(),
-                         QDateTime(QDate(2010, 1, 1).addDays(i / 500), QTime(0, 0))});
-        }
-        store.appendRecords(rows);
-        store.closeAllTables();
-        made = records;
-    }
-    return dir;
-}
-
 void openPastWinners(benchmark::State &state)
 {
-    QTemporaryDir &dir = database(static_cast<int>(state.range(0)));
-    double worstStall = 0;
+    const qint64 records = state.range(0);
+    const bool shared = state.range(1) == 1;
+    std::shared_ptr<WinnersBackend> backend;
+    QString directory;
+    if (shared) {
+        const QString uri = BenchDatabases::sharedUri(records);
+        if (uri.isEmpty()) {
+            state.SkipWithError("PRIZEDRAW_BENCH_PG_URI is not set");
+            return;
+        }
+        backend = std::make_shared<SharedWinnersBackend>(uri, QStringLiteral("bench"));
+        directory = QDir::tempPath();
+    } else {
+        directory = BenchDatabases::localRunDirectory(records);
+        backend = std::make_shared<LocalWinnersBackend>(directory);
+    }
+    double worstStall = 0, firstRows = 0;
     for (auto _ : state) {
-        QElapsedTimer sinceTick;
+        QElapsedTimer sinceTick, sinceOpen;
         double stall = 0;
         QTimer ticker;
         ticker.setInterval(0);
@@ -57,7 +48,13 @@ void openPastWinners(benchmark::State &state)
             stall = std::max(stall, sinceTick.nsecsElapsed() / 1e6);
             sinceTick.restart();
         });
-        auto *window = new PastWinnersWindow(dir.path());
+        sinceOpen.start();
+        auto *window = new PastWinnersWindow(backend, directory);
+        double first = -1;
+        QObject::connect(window->listView()->model(), &QAbstractItemModel::rowsInserted, [&] {
+            if (first < 0)
+                first = sinceOpen.nsecsElapsed() / 1e6;
+        });
         QEventLoop loop;
         QObject::connect(window, &PastWinnersWindow::loaded, &loop, &QEventLoop::quit);
         sinceTick.start();
@@ -66,15 +63,18 @@ void openPastWinners(benchmark::State &state)
         if (!window->isLoaded())
             loop.exec();
         ticker.stop();
-        if (window->rowCount() != state.range(0))
+        if (window->rowCount() != records)
             state.SkipWithError("not every record was loaded");
         worstStall = std::max(worstStall, stall);
+        firstRows = std::max(firstRows, first);
         state.PauseTiming();
         delete window;
         state.ResumeTiming();
     }
+    state.counters["first_rows_ms"] = firstRows;
     state.counters["max_stall_ms"] = worstStall;
 }
-BENCHMARK(openPastWinners)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(openPastWinners)->ArgsProduct({{131072, 1048576}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(openPastWinners)->ArgsProduct({{10000000}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

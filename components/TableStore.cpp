@@ -13,6 +13,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <map>
+#include <vector>
 #include <sqlite3.h>
 
 Q_LOGGING_CATEGORY(lcTableStore, "prizedraw.tablestore")
@@ -133,6 +134,8 @@ void bindValue(Statement &st, int index, const TableField &field, const QVariant
     }
 }
 
+QDateTime momentOfText(const char *text, int n);
+
 // Reads "yyyy-MM-dd HH:mm:ss.zzz" by hand: the format parser and the local-time conversion behind it
 // dominate the loading of a large table. Saved runs share their date, so the last moment is reused.
 QDateTime parseMoment(sqlite3_stmt *st, int column)
@@ -145,6 +148,14 @@ QDateTime parseMoment(sqlite3_stmt *st, int column)
         return {};
     if (n == lastText.size() && memcmp(text, lastText.constData(), static_cast<size_t>(n)) == 0)
         return lastMoment;
+    const QDateTime moment = momentOfText(text, n);
+    lastText = QByteArray(text, n);
+    lastMoment = moment;
+    return moment;
+}
+
+QDateTime momentOfText(const char *text, int n)
+{
     auto number = [&](int at, int digits, bool *ok) {
         int v = 0;
         for (int i = 0; i < digits; ++i) {
@@ -160,11 +171,8 @@ QDateTime parseMoment(sqlite3_stmt *st, int column)
     bool ok = n == 23;
     const int y = number(0, 4, &ok), mo = number(5, 2, &ok), d = number(8, 2, &ok);
     const int h = number(11, 2, &ok), mi = number(14, 2, &ok), se = number(17, 2, &ok), ms = number(20, 3, &ok);
-    QDateTime moment = ok ? QDateTime(QDate(y, mo, d), QTime(h, mi, se, ms))
-                          : QDateTime::fromString(QString::fromUtf8(text, n), QLatin1String(kDateTimeFormat));
-    lastText = QByteArray(text, n);
-    lastMoment = moment;
-    return moment;
+    return ok ? QDateTime(QDate(y, mo, d), QTime(h, mi, se, ms))
+              : QDateTime::fromString(QString::fromUtf8(text, n), QLatin1String(kDateTimeFormat));
 }
 
 QVariant columnValue(const Statement &st, int column, const TableField &field)
@@ -601,8 +609,9 @@ QList<TableRecord> TableStore::readColumns(const QStringList &fieldNames) const
         chosen.append(*it);
         columns << quoted(it->name);
     }
-    Statement st(t->db, QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
-                            .arg(columns.join(QLatin1String(", ")), quoted(t->name)));
+    Statement st(
+        t->db,
+        QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(columns.join(QLatin1String(", ")), quoted(t->name)));
     if (!st.ok())
         return out;
     out.reserve(t->rowids.size());
@@ -634,6 +643,49 @@ QList<TableRecord> TableStore::readRange(int first, int count) const
     while (st.step() == SQLITE_ROW)
         out.append(t->rowFrom(st, 0));
     return out;
+}
+
+qint64 TableStore::scanTexts(const QStringList &fieldNames, int first, int count,
+                             const std::function<void(const std::string_view *texts)> &visit) const
+{
+    OpenedTable *t = d->current;
+    if (!t || fieldNames.isEmpty())
+        return -1;
+    if (first < 1 || count < 1 || first > t->rowids.size())
+        return 0;
+    QStringList columns;
+    for (const QString &name : fieldNames) {
+        const auto it = std::find_if(t->fields.cbegin(), t->fields.cend(), [&](const TableField &f) {
+            return f.name.compare(name, Qt::CaseInsensitive) == 0;
+        });
+        if (it == t->fields.cend())
+            return -1;
+        columns << quoted(it->name);
+    }
+    Statement st(t->db, QStringLiteral("SELECT %1 FROM %2 WHERE rowid >= ?1 ORDER BY rowid LIMIT ?2")
+                            .arg(columns.join(QLatin1String(", ")), quoted(t->name)));
+    if (!st.ok())
+        return -1;
+    st.bindInt64(1, t->rowids.at(first - 1));
+    st.bindInt64(2, count);
+    std::vector<std::string_view> texts(static_cast<size_t>(columns.size()));
+    qint64 visited = 0;
+    int rc;
+    while ((rc = st.step()) == SQLITE_ROW) {
+        for (int i = 0; i < columns.size(); ++i) {
+            const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(st.get(), i));
+            texts[static_cast<size_t>(i)] =
+                p ? std::string_view(p, static_cast<size_t>(sqlite3_column_bytes(st.get(), i))) : std::string_view();
+        }
+        visit(texts.data());
+        ++visited;
+    }
+    return rc == SQLITE_DONE ? visited : -1;
+}
+
+QDateTime TableStore::dateTimeFromText(std::string_view text)
+{
+    return text.empty() ? QDateTime() : momentOfText(text.data(), static_cast<int>(text.size()));
 }
 
 bool TableStore::appendRecord(const TableRecord &values)

@@ -5,6 +5,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <string_view>
 
 // A field of a table: name (at most 16 bytes, unique without regard to case), type and, for text, the
 // maximum length in GBK bytes.
@@ -70,6 +71,14 @@ public:
     QList<TableRecord> readColumns(const QStringList &fieldNames) const;
     // Up to count records from record number first on, in stored order: a large table read in slices.
     QList<TableRecord> readRange(int first, int count) const;
+
+    // Up to count records from record number first on, in stored order, handed to visit as the named
+    // fields' texts as stored (UTF-8; date-times as "yyyy-MM-dd HH:mm:ss.zzz", see dateTimeFromText),
+    // without making a value of each: lists a large table quickly. How many were visited; -1 on failure.
+    qint64 scanTexts(const QStringList &fieldNames, int first, int count,
+                     const std::function<void(const std::string_view *texts)> &visit) const;
+    // A date-time as scanTexts() hands it out.
+    static QDateTime dateTimeFromText(std::string_view text);
 
     // A new last record; a text longer than its field is cut to the field's maximum length in GBK bytes
     // (never inside a character).

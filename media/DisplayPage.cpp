@@ -2,6 +2,7 @@
 
 #include "components/PictureButton.h"
 #include "media/DisplayPicture.h"
+#include "media/SharedDatabaseBox.h"
 #include "media/VoiceSchedule.h"
 
 #include <QComboBox>
@@ -40,10 +41,10 @@ DisplayPage::DisplayPage(QWidget *parent) : QFrame(parent), m_source(&DisplaySet
 
     m_modesGroup = new QGroupBox(this);
     m_modesGroup->setObjectName(QStringLiteral("分组框4"));
-    m_modesGroup->setGeometry(16, 46, 370, 248);
+    m_modesGroup->setGeometry(16, 46, 370, 176);
     m_modes = new QListWidget(m_modesGroup);
     m_modes->setObjectName(QStringLiteral("列表框1"));
-    m_modes->setGeometry(10, 24, 350, 214);
+    m_modes->setGeometry(10, 24, 350, 142);
     m_modes->setAlternatingRowColors(true);
     m_modes->setToolTip(QStringLiteral("双击一种分辨率，作为开奖界面的大小"));
     connect(m_modes, &QListWidget::itemDoubleClicked, this,
@@ -96,6 +97,10 @@ DisplayPage::DisplayPage(QWidget *parent) : QFrame(parent), m_source(&DisplaySet
         if (QListWidgetItem *item = m_modes->currentItem())
             applyEntry(item->text());
     });
+
+    m_shared = new SharedDatabaseBox(this);
+    // Under the list of modes: where the winners database lives.
+    m_shared->move(16, 226);
 
     // A display plugged in or out: read them again once Qt has settled its list.
     const auto later = [this] { QTimer::singleShot(0, this, &DisplayPage::refreshDisplays); };
@@ -243,6 +248,7 @@ void DisplayPage::applyEntry(const QString &text)
 void DisplayPage::setLanguage(int language)
 {
     const bool english = language == 2;
+    m_shared->setLanguage(language);
     m_displayCaption->setText(english ? QStringLiteral("Lottery display：") : QStringLiteral("开奖界面显示器："));
     m_modesGroup->setTitle(english ? QStringLiteral("SupportResolution") : QStringLiteral("支持分辨率"));
     m_currentGroup->setTitle(english ? QStringLiteral("Current resolution") : QStringLiteral("当前分辨率设置"));

@@ -13,6 +13,7 @@ class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
 class QScreen;
+class SharedDatabaseBox;
 
 // The display panel: which display the draw screens and the slideshow appear on, and the size the
 // draw screens lay themselves out for. Choosing a display makes its left edge and its size the draw
@@ -37,6 +38,8 @@ public:
     int chosenDisplay() const { return m_chosen; }
 
     void setLanguage(int language);
+    // The strip at the bottom that names the shared winners database.
+    SharedDatabaseBox *sharedDatabaseBox() const { return m_shared; }
 
 public slots:
     // Reads the displays anew (the refresh button, a display plugged in or out).
@@ -60,6 +63,7 @@ private:
     QLineEdit *m_width, *m_height, *m_depth, *m_refresh;
     DisplayPicture *m_primaryPicture, *m_secondaryPicture;
     PictureButton *m_refreshButton, *m_applyButton;
+    SharedDatabaseBox *m_shared;
     std::function<QList<DisplayInfo>()> m_source;
     QList<DisplayInfo> m_displays;
     QString m_chosenName;

@@ -1,17 +1,18 @@
 #include "records/PastWinnersWindow.h"
 
 #include "components/PictureButton.h"
-#include "components/TableStore.h"
-#include "platform/Dialogs.h"
-#include "platform/Clock.h"
 #include "formats/Gbk.h"
-#include "records/ListSort.h"
-#include "records/TextKeyOrder.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "records/LocalWinnersBackend.h"
+#include "records/PastWinnersReader.h"
+#include "records/PastWinnersRows.h"
+#include "records/WinnersBackend.h"
 #include "records/WinnersExportJob.h"
 
 #include <QAbstractTableModel>
 #include <QCloseEvent>
-#include <QHash>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,15 +20,13 @@
 #include <QPainter>
 #include <QTableView>
 #include <QTimer>
-#include <limits>
 
 namespace {
 
-// Rows go into the list this many at a time; the window paints between two chunks.
-constexpr int kChunkRows = 4000;
+// Records are read this many at a time, for as long as one slice of the event loop allows.
+constexpr int kReadRows = 8192;
+constexpr int kSliceMs = 40;
 constexpr int kHeaderHeight = 42;
-
-const char *const kFieldNames[] = {"手机", "奖类", "奖名", "领取", "姓名", "日期"};
 
 QPixmap picture(const char *name)
 {
@@ -41,43 +40,52 @@ class PastWinnersWindow::Model : public QAbstractTableModel
 public:
     using QAbstractTableModel::QAbstractTableModel;
 
-    QList<ListRow> rows;
+    PastWinnersRows rows;
+    // Place i shows stored row order[i] once sorted; until then rows show in stored order.
+    std::vector<quint32> order;
+    bool sorted = false;
+    int shown = 0;
 
-    void append(QList<ListRow> &&chunk)
+    qsizetype stored(int row) const { return sorted ? static_cast<qsizetype>(order[static_cast<size_t>(row)]) : row; }
+
+    // The rows the reader added since the last call become visible.
+    void showNewRows()
     {
-        if (chunk.isEmpty())
+        const int now = static_cast<int>(rows.size());
+        if (now == shown)
             return;
-        beginInsertRows(QModelIndex(), static_cast<int>(rows.size()), static_cast<int>(rows.size() + chunk.size() - 1));
-        rows.append(std::move(chunk));
+        beginInsertRows(QModelIndex(), shown, now - 1);
+        shown = now;
         endInsertRows();
     }
 
-    // By number as text, case-sensitive, ascending. The keys were ordered slice by slice as the rows
-    // came in; without them (nothing was loaded) the list is sorted in one go.
-    void sortByNumber(const TextKeyOrder *numbers, int *current)
+    // By number as text, case-sensitive, ascending; current follows its row.
+    void sortByNumber(int *current)
     {
+        const qsizetype currentStored = *current >= 0 ? stored(*current) : -1;
         beginResetModel();
-        if (numbers && numbers->size() == rows.size())
-            ListSort::applyOrder(rows, numbers->insertionOrder(), true, current);
-        else
-            SortListByColumn(rows, NumberColumn, SortKeyKind::Text, true, true, current);
+        order = rows.orderByNumber();
+        sorted = true;
         endResetModel();
+        *current = -1;
+        for (size_t i = 0; currentStored >= 0 && i < order.size(); ++i) {
+            if (order[i] == currentStored) {
+                *current = static_cast<int>(i);
+                break;
+            }
+        }
     }
 
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override
-    {
-        return parent.isValid() ? 0 : static_cast<int>(rows.size());
-    }
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override { return parent.isValid() ? 0 : shown; }
     int columnCount(const QModelIndex &parent = QModelIndex()) const override
     {
         return parent.isValid() ? 0 : ColumnCount;
     }
     QVariant data(const QModelIndex &index, int role) const override
     {
-        if (!index.isValid() || index.row() >= rows.size() || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
+        if (!index.isValid() || index.row() >= shown || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
             return {};
-        const QStringList &cells = rows.at(index.row()).cells;
-        return index.column() < cells.size() ? cells.at(index.column()) : QString();
+        return rows.cell(stored(index.row()), index.column());
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
@@ -88,31 +96,14 @@ public:
     }
 };
 
-// The records read from the table, waiting to become rows.
-struct PastWinnersWindow::Pending
-{
-    qsizetype total = 0;
-    qsizetype next = 0;
-    int fieldIndex[ColumnCount] = {-1, -1, -1, -1, -1, -1};
-    // Prize classes, names, flags and dates repeat from record to record; one shared copy of each keeps
-    // a large table small in memory.
-    QHash<QString, QString> texts;
-    QHash<qint64, QString> dates;
-    // The sort keys of the number column, ordered as the slices arrive.
-    TextKeyOrder numbers{true};
-
-    QString shared(const QString &text)
-    {
-        auto it = texts.constFind(text);
-        if (it != texts.constEnd())
-            return it.value();
-        texts.insert(text, text);
-        return text;
-    }
-};
-
 PastWinnersWindow::PastWinnersWindow(const QString &runDirectory, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_runDirectory(runDirectory)
+    : PastWinnersWindow(std::make_shared<LocalWinnersBackend>(runDirectory), runDirectory, parent)
+{
+}
+
+PastWinnersWindow::PastWinnersWindow(std::shared_ptr<WinnersBackend> backend, const QString &runDirectory,
+                                     QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_backend(std::move(backend)), m_runDirectory(runDirectory)
 {
     setObjectName(QStringLiteral("PastWinnersWindow"));
     setWindowTitle(QStringLiteral("以往中奖记录"));
@@ -211,12 +202,12 @@ QString PastWinnersWindow::dateText(const QDateTime &moment)
 
 int PastWinnersWindow::rowCount() const
 {
-    return static_cast<int>(m_model->rows.size());
+    return m_model->shown;
 }
 
 QStringList PastWinnersWindow::rowCells(int row) const
 {
-    return row >= 0 && row < m_model->rows.size() ? m_model->rows.at(row).cells : QStringList();
+    return row >= 0 && row < m_model->shown ? m_model->rows.cells(m_model->stored(row)) : QStringList();
 }
 
 int PastWinnersWindow::currentRowIndex() const
@@ -231,72 +222,38 @@ void PastWinnersWindow::readTable()
         return;
     if (isVisible())
         repaint();
-    m_store = std::make_unique<TableStore>(m_runDirectory);
-    const QString table = QStringLiteral("Winrecord");
-    if (!m_store->openTable(table)) {
-        m_store.reset();
-        Dialogs::message(this, QStringLiteral("无法打开中奖记录数据库.“Winrecord.edb”！"), QStringLiteral("错误"),
-                         MessageIcon::Error);
+    m_reader = m_backend->openPastWinners();
+    if (!m_reader) {
+        if (m_backend->isShared()) {
+            Dialogs::message(this,
+                             QStringLiteral("无法连接共享中奖数据库（%1），不能显示以往的中奖记录。\n%2")
+                                 .arg(m_backend->displayName(), m_backend->lastError()),
+                             QStringLiteral("错误"), MessageIcon::Error);
+        } else {
+            Dialogs::message(this, QStringLiteral("无法打开中奖记录数据库.“Winrecord.edb”！"), QStringLiteral("错误"),
+                             MessageIcon::Error);
+        }
         finishLoading();
         return;
     }
-    m_pending = std::make_unique<Pending>();
-    const QList<TableField> fields = m_store->fields();
-    for (int c = 0; c < ColumnCount; ++c) {
-        const QString name = QString::fromUtf8(kFieldNames[c]);
-        for (int f = 0; f < fields.size(); ++f) {
-            if (fields[f].name.compare(name, Qt::CaseInsensitive) == 0) {
-                m_pending->fieldIndex[c] = f;
-                break;
-            }
-        }
-    }
-    // The table stays open while its records are read slice by slice, so the desk keeps painting.
-    m_pending->total = m_store->recordCount();
     appendChunk();
 }
 
 void PastWinnersWindow::appendChunk()
 {
-    if (m_closed || !m_pending)
+    if (m_closed || !m_reader)
         return;
-    Pending &p = *m_pending;
-    const QList<TableRecord> records =
-        m_store ? m_store->readRange(static_cast<int>(p.next) + 1, kChunkRows) : QList<TableRecord>();
-    QList<ListRow> chunk;
-    chunk.reserve(records.size());
-    QStringList keys;
-    keys.reserve(records.size());
-    for (const TableRecord &record : records) {
-        ++p.next;
-        ListRow row;
-        row.cells.reserve(ColumnCount);
-        for (int c = 0; c < ColumnCount; ++c) {
-            const int f = p.fieldIndex[c];
-            const QVariant value = f >= 0 && f < record.size() ? record.at(f) : QVariant();
-            if (c == DateColumn) {
-                const QDateTime moment = value.toDateTime();
-                // Keyed by the wall-clock date and time: no time-zone conversion per record.
-                const qint64 key = moment.isValid()
-                                       ? moment.date().toJulianDay() * 86400000LL + moment.time().msecsSinceStartOfDay()
-                                       : std::numeric_limits<qint64>::min();
-                auto it = p.dates.constFind(key);
-                if (it == p.dates.constEnd())
-                    it = p.dates.insert(key, dateText(moment));
-                row.cells.append(it.value());
-            } else if (c == NumberColumn || c == ClaimantColumn) {
-                row.cells.append(value.toString());
-            } else {
-                row.cells.append(p.shared(value.toString()));
-            }
-        }
-        keys.append(row.cells.at(NumberColumn).trimmed());
-        chunk.append(std::move(row));
-    }
-    p.numbers.add(keys);
-    m_model->append(std::move(chunk));
-    if (records.isEmpty() || p.next >= p.total) {
-        m_store.reset();
+    QElapsedTimer slice;
+    slice.start();
+    // The first slice is one batch, so the first rows show at once.
+    const bool first = m_model->shown == 0;
+    qint64 read = 0;
+    do {
+        read = m_reader->readSome(m_model->rows, kReadRows);
+    } while (!first && read == kReadRows && slice.elapsed() < kSliceMs);
+    m_model->showNewRows();
+    if (read < kReadRows) {
+        m_reader.reset();
         finishLoading();
         return;
     }
@@ -306,14 +263,13 @@ void PastWinnersWindow::appendChunk()
 
 void PastWinnersWindow::showProgress()
 {
-    m_progress->setText(QStringLiteral("正在载入 %1 / %2").arg(m_pending->next).arg(m_pending->total));
+    m_progress->setText(QStringLiteral("正在载入 %1 / %2").arg(m_model->shown).arg(m_reader ? m_reader->total() : 0));
 }
 
 void PastWinnersWindow::finishLoading()
 {
     int current = currentRowIndex();
-    m_model->sortByNumber(m_pending ? &m_pending->numbers : nullptr, &current);
-    m_pending.reset();
+    m_model->sortByNumber(&current);
     if (current >= 0) {
         const QModelIndex index = m_model->index(current, 0);
         m_view->setCurrentIndex(index);
@@ -347,8 +303,8 @@ void PastWinnersWindow::search()
 void PastWinnersWindow::findAndShow(const QString &typed)
 {
     int found = -1;
-    for (int i = 0; i < m_model->rows.size(); ++i) {
-        if (m_model->rows.at(i).cells.value(NumberColumn).compare(typed, Qt::CaseInsensitive) == 0) {
+    for (int i = 0; i < m_model->shown; ++i) {
+        if (m_model->rows.numberEquals(m_model->stored(i), typed)) {
             found = i;
             break;
         }
@@ -389,8 +345,7 @@ void PastWinnersWindow::closeEvent(QCloseEvent *event)
 {
     // A table still open is closed; rows still waiting are dropped with the window.
     m_closed = true;
-    m_store.reset();
-    m_pending.reset();
+    m_reader.reset();
     QWidget::closeEvent(event);
 }
 

@@ -7,25 +7,30 @@
 #include <QWidget>
 #include <memory>
 
+class PastWinnersReader;
 class PictureButton;
 class QLabel;
 class QLineEdit;
 class QTableView;
-class TableStore;
+class WinnersBackend;
 class WinnersExportJob;
 
-// Every win saved in "Winrecord.edb", for winners who come back on a later day. Read only.
+// Every win saved in the winners database ("Winrecord.edb", or the table of a shared server with the
+// wins of every station), for winners who come back on a later day. Read only.
 //
-// Opening reads the table slice by slice, the window painting and the console staying usable between
-// two slices, and closes it once every record is read; the rows are then sorted by number as text (the
-// keys of each slice are ordered as it arrives, so the final sort is short). The list view works on a
-// model, so a hundred thousand rows cost no widgets.
+// Opening reads the records in stored order, slice by slice, the first rows showing at once and the
+// window painting and the console staying usable between two slices; the database is let go once every
+// record is read, and the rows are then sorted by number as text, once. The rows are kept in packed
+// columns (PastWinnersRows) behind a model, so a million rows take tens of megabytes and no widgets.
 class PastWinnersWindow : public QWidget
 {
     Q_OBJECT
 public:
     enum Column { NumberColumn, ClassColumn, NameColumn, ClaimedColumn, ClaimantColumn, DateColumn, ColumnCount };
 
+    // The winners of the back end; exports go to the run directory by default.
+    PastWinnersWindow(std::shared_ptr<WinnersBackend> backend, const QString &runDirectory, QWidget *parent = nullptr);
+    // The local file "Winrecord.edb" of the run directory.
     explicit PastWinnersWindow(const QString &runDirectory, QWidget *parent = nullptr);
     ~PastWinnersWindow() override;
 
@@ -69,8 +74,9 @@ private:
     void showProgress();
     void findAndShow(const QString &typed);
 
+    std::shared_ptr<WinnersBackend> m_backend;
     QString m_runDirectory;
-    std::unique_ptr<TableStore> m_store;
+    std::unique_ptr<PastWinnersReader> m_reader;
     Model *m_model = nullptr;
     QTableView *m_view = nullptr;
     QLabel *m_header = nullptr;
@@ -83,8 +89,6 @@ private:
     QPointer<WinnersExportJob> m_exportJob;
     QPixmap m_background;
 
-    struct Pending;
-    std::unique_ptr<Pending> m_pending;
     bool m_loaded = false;
     QString m_waitingSearch; // null: no search waits for the load
 

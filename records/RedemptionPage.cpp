@@ -29,6 +29,8 @@ QPixmap picture(const char *name)
 
 } // namespace
 
+RedemptionPage::~RedemptionPage() = default;
+
 RedemptionPage::RedemptionPage(WinnersList *list, QWidget *parent)
     : QFrame(parent), m_list(list), m_runDirectory(QCoreApplication::applicationDirPath())
 {
@@ -43,6 +45,13 @@ RedemptionPage::RedemptionPage(WinnersList *list, QWidget *parent)
     m_view = new WinnersView(list, this);
     m_view->setObjectName(QStringLiteral("号码中奖记录"));
     m_view->setGeometry(0, 0, 800, 244);
+
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("共享数据库状态"));
+    m_status->setGeometry(50, 252, 700, 44);
+    m_status->setAlignment(Qt::AlignCenter);
+    m_status->setWordWrap(true);
+    m_status->hide();
 
     m_claimPanel = new QLabel(this);
     m_claimPanel->setObjectName(QStringLiteral("图片框2"));
@@ -114,18 +123,91 @@ QByteArray RedemptionPage::backgroundPicture()
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+WinnersDatabase &RedemptionPage::database()
+{
+    if (m_database)
+        return *m_database;
+    if (!m_ownDatabase || m_ownDatabase->runDirectory() != m_runDirectory)
+        m_ownDatabase = std::make_unique<WinnersDatabase>(*m_list, m_runDirectory, nullptr);
+    return *m_ownDatabase;
+}
+
+void RedemptionPage::setDatabase(WinnersDatabase *database)
+{
+    if (m_database)
+        disconnect(m_database, nullptr, this, nullptr);
+    m_database = database;
+    if (database)
+        connect(database, &WinnersDatabase::reachabilityChanged, this, &RedemptionPage::showDatabaseState);
+    showDatabaseState();
+}
+
+void RedemptionPage::showDatabaseState()
+{
+    if (!m_database || !m_database->isShared()) {
+        m_status->hide();
+        return;
+    }
+    const bool english = m_language == 2;
+    const QString name = m_database->backend()->displayName();
+    if (m_database->isReachable()) {
+        m_status->setGeometry(50, 264, 700, 24);
+        m_status->setText(english ? QStringLiteral("Shared winners database: %1").arg(name)
+                                  : QStringLiteral("共享中奖数据库：%1").arg(name));
+        m_status->setStyleSheet(QStringLiteral(
+            "QLabel { color: #d8f5c8; font-size: 13px; background: rgba(20, 60, 30, 150); border-radius: 6px; }"));
+    } else {
+        m_status->setText(english
+                              ? QStringLiteral("The shared winners database (%1) cannot be reached. Winners are "
+                                               "kept on this computer and sent when it answers again; claims "
+                                               "cannot be recorded meanwhile.")
+                                    .arg(name)
+                              : QStringLiteral("无法连接共享中奖数据库（%1）。中奖记录暂存本机，恢复连接后自动补传；"
+                                               "在此期间不能登记领奖。")
+                                    .arg(name));
+        m_status->setStyleSheet(QStringLiteral("QLabel { color: #ffffff; font-size: 13px; font-weight: bold;"
+                                               " background: rgba(170, 20, 20, 220); border-radius: 6px; }"));
+    }
+    m_status->show();
+    if (m_claimPanel->isVisible())
+        m_claimPanel->raise();
+}
+
+void RedemptionPage::sayUnreachable(bool claiming)
+{
+    const bool english = m_language == 2;
+    const QString name = database().backend()->displayName();
+    QString text;
+    if (claiming) {
+        text = english ? QStringLiteral("The shared winners database (%1) cannot be reached: the claim was NOT "
+                                        "recorded. Please try again in a moment.")
+                             .arg(name)
+                       : QStringLiteral("无法连接共享中奖数据库（%1），本次领奖没有登记，请稍后再试。").arg(name);
+    } else {
+        text = english ? QStringLiteral("The shared winners database (%1) cannot be reached: the winner cannot be "
+                                        "looked up now. Please try again in a moment.")
+                             .arg(name)
+                       : QStringLiteral("无法连接共享中奖数据库（%1），现在不能查询中奖记录，请稍后再试。").arg(name);
+    }
+    const QString reason = database().lastError();
+    if (!reason.isEmpty())
+        text += QStringLiteral("\n\n") + reason;
+    Dialogs::message(this, text,
+                     english ? QStringLiteral("Shared database unreachable") : QStringLiteral("共享数据库无法连接"),
+                     MessageIcon::Warning);
+}
+
 void RedemptionPage::lookUp()
 {
     const QString typed = m_lookup->text();
-    int found = -1;
-    for (int i = 0; i < m_list->count(); ++i) {
-        if (m_list->row(i).number.compare(typed, Qt::CaseInsensitive) == 0) {
-            found = i;
-            break;
-        }
-    }
     // Cleared before any message, so the box is empty whatever the operator does with the message.
     m_lookup->clear();
+    int found = -1;
+    const DeskAnswer answer = database().lookUp(typed, &found);
+    if (answer.kind == DeskAnswer::Unreachable) {
+        sayUnreachable(false);
+        return;
+    }
     if (found < 0) {
         Dialogs::message(this, QStringLiteral("没有") + typed + QStringLiteral("的中奖记录!"),
                          QStringLiteral("领取信息错误"), MessageIcon::Warning);
@@ -143,14 +225,24 @@ void RedemptionPage::activateCurrentRow()
     const int row = m_view->currentRowIndex();
     if (row < 0 || row >= m_list->count())
         return;
-    const WinnerRow &winner = m_list->row(row);
-    if (winner.claimed != QStringLiteral("否")) {
+    const DeskAnswer answer = database().activate(row);
+    if (answer.kind == DeskAnswer::Unreachable) {
+        sayUnreachable(false);
+        return;
+    }
+    if (answer.kind == DeskAnswer::AlreadyClaimed) {
         Dialogs::message(this,
-                         QStringLiteral("该手机号奖品已经领取,领取人姓名") + QLatin1Char('"') + winner.claimant +
+                         QStringLiteral("该手机号奖品已经领取,领取人姓名") + QLatin1Char('"') + answer.row.claimant +
                              QLatin1Char('"'),
                          QStringLiteral("领取信息重复"), MessageIcon::Information);
         return;
     }
+    if (answer.kind != DeskAnswer::Found) {
+        Dialogs::message(this, QStringLiteral("没有") + m_list->row(row).number + QStringLiteral("的中奖记录!"),
+                         QStringLiteral("领取信息错误"), MessageIcon::Warning);
+        return;
+    }
+    const WinnerRow &winner = m_list->row(row);
     m_claimRow = row;
     m_claimNumber->setText(QStringLiteral("中奖手机号码:") + winner.number);
     m_claimNumber->setToolTip(winner.number);
@@ -164,8 +256,20 @@ void RedemptionPage::claim()
 {
     const QString name = m_claimant->text();
     if (!name.isEmpty() && m_claimRow >= 0) {
-        m_list->setClaim(m_claimRow, QStringLiteral("是"), name.trimmed());
+        const DeskAnswer answer = database().claim(m_claimRow, name.trimmed());
+        if (answer.kind == DeskAnswer::Unreachable) {
+            // Nothing is marked: the panel stays with the name, for another try once the server answers.
+            sayUnreachable(true);
+            return;
+        }
         m_claimant->clear();
+        if (answer.kind == DeskAnswer::AlreadyClaimed) {
+            // Another desk was first.
+            Dialogs::message(this,
+                             QStringLiteral("该手机号奖品已经领取,领取人姓名") + QLatin1Char('"') +
+                                 answer.row.claimant + QLatin1Char('"'),
+                             QStringLiteral("领取信息重复"), MessageIcon::Information);
+        }
     }
     m_claimRow = -1;
     m_claimPanel->hide();
@@ -173,7 +277,7 @@ void RedemptionPage::claim()
 
 void RedemptionPage::showPastWinners()
 {
-    if (!TableStore::hasTableFile(m_runDirectory, WinnersDatabase::tableName())) {
+    if (!database().backend()->hasPastWinners()) {
         Dialogs::message(this, QStringLiteral("中奖记录数据库不存在.“Winrecord.edb”！"), QStringLiteral("提示"),
                          MessageIcon::Information);
         return;
@@ -184,7 +288,7 @@ void RedemptionPage::showPastWinners()
         m_pastWindow->activateWindow();
         return;
     }
-    m_pastWindow = new PastWinnersWindow(m_runDirectory, window());
+    m_pastWindow = new PastWinnersWindow(database().backend(), m_runDirectory, window());
     m_pastWindow->show();
 }
 
@@ -206,8 +310,11 @@ void RedemptionPage::paintEvent(QPaintEvent *event)
 
 void RedemptionPage::setLanguage(int language)
 {
-    static const UiText texts[] = {{"透明标签4", "请输入号码", "Enter the number"}, {"透明标签6", "领奖人姓名", "Name"}};
+    static const UiText texts[] = {{"透明标签4", "请输入号码", "Enter the number"},
+                                   {"透明标签6", "领奖人姓名", "Name"}};
     UiTexts::apply(this, texts, language);
+    m_language = language;
+    showDatabaseState();
     const bool english = language == 2;
     m_export->setNormalPicture(picture(english ? "export_en" : "export"));
     m_export->setHotPicture(picture(english ? "export_en_hot" : "export_hot"));

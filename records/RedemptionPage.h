@@ -7,9 +7,11 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPointer>
+#include <memory>
 
 class QLineEdit;
 class PictureButton;
+class WinnersDatabase;
 class WinnersExportJob;
 class WinnersList;
 
@@ -17,12 +19,15 @@ class WinnersList;
 // it while a claim is in progress, and the look-up strip at the bottom with the past-winners button.
 //
 // A claim always goes to the row whose activation opened the panel, whatever row the operator clicks
-// meanwhile; the panel names the number it is claiming.
+// meanwhile; the panel names the number it is claiming. Look-ups and claims go through the winners
+// database: with a shared server they read and change the server's rows (winners of every station), and
+// a claim that cannot be stored there is refused, never marked on this screen alone.
 class RedemptionPage : public QFrame
 {
     Q_OBJECT
 public:
     RedemptionPage(WinnersList *list, QWidget *parent = nullptr);
+    ~RedemptionPage() override;
 
     WinnersView *winnersView() const { return m_view; }
     QLineEdit *lookupEdit() const { return m_lookup; }
@@ -35,6 +40,10 @@ public:
 
     // Where "Winrecord.edb" is looked for; the program's own folder unless set.
     void setRunDirectory(const QString &directory) { m_runDirectory = directory; }
+    // The console's winners database; without one the page uses the file of its run directory.
+    void setDatabase(WinnersDatabase *database);
+    // The line under the list that says whether the shared server answers.
+    QLabel *statusLine() const { return m_status; }
     // The captions in the language (1 Chinese, 2 English).
     void setLanguage(int language);
 
@@ -56,6 +65,10 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    WinnersDatabase &database();
+    void showDatabaseState();
+    void sayUnreachable(bool claiming);
+
     WinnersList *m_list;
     WinnersView *m_view;
     QFrame *m_strip;
@@ -73,5 +86,9 @@ private:
     QPixmap m_claimPicture, m_claimHotPicture;
     QPointer<PastWinnersWindow> m_pastWindow;
     QString m_runDirectory;
+    QPointer<WinnersDatabase> m_database;
+    std::unique_ptr<WinnersDatabase> m_ownDatabase;
+    QLabel *m_status;
+    int m_language = 1;
     int m_claimRow = -1;
 };

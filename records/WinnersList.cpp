@@ -4,7 +4,26 @@
 
 #include "platform/Clock.h"
 
-WinnersList::WinnersList(QObject *parent) : QAbstractTableModel(parent) {}
+#include <QUuid>
+
+WinnersList::WinnersList(QObject *parent)
+    : QAbstractTableModel(parent), m_ownRunId(QUuid::createUuid().toString(QUuid::WithoutBraces))
+{
+}
+
+QString WinnersList::runId() const
+{
+    return m_journal ? m_journal->runId() : m_ownRunId;
+}
+
+int WinnersList::indexOfKey(const QString &runId, int runRow) const
+{
+    for (int i = count() - 1; i >= 0; --i) {
+        if (m_rows.at(i).runRow == runRow && m_rows.at(i).runId == runId)
+            return i;
+    }
+    return -1;
+}
 
 WinnersList::~WinnersList() = default;
 
@@ -22,14 +41,15 @@ void WinnersList::writeJournalBacklog()
     if (!m_journal)
         return;
     while (m_journaled < count()) {
-        // The journal numbers the rows of its own run.
-        if (!m_journal->appendRow(m_rows.at(m_journaled), m_journaled - m_savedRows))
+        // The journal numbers the rows of its own run; rows of other stations are not its to keep.
+        const WinnerRow &row = m_rows.at(m_journaled);
+        if (!row.foreign && !m_journal->appendRow(row, row.runRow))
             return;
         ++m_journaled;
     }
     while (!m_claimBacklog.isEmpty()) {
         const int index = *m_claimBacklog.begin();
-        if (!m_journal->recordClaim(index - m_savedRows, m_rows.at(index).claimed, m_rows.at(index).claimant))
+        if (!m_journal->recordClaim(m_rows.at(index).runRow, m_rows.at(index).claimed, m_rows.at(index).claimant))
             return;
         m_claimBacklog.remove(index);
     }
@@ -40,6 +60,8 @@ void WinnersList::markRunSaved()
     m_savedRows = count();
     m_journaled = count();
     m_claimBacklog.clear();
+    m_runRows = 0;
+    m_ownRunId = QUuid::createUuid().toString(QUuid::WithoutBraces);
     if (m_journal)
         m_journal->clear();
 }
@@ -53,6 +75,8 @@ int WinnersList::appendWinnerRow(const QString &number, const QString &prizeClas
     row.prizeClass = prizeClass;
     row.prizeName = prizeName;
     row.wonAt = Clock::now();
+    row.runId = runId();
+    row.runRow = m_runRows++;
     m_rows.append(row);
     endInsertRows();
     writeJournalBacklog();
@@ -66,29 +90,50 @@ void WinnersList::setClaim(int index, const QString &claimed, const QString &cla
         return;
     m_rows[index].claimed = claimed;
     m_rows[index].claimant = claimant;
-    if (index >= m_savedRows && index < m_journaled && m_journal)
+    if (index >= m_savedRows && index < m_journaled && m_journal && !m_rows[index].foreign)
         m_claimBacklog.insert(index);
     writeJournalBacklog();
     emit dataChanged(this->index(index, ClaimedColumn), this->index(index, ClaimantColumn));
     emit claimChanged(index);
 }
 
-void WinnersList::restoreRows(const QList<WinnerRow> &rows)
+void WinnersList::restoreRows(const QList<WinnerRow> &rows, const QString &runId)
 {
     if (rows.isEmpty())
         return;
     beginInsertRows(QModelIndex(), count(), count() + static_cast<int>(rows.size()) - 1);
+    if (!runId.isEmpty())
+        m_ownRunId = runId;
     for (WinnerRow row : rows) {
         row.restored = true;
+        row.runId = m_ownRunId;
+        row.runRow = m_runRows++;
         m_rows.append(row);
     }
     endInsertRows();
 }
 
+int WinnersList::appendForeignRow(WinnerRow row)
+{
+    const int index = count();
+    beginInsertRows(QModelIndex(), index, index);
+    row.foreign = true;
+    m_rows.append(std::move(row));
+    endInsertRows();
+    // Nothing to journal, but the journal's count of rows it has seen moves past this one.
+    writeJournalBacklog();
+    return index;
+}
+
 bool WinnersList::journalUpToDate()
 {
-    if (!m_journal)
-        return m_savedRows == count();
+    if (!m_journal) {
+        for (int i = m_savedRows; i < count(); ++i) {
+            if (!m_rows.at(i).foreign)
+                return false;
+        }
+        return true;
+    }
     writeJournalBacklog();
     return m_journaled == count() && m_claimBacklog.isEmpty();
 }

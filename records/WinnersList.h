@@ -20,6 +20,14 @@ struct WinnerRow
     QDateTime wonAt;
     // Brought back from the journal of a run that ended without a save.
     bool restored = false;
+    // The row's key in a shared winners database: the run it was won in and its place among the rows of
+    // that run (from 0).
+    QString runId;
+    int runRow = -1;
+    // Found at the desk in the shared database: won at another station or in another run. Shown and
+    // claimed here, but never journaled or saved by this station.
+    bool foreign = false;
+    QString station;
 };
 
 // The winners of the current run, in the order of the wins. Rows are only ever appended; the
@@ -35,6 +43,12 @@ public:
 
     // Appends a row (claimed "否", no claimant) and returns its index.
     int appendWinnerRow(const QString &number, const QString &prizeClass, const QString &prizeName);
+    // Appends a row found in the shared database (marked foreign) and returns its index.
+    int appendForeignRow(WinnerRow row);
+    // The row with this key, or -1.
+    int indexOfKey(const QString &runId, int runRow) const;
+    // The id of the run that rows appended now belong to (the journal's once one is attached).
+    QString runId() const;
     int count() const { return static_cast<int>(m_rows.size()); }
     const WinnerRow &row(int index) const { return m_rows.at(index); }
     const QList<WinnerRow> &rows() const { return m_rows; }
@@ -44,8 +58,9 @@ public:
     // list count as being in the journal (they were restored from it).
     void attachJournal(std::unique_ptr<WinnersJournal> journal);
     WinnersJournal *journal() const { return m_journal.get(); }
-    // Restores rows kept from an earlier run that did not end with a save.
-    void restoreRows(const QList<WinnerRow> &rows);
+    // Restores rows kept from an earlier run that did not end with a save: they become the first rows of
+    // the run runId.
+    void restoreRows(const QList<WinnerRow> &rows, const QString &runId = QString());
     // The rows from this index on are not in the winners database yet (0 until a save succeeds).
     int firstUnsavedRow() const { return m_savedRows; }
     // The rows so far are in the database: the journal is cleared and a later row starts a new run.
@@ -71,6 +86,8 @@ private:
 
     QList<WinnerRow> m_rows;
     std::unique_ptr<WinnersJournal> m_journal;
+    QString m_ownRunId;       // the run id while no journal is attached
+    int m_runRows = 0;        // rows of this station in the current run
     int m_savedRows = 0;      // rows already in the database
     int m_journaled = 0;      // rows whose entries are durable in the journal
     QSet<int> m_claimBacklog; // journaled rows whose latest claim is not durable yet

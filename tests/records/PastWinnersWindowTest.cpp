@@ -2,10 +2,13 @@
 
 #include "components/PictureButton.h"
 #include "components/TableStore.h"
+#include "records/ListSort.h"
+#include "records/PastWinnersRows.h"
 #include "records/PastWinnersWindow.h"
 
 #include <QLineEdit>
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -204,4 +207,39 @@ TEST_F(PastWinners, ClosingWhileLoadingStopsTheLoading)
     EXPECT_TRUE(window.isNull());
     if (!finished)
         EXPECT_EQ(loaded.count(), 0);
+}
+
+TEST(PastWinnersRows, OrdersNumbersAsTheListSortDoesAndKeepsEveryCell)
+{
+    // Keys that stress the packed sort: equal numbers, prefixes of one another, blanks to trim, letters
+    // of both cases, Chinese (GBK order is not Unicode order: 张 before 李 in Unicode, after in GBK), and
+    // longer than the 8 bytes compared first.
+    const QStringList pool = {"13800000000", "1380000000", " 13800000000 ", "13900000000", "abc", "ABC",
+                              "张三",        "李四",       "张三 ",         "",            " ",   "138000000001234",
+                              "13800000000\t", "1380000000012345678"};
+    QRandomGenerator rng(7);
+    PastWinnersRows rows;
+    QList<ListRow> oracle;
+    for (int i = 0; i < 600; ++i) {
+        const QString number = pool[rng.bounded(pool.size())];
+        const QByteArray n = number.toUtf8(), name = QStringLiteral("奖%1").arg(i % 5).toUtf8();
+        const QByteArray claimant = (i % 3 ? QString() : QStringLiteral("人%1").arg(i)).toUtf8();
+        rows.append(n.toStdString(), "转盘奖", name.toStdString(), i % 2 ? "是" : "否", claimant.toStdString(),
+                    "2010-12-30 00:00:00.000",
+                    [](std::string_view raw) { return TableStore::dateTimeFromText(raw); });
+        oracle.append({{number, "转盘奖", QString::fromUtf8(name), i % 2 ? "是" : "否", QString::fromUtf8(claimant),
+                        "2010年12月30日"},
+                       0});
+    }
+    SortListByColumn(oracle, 0, SortKeyKind::Text, true, true);
+    const std::vector<quint32> order = rows.orderByNumber();
+    ASSERT_EQ(order.size(), size_t(oracle.size()));
+    for (size_t i = 0; i < order.size(); ++i)
+        ASSERT_EQ(rows.cells(order[i]), oracle[qsizetype(i)].cells) << i;
+    // The search compares letters without regard to case, and the whole cell only.
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        const QString number = rows.cell(r, 0);
+        EXPECT_TRUE(rows.numberEquals(r, number.toUpper())) << r;
+        EXPECT_FALSE(rows.numberEquals(r, number + "0")) << r;
+    }
 }

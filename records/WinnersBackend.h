@@ -1,0 +1,74 @@
+#pragma once
+#include "records/WinnersList.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <memory>
+#include <optional>
+
+class PastWinnersReader;
+
+// One winner as it goes into the database at close: the row and the day it is stamped with.
+struct RunRecord
+{
+    WinnerRow row;
+    QDateTime day;
+};
+
+// The server's word on one winner at the desk.
+struct DeskAnswer
+{
+    enum Kind {
+        Found,          // row holds the winner with its claim as the database has it now
+        NotFound,       // no winner of that number
+        Claimed,        // the claim was recorded
+        AlreadyClaimed, // someone collected it first: row.claimant names who
+        Unreachable,    // the database could not be asked; nothing was recorded
+    };
+    Kind kind = NotFound;
+    WinnerRow row;
+};
+
+// Where the winners database lives: the embedded file "Winrecord.edb" or a table on a shared
+// PostgreSQL server. WinnersDatabase, the desk and the past winners window talk to this interface only.
+class WinnersBackend
+{
+public:
+    enum class SaveResult { Saved, CannotCreate, CannotOpen, Unreachable };
+
+    virtual ~WinnersBackend() = default;
+
+    // Whether several stations share it: the desk then asks it, not the list of this run.
+    virtual bool isShared() const = 0;
+    // How messages name it: "Winrecord.edb", or the server and database (never a password).
+    virtual QString displayName() const = 0;
+    // Why the last operation failed, for the operator (never a password).
+    virtual QString lastError() const = 0;
+
+    // Whether the database can be used now (for a server: connected, the table made); lastError() if not.
+    virtual bool check() { return true; }
+
+    // Whether the run's rows are in the database already; empty when the database cannot be asked.
+    virtual std::optional<bool> hasRun(const QString &runId) = 0;
+    // The rows of one run, all in one transaction with the run id; a run already there counts as saved
+    // and nothing is written twice.
+    virtual SaveResult saveRun(const QList<RunRecord> &records, const QString &runId) = 0;
+
+    // Rows as they are won, before the close: on a shared server other stations find them at once. A row
+    // already there is left as it is. False when the server cannot be reached.
+    virtual bool deliver(const QList<WinnerRow> &rows, const QString &station) = 0;
+    // The first winner of the number among the winners the desks hand prizes to today: won today, or in
+    // a run whose station has not closed yet.
+    virtual DeskAnswer lookUp(const QString &number, const QDate &today) = 0;
+    // The winner's claim as the database has it now.
+    virtual DeskAnswer currentState(const WinnerRow &row) = 0;
+    // Marks the winner claimed when nobody has claimed it yet: one conditional update, so of two desks
+    // claiming at once exactly one succeeds.
+    virtual DeskAnswer claim(const WinnerRow &row, const QString &claimant) = 0;
+
+    // Whether there is anything for the past winners window to read.
+    virtual bool hasPastWinners() const = 0;
+    // A reader of every saved winner; null (and lastError()) when the database cannot be read.
+    virtual std::unique_ptr<PastWinnersReader> openPastWinners() = 0;
+};

@@ -1,0 +1,113 @@
+#include "PgTestDatabase.h"
+#include "TestEnv.h"
+
+#include "app/ConsoleWindow.h"
+#include "formats/IniFile.h"
+#include "media/DisplayPage.h"
+#include "media/SharedDatabaseBox.h"
+#include "records/RedemptionPage.h"
+#include "records/WinnersDatabase.h"
+#include "records/WinnersList.h"
+#include "state/AppState.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+class SharedDatabaseSetting : public TestEnv
+{
+protected:
+    void SetUp() override
+    {
+        if (PgTestDatabase::serverUri().isEmpty())
+            GTEST_SKIP() << "PRIZEDRAW_TEST_PG_URI is not set: the test command starts the server";
+        db = std::make_unique<PgTestDatabase>();
+        ASSERT_TRUE(db->isReady());
+        qunsetenv("PRIZEDRAW_WINNERS_DB");
+    }
+    void TearDown() override
+    {
+        qunsetenv("PRIZEDRAW_WINNERS_DB");
+        TestEnv::TearDown();
+    }
+
+    std::unique_ptr<ConsoleWindow> start()
+    {
+        state = std::make_unique<AppState>(dir.path(), QSize(1366, 768));
+        auto console = std::make_unique<ConsoleWindow>(*state);
+        console->show();
+        return console;
+    }
+    void type(ConsoleWindow &console, const QString &uri)
+    {
+        SharedDatabaseBox *box = console.displayPage()->sharedDatabaseBox();
+        box->uriEdit()->setText(uri);
+        QTest::mouseClick(box->saveButton(), Qt::LeftButton);
+    }
+    QString saved() const
+    {
+        return IniFile::read(state->settingsFile(), WinnersDatabase::settingsSection(), WinnersDatabase::settingsKey());
+    }
+
+    std::unique_ptr<PgTestDatabase> db;
+    std::unique_ptr<AppState> state;
+};
+
+} // namespace
+
+TEST_F(SharedDatabaseSetting, TheUriIsKeptWithoutItsPasswordAndTheWinnersGoThere)
+{
+    QString withPassword = db->uri();
+    withPassword.replace("postgresql://", "postgresql://prizedraw:s3cret@");
+    {
+        auto console = start();
+        EXPECT_FALSE(console->winnersDatabase()->isShared());
+        console->showDisplayPanel();
+        type(*console, withPassword);
+        ASSERT_EQ(dialogs.messages.size(), 1);
+        EXPECT_TRUE(dialogs.messages[0].text.startsWith("密码不会保存")) << dialogs.messages[0].text.toStdString();
+        EXPECT_FALSE(saved().contains("s3cret"));
+        EXPECT_EQ(saved(), withPassword.replace(":s3cret", ""));
+        EXPECT_FALSE(console->displayPage()->sharedDatabaseBox()->uriEdit()->text().contains("s3cret"));
+        ASSERT_TRUE(console->winnersDatabase()->isShared());
+        EXPECT_TRUE(console->displayPage()->sharedDatabaseBox()->stateLabel()->text().startsWith("已连接"));
+        EXPECT_TRUE(console->redemptionPage()->statusLine()->text().startsWith("共享中奖数据库："));
+
+        // Not a PostgreSQL URI: the setting stays as it was.
+        dialogs.clear();
+        type(*console, "mysql://x@y/z");
+        ASSERT_EQ(dialogs.messages.size(), 1);
+        EXPECT_EQ(dialogs.messages[0].title, "设置错误");
+        EXPECT_EQ(saved(), withPassword);
+
+        console->winnersList()->appendWinnerRow("13800000001", "转盘奖", "电饭煲");
+        EXPECT_EQ(db->value("select count(*) from winrecord"), "1");
+        EXPECT_TRUE(console->shutdown());
+    }
+    EXPECT_EQ(db->value("select count(*) from winrecord_runs"), "1");
+    EXPECT_FALSE(QFile::exists(path("Winrecord.edb")));
+
+    // The next start uses it again; the environment, when set, wins and cannot be changed on the page.
+    {
+        auto console = start();
+        EXPECT_TRUE(console->winnersDatabase()->isShared());
+    }
+    qputenv("PRIZEDRAW_WINNERS_DB", "postgresql://draw:pw@/elsewhere?host=/nonexistent-folder");
+    auto console = start();
+    QLineEdit *edit = console->displayPage()->sharedDatabaseBox()->uriEdit();
+    EXPECT_EQ(edit->text(), "postgresql://draw@/elsewhere?host=/nonexistent-folder");
+    EXPECT_TRUE(edit->isReadOnly());
+    EXPECT_FALSE(console->winnersDatabase()->isReachable());
+    EXPECT_TRUE(console->redemptionPage()->statusLine()->text().startsWith("无法连接共享中奖数据库"));
+
+    // An empty box brings the local file back.
+    qunsetenv("PRIZEDRAW_WINNERS_DB");
+    auto local = start();
+    type(*local, "");
+    EXPECT_FALSE(local->winnersDatabase()->isShared());
+    EXPECT_TRUE(saved().isEmpty());
+}
