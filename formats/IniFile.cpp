@@ -7,10 +7,10 @@
 
 namespace {
 
-QStringList readLines(const QString &path)
+QStringList linesOf(const QByteArray &bytes)
 {
     // Lines may end in CRLF or a lone LF when edited by hand; both are accepted.
-    const QString text = Gbk::decode(TextFile::cutAtTerminator(TextFile::readBytes(path)));
+    const QString text = Gbk::decode(TextFile::cutAtTerminator(bytes));
     QStringList lines = text.split(QLatin1Char('\n'));
     for (QString &line : lines) {
         if (line.endsWith(QLatin1Char('\r')))
@@ -63,7 +63,18 @@ qsizetype findSection(const QStringList &lines, const QString &section)
 
 QString IniFile::read(const QString &path, const QString &section, const QString &key, const QString &defaultValue)
 {
-    const QStringList lines = readLines(path);
+    return valueIn(TextFile::readBytes(path), section, key, defaultValue);
+}
+
+bool IniFile::write(const QString &path, const QString &section, const QString &key, const QString &value)
+{
+    return TextFile::writeBytes(path, withValue(TextFile::readBytes(path), section, key, value));
+}
+
+QString IniFile::valueIn(const QByteArray &bytes, const QString &section, const QString &key,
+                         const QString &defaultValue)
+{
+    const QStringList lines = linesOf(bytes);
     const qsizetype start = findSection(lines, section);
     if (start < 0)
         return defaultValue;
@@ -81,9 +92,9 @@ QString IniFile::read(const QString &path, const QString &section, const QString
     return defaultValue;
 }
 
-bool IniFile::write(const QString &path, const QString &section, const QString &key, const QString &value)
+QByteArray IniFile::withValue(const QByteArray &bytes, const QString &section, const QString &key, const QString &value)
 {
-    QStringList lines = readLines(path);
+    QStringList lines = linesOf(bytes);
     const QString entry = key + QLatin1Char('=') + value;
     const qsizetype start = findSection(lines, section);
     if (start < 0) {
@@ -106,5 +117,5 @@ bool IniFile::write(const QString &path, const QString &section, const QString &
         if (!replaced)
             lines.insert(lastContent + 1, entry);
     }
-    return TextFile::writeText(path, lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    return Gbk::encode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
 }

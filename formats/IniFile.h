@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
 
 // Windows-style INI files: "[section]" lines and "key=value" lines, CRLF line ends, GBK text.
@@ -10,4 +11,10 @@ public:
     static QString read(const QString &path, const QString &section, const QString &key,
                         const QString &defaultValue = QString());
     static bool write(const QString &path, const QString &section, const QString &key, const QString &value);
+
+    // The same on the file's bytes: the value found, and the whole file with the value written.
+    static QString valueIn(const QByteArray &bytes, const QString &section, const QString &key,
+                           const QString &defaultValue = QString());
+    static QByteArray withValue(const QByteArray &bytes, const QString &section, const QString &key,
+                                const QString &value);
 };

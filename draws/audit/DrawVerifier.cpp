@@ -13,6 +13,7 @@
 #include <QStringDecoder>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -190,17 +191,18 @@ QString replay(const DrawRecord &record, const ParticipantPool &pool, const std:
 
 } // namespace
 
-DrawVerifier::Verdict DrawVerifier::verify(const QString &recordPath, const QString &listPath)
+namespace {
+
+// Where the list comes from once the record names it: its bytes and name, or the reason it cannot be had.
+using ListSource = std::function<std::optional<QByteArray>(const DrawRecord &record, QString *name, QString *failure)>;
+
+DrawVerifier::Verdict check(const QByteArray &recordBytes, const QString &recordName, const ListSource &listSource)
 {
-    bool exists = false;
-    const QByteArray recordBytes = TextFile::readBytes(recordPath, &exists);
-    if (!exists)
-        return fail(QStringLiteral("unreadable record: %1 cannot be read").arg(recordPath));
     QString why;
     bool bodyIntact = false;
     const std::optional<DrawRecord> parsed = DrawRecord::fromJson(recordBytes, &why, &bodyIntact);
     if (!parsed)
-        return fail(QStringLiteral("unreadable record: %1: %2").arg(recordPath, why));
+        return fail(QStringLiteral("unreadable record: %1: %2").arg(recordName, why));
     const DrawRecord &record = *parsed;
 
     if (record.seed.isEmpty())
@@ -216,14 +218,11 @@ DrawVerifier::Verdict DrawVerifier::verify(const QString &recordPath, const QStr
     if (!steps)
         return fail(why);
 
-    const QString list = listPath.isEmpty() ? QFileInfo(recordPath).dir().filePath(record.listFile) : listPath;
-    if (listPath.isEmpty() && record.listFile.isEmpty())
-        return fail(QStringLiteral("no participant list: the record names none, give it as LIST"));
-    bool listExists = false;
-    const QByteArray listBytes = TextFile::readBytes(list, &listExists);
-    if (!listExists)
-        return fail(QStringLiteral("participant list %1 cannot be read").arg(list));
-    const std::optional<ParticipantPool> pool = readList(listBytes, record.listSha256);
+    QString list;
+    const std::optional<QByteArray> listBytes = listSource(record, &list, &why);
+    if (!listBytes)
+        return fail(why);
+    const std::optional<ParticipantPool> pool = readList(*listBytes, record.listSha256);
     if (!pool)
         return fail(
             QStringLiteral("list hash mismatch: %1 does not hash to the recorded %2").arg(list, record.listSha256));
@@ -247,6 +246,39 @@ DrawVerifier::Verdict DrawVerifier::verify(const QString &recordPath, const QStr
     else if (record.state == DrawRecord::State::Stopped)
         line += QStringLiteral(" (the draw was stopped before its end)");
     return {true, line};
+}
+
+} // namespace
+
+DrawVerifier::Verdict DrawVerifier::verify(const QString &recordPath, const QString &listPath)
+{
+    bool exists = false;
+    const QByteArray recordBytes = TextFile::readBytes(recordPath, &exists);
+    if (!exists)
+        return fail(QStringLiteral("unreadable record: %1 cannot be read").arg(recordPath));
+    return check(recordBytes, recordPath,
+                 [&](const DrawRecord &record, QString *name, QString *failure) -> std::optional<QByteArray> {
+                     if (listPath.isEmpty() && record.listFile.isEmpty()) {
+                         *failure = QStringLiteral("no participant list: the record names none, give it as LIST");
+                         return std::nullopt;
+                     }
+                     *name = listPath.isEmpty() ? QFileInfo(recordPath).dir().filePath(record.listFile) : listPath;
+                     bool listExists = false;
+                     QByteArray bytes = TextFile::readBytes(*name, &listExists);
+                     if (!listExists) {
+                         *failure = QStringLiteral("participant list %1 cannot be read").arg(*name);
+                         return std::nullopt;
+                     }
+                     return bytes;
+                 });
+}
+
+DrawVerifier::Verdict DrawVerifier::verifyBytes(const QByteArray &recordBytes, const QByteArray &listBytes)
+{
+    return check(recordBytes, QStringLiteral("the record"), [&](const DrawRecord &, QString *name, QString *) {
+        *name = QStringLiteral("the list");
+        return std::optional<QByteArray>(listBytes);
+    });
 }
 
 int DrawVerifier::run(const QStringList &arguments)

@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
 
 // `prizedraw --verify RECORD [LIST]`: draws the winners of a draw record again from its seed and the
@@ -26,6 +27,8 @@ public:
     };
 
     static Verdict verify(const QString &recordPath, const QString &listPath = QString());
+    // The same checks on a record and a list already read.
+    static Verdict verifyBytes(const QByteArray &recordBytes, const QByteArray &listBytes);
 
     // The whole command: prints the verdict on stdout and gives the exit code (0 match, 1 otherwise).
     static int run(const QStringList &arguments);
