@@ -7,9 +7,10 @@
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "formats/IniFile.h"
+#include "platform/Sequence.h"
 #include "platform/Sound.h"
+#include "platform/SoundPlayer.h"
 #include "platform/TimeScale.h"
-#include "platform/Wait.h"
 #include "records/ListSort.h"
 
 #include <QDir>
@@ -31,8 +32,6 @@ Q_LOGGING_CATEGORY(lcVoice, "prizedraw.voice")
 
 namespace {
 
-// How long past its length a voice may stay silent before the wait gives up on the player.
-constexpr int kSilenceGraceMs = 2000;
 // A folder listing hands the event loop a turn at least this often.
 constexpr int kListingSliceMs = 30;
 
@@ -107,6 +106,8 @@ VoicePage::VoicePage(QWidget *parent, QWidget *timePanelParent) : QFrame(parent)
     m_indicator->setObjectName(QStringLiteral("图片框15"));
     m_indicator->setGeometry(312, 256, 110, 36);
 
+    m_sequences = new SequenceScope(this);
+    m_sound = new SoundPlayer(this);
     m_tick = new QTimer(this);
     m_tick->setObjectName(QStringLiteral("时钟2"));
     connect(m_tick, &QTimer::timeout, this, &VoicePage::onScheduleTick);
@@ -126,9 +127,14 @@ VoicePage::VoicePage(QWidget *parent, QWidget *timePanelParent) : QFrame(parent)
 
 VoicePage::~VoicePage()
 {
-    // A wait still on the stack sees the generation move and unwinds without touching the page.
-    ++m_playGeneration;
-    ++m_listGeneration;
+    // Sequences still suspended end here, with the page whole, and never resume later.
+    delete m_sequences;
+    m_sequences = nullptr;
+}
+
+bool VoicePage::isBusy() const
+{
+    return m_sequences->running() > 0;
 }
 
 QString VoicePage::filePath(const QString &fileName) const
@@ -143,23 +149,14 @@ void VoicePage::refreshFolderList()
         return;
     }
     m_openFolder->hide();
-    m_files->clear();
-    QPointer<VoicePage> self(this);
-    const unsigned generation = ++m_listGeneration;
-    addFolderFiles();
-    if (!self || generation != m_listGeneration)
-        return;
-    Wait::ms(1000, [&] { return !self || generation != m_listGeneration; });
-    if (self && generation == m_listGeneration && m_files->topLevelItemCount() == 0)
-        m_openFolder->show();
+    m_sequences->run(listFolder(++m_listGeneration, true));
 }
 
-void VoicePage::addFolderFiles()
+// Only the files directly in the folder, in the order the file system gives them. A large folder is listed in
+// slices with the event loop running between them, so the console never stalls; a newer listing ends this one.
+QCoro::Task<> VoicePage::listFolder(unsigned generation, bool waitForLateFiles)
 {
-    // Only the files directly in the folder, in the order the file system gives them. A large folder is
-    // listed in slices with the event loop running between them, so the console never stalls.
-    QPointer<VoicePage> self(this);
-    const unsigned generation = m_listGeneration;
+    m_files->clear();
     QDirIterator it(m_voiceDirectory, QDir::Files | QDir::Hidden);
     QList<QTreeWidgetItem *> batch;
     QElapsedTimer slice;
@@ -172,13 +169,22 @@ void VoicePage::addFolderFiles()
         if (slice.elapsed() >= kListingSliceMs) {
             m_files->addTopLevelItems(batch);
             batch.clear();
-            Wait::processEvents();
-            if (!self || generation != m_listGeneration)
-                return;
+            const bool open = co_await m_sequences->pause(0);
+            if (!open || generation != m_listGeneration)
+                co_return;
             slice.restart();
         }
     }
     m_files->addTopLevelItems(batch);
+    // When the page comes into view the folder button waits a second before it offers another folder.
+    if (waitForLateFiles) {
+        const bool open = co_await m_sequences->pause(1000);
+        if (!open || generation != m_listGeneration)
+            co_return;
+    }
+    // A folder without sounds leaves the way to another folder open.
+    if (m_files->topLevelItemCount() == 0)
+        m_openFolder->show();
 }
 
 void VoicePage::chooseFolder()
@@ -194,13 +200,7 @@ void VoicePage::chooseFolder()
     if (!m_settingsFile.isEmpty())
         IniFile::write(m_settingsFile, QStringLiteral("语音目录"), QStringLiteral("目录"), m_voiceDirectory);
     emit voiceDirectoryChosen(m_voiceDirectory);
-    m_files->clear();
-    QPointer<VoicePage> self(this);
-    const unsigned generation = ++m_listGeneration;
-    addFolderFiles();
-    // A folder without sounds leaves the way to another folder open.
-    if (self && generation == m_listGeneration && m_files->topLevelItemCount() == 0)
-        m_openFolder->show();
+    m_sequences->run(listFolder(++m_listGeneration, false));
 }
 
 void VoicePage::onFolderRowContextMenu(const QPoint &pos)
@@ -344,9 +344,8 @@ void VoicePage::onConfirmTime()
 
 void VoicePage::preview(const QString &fileName)
 {
-    // The preview takes the player: a scheduled voice still being waited for counts as ended.
-    ++m_playGeneration;
-    Sound::playMusic(filePath(fileName));
+    // The preview takes the announcement: a scheduled voice still speaking ends, and its wait with it.
+    m_sound->announce(filePath(fileName));
 }
 
 void VoicePage::startSchedule()
@@ -389,8 +388,7 @@ void VoicePage::stopSchedule()
     m_indicator->setRunning(false);
     m_tick->stop();
     m_active = false;
-    ++m_playGeneration;
-    Sound::stopMusic();
+    m_sound->stopAnnouncement();
 }
 
 void VoicePage::onScheduleTick()
@@ -408,10 +406,22 @@ void VoicePage::onScheduleTick()
     for (auto row = gone.crbegin(); row != gone.crend(); ++row)
         delete m_playlist->takeTopLevelItem(*row);
 
-    QPointer<VoicePage> self(this);
-    playAndWait(fileName);
-    if (!self)
-        return;
+    m_sequences->run(playScheduled(fileName));
+}
+
+QCoro::Task<> VoicePage::playScheduled(QString fileName)
+{
+    m_playing = true;
+    const int id = m_sound->announce(filePath(fileName));
+    if (id <= 0) {
+        qCWarning(lcVoice) << "cannot play" << fileName;
+    } else {
+        const bool ended = co_await m_sequences->signal(m_sound, &SoundPlayer::finished,
+                                                        [id](int finished, bool) { return finished == id; });
+        if (!ended && !m_sequences->isOpen())
+            co_return;
+    }
+    m_playing = false;
     if (m_playlist->topLevelItemCount() == 0) {
         m_tick->stop();
         m_indicator->setRunning(false);
@@ -419,28 +429,6 @@ void VoicePage::onScheduleTick()
     } else if (m_active && !m_tick->isActive()) {
         m_tick->start(TimeScale::scaledPeriod(1000));
     }
-}
-
-void VoicePage::playAndWait(const QString &fileName)
-{
-    const QString path = filePath(fileName);
-    const unsigned generation = ++m_playGeneration;
-    const int length = Sound::lengthMs(path);
-    if (length < 0) {
-        qCWarning(lcVoice) << "cannot play" << path;
-        return;
-    }
-    QPointer<VoicePage> self(this);
-    auto finished = std::make_shared<bool>(false);
-    m_playing = true;
-    Sound::playMusic(path, [finished] { *finished = true; });
-    Wait::ms(length + kSilenceGraceMs, [&] { return *finished || !self || generation != m_playGeneration; });
-    if (!self)
-        return;
-    m_playing = false;
-    // A player that stayed silent past the voice's length is closed; one taken by a preview is left alone.
-    if (!*finished && generation == m_playGeneration)
-        Sound::stopMusic();
 }
 
 void VoicePage::setLanguage(int language)

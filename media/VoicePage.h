@@ -2,12 +2,16 @@
 #include <QFrame>
 #include <QStringList>
 
+#include <qcoro/qcorotask.h>
+
 class PictureButton;
 class QGroupBox;
 class QLabel;
 class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
+class SequenceScope;
+class SoundPlayer;
 class VoiceActivityIndicator;
 class VoiceTimePanel;
 
@@ -15,9 +19,10 @@ class VoiceTimePanel;
 // and the schedule that plays each entry when its minute comes.
 //
 // The schedule ticks once a second on the injected clock. A due entry stops the tick, leaves the
-// playlist together with the missed rows above it, plays, and the tick resumes once the voice has ended:
-// by itself, by Stop, by a preview taking the player, or when the player has stayed silent past the
-// voice's length. A file that cannot be played ends the wait at once.
+// playlist together with the missed rows above it, plays as an announcement, and the tick resumes once the
+// mixer says the voice has ended: by itself, by Stop, or by a preview taking the announcement. A file that
+// cannot be played ends the wait at once. The play is a sequence of its own: the console and a running draw
+// go on at their pace while a voice speaks, and the draws' music is lowered meanwhile.
 class VoicePage : public QFrame
 {
     Q_OBJECT
@@ -42,6 +47,8 @@ public:
 
     bool scheduleActive() const { return m_active; }
     bool isPlaying() const { return m_playing; }
+    // A listing or a scheduled voice is under way.
+    bool isBusy() const;
 
     // Captions of the page in the language (1 Chinese, 2 English).
     void setLanguage(int language);
@@ -60,13 +67,13 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void addFolderFiles();
     void onFolderRowContextMenu(const QPoint &pos);
     void onPlaylistContextMenu(const QPoint &pos);
     void onPlaylistDoubleClick(const QPoint &viewportPos);
     void onConfirmTime();
     void preview(const QString &fileName);
-    void playAndWait(const QString &fileName);
+    QCoro::Task<> playScheduled(QString fileName);
+    QCoro::Task<> listFolder(unsigned generation, bool waitForLateFiles);
     void sortPlaylist();
     void hideTimePanel();
     QStringList playTimes() const;
@@ -81,11 +88,11 @@ private:
     VoiceActivityIndicator *m_indicator;
     VoiceTimePanel *m_timePanel;
     QTimer *m_tick;
+    SequenceScope *m_sequences;
+    SoundPlayer *m_sound;
     QString m_voiceDirectory, m_settingsFile;
     bool m_active = false;
     bool m_playing = false;
-    // Bumped by every play, preview and stop: a wait for a voice ends when its play is no longer the last.
-    unsigned m_playGeneration = 0;
     // Bumped by every listing: a listing that finds itself superseded stops.
     unsigned m_listGeneration = 0;
 };

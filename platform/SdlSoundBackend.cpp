@@ -3,47 +3,77 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QLoggingCategory>
-#include <QPointer>
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 
 Q_LOGGING_CATEGORY(lcSound, "prizedraw.sound")
 
 namespace {
-constexpr int kCurrentChannel = 0;
-std::atomic<unsigned> g_musicGeneration{0};
-std::function<void()> g_onFinished;
-unsigned g_playingGeneration = 0;
+SdlSoundBackend *g_backend = nullptr;
+// What plays on each sample channel and on the stream, for SDL's audio thread to name when it ends. The GUI
+// thread clears an entry before it halts a sound, so a halt is never reported as an end.
+std::array<std::atomic<int>, SdlSoundBackend::kMusicChannels + SdlSoundBackend::kEffectChannels> g_channelIds{};
+std::atomic<int> g_streamId{0};
 
-// Called on SDL's audio thread: hand the news to the GUI thread.
-void musicFinishedHook()
+void post(void (SdlSoundBackend::*handler)(int), int id)
 {
-    const unsigned generation = g_musicGeneration.load();
     if (QCoreApplication *app = QCoreApplication::instance()) {
-        QMetaObject::invokeMethod(app, [generation] {
-            if (generation != g_playingGeneration || !g_onFinished)
-                return;
-            auto done = std::move(g_onFinished);
-            g_onFinished = nullptr;
-            done();
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            app,
+            [handler, id] {
+                if (g_backend)
+                    (g_backend->*handler)(id);
+            },
+            Qt::QueuedConnection);
     }
+}
+
+// Called on SDL's audio thread.
+void channelFinishedHook(int channel)
+{
+    if (channel < 0 || channel >= int(g_channelIds.size()))
+        return;
+    if (const int id = g_channelIds[std::size_t(channel)].exchange(0); id > 0)
+        post(&SdlSoundBackend::channelEnded, id);
+}
+
+void streamFinishedHook()
+{
+    if (const int id = g_streamId.exchange(0); id > 0)
+        post(&SdlSoundBackend::streamEnded, id);
+}
+
+int volumeOf(double level)
+{
+    return std::clamp(int(level * MIX_MAX_VOLUME + 0.5), 0, MIX_MAX_VOLUME);
 }
 } // namespace
 
-SdlSoundBackend::SdlSoundBackend() = default;
+SdlSoundBackend::SdlSoundBackend()
+{
+    g_backend = this;
+}
 
 SdlSoundBackend::~SdlSoundBackend()
 {
+    g_backend = nullptr;
     if (!m_open)
         return;
+    Mix_ChannelFinished(nullptr);
     Mix_HookMusicFinished(nullptr);
+    for (auto &id : g_channelIds)
+        id = 0;
+    g_streamId = 0;
     Mix_HaltChannel(-1);
-    Mix_HaltMusic();
-    freeMusic();
-    for (Mix_Chunk *c : std::as_const(m_chunks))
+    haltStream();
+    for (Slot &slot : m_slots) {
+        if (slot.owned)
+            Mix_FreeChunk(slot.owned);
+    }
+    for (Mix_Chunk *c : std::as_const(m_resources))
         Mix_FreeChunk(c);
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -74,89 +104,182 @@ bool SdlSoundBackend::ensureOpen()
     }
     if (m_open) {
         Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
-        Mix_AllocateChannels(16);
-        Mix_ReserveChannels(1);
-        Mix_HookMusicFinished(musicFinishedHook);
+        Mix_AllocateChannels(int(m_slots.size()));
+        Mix_ChannelFinished(channelFinishedHook);
+        Mix_HookMusicFinished(streamFinishedHook);
+        setVolume(SoundChannel::Music, m_levels[1]);
+        setVolume(SoundChannel::Effect, m_levels[2]);
+        setVolume(SoundChannel::Announcement, m_levels[0]);
     }
     return m_open;
 }
 
-Mix_Chunk *SdlSoundBackend::chunk(const QString &source)
+Mix_Chunk *SdlSoundBackend::load(const QString &source, bool *owned)
 {
-    if (Mix_Chunk *c = m_chunks.value(source))
-        return c;
+    const bool resource = source.startsWith(QLatin1Char(':'));
+    *owned = !resource;
+    if (resource) {
+        if (Mix_Chunk *c = m_resources.value(source))
+            return c;
+    }
     QFile file(source);
     if (!file.open(QIODevice::ReadOnly))
         return nullptr;
     const QByteArray bytes = file.readAll();
     SDL_RWops *rw = SDL_RWFromConstMem(bytes.constData(), static_cast<int>(bytes.size()));
     Mix_Chunk *c = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
-    if (c)
-        m_chunks.insert(source, c);
-    else
+    if (!c)
         qCWarning(lcSound) << "cannot decode" << source << SDL_GetError();
+    else if (resource)
+        m_resources.insert(source, c);
     return c;
 }
 
-void SdlSoundBackend::playSound(const QString &source, bool loop)
+int SdlSoundBackend::start(SoundChannel channel, const QString &source, bool loop, std::function<void()> ended)
 {
     if (!ensureOpen())
+        return 0;
+    if (channel == SoundChannel::Announcement)
+        return startStream(source, std::move(ended));
+    return startChunk(channel, source, loop, std::move(ended));
+}
+
+int SdlSoundBackend::startChunk(SoundChannel channel, const QString &source, bool loop, std::function<void()> ended)
+{
+    bool owned = false;
+    Mix_Chunk *chunk = load(source, &owned);
+    if (!chunk)
+        return 0;
+    const int first = channel == SoundChannel::Music ? 0 : kMusicChannels;
+    const int last = channel == SoundChannel::Music ? kMusicChannels : int(m_slots.size());
+    // A channel is free once its last sound's end has been handled here; when none is, the oldest gives way.
+    int chosen = -1;
+    for (int c = first; c < last && chosen < 0; ++c) {
+        if (m_slots[std::size_t(c)].id == 0)
+            chosen = c;
+    }
+    if (chosen < 0) {
+        chosen = first;
+        for (int c = first; c < last; ++c) {
+            if (m_slots[std::size_t(c)].startedAt < m_slots[std::size_t(chosen)].startedAt)
+                chosen = c;
+        }
+        release(chosen);
+    }
+    Slot &slot = m_slots[std::size_t(chosen)];
+    slot.id = m_nextId++;
+    slot.owned = owned ? chunk : nullptr;
+    slot.ended = loop ? std::function<void()>() : std::move(ended);
+    slot.startedAt = ++m_starts;
+    g_channelIds[std::size_t(chosen)] = slot.id;
+    if (Mix_PlayChannel(chosen, chunk, loop ? -1 : 0) < 0) {
+        qCWarning(lcSound) << "cannot play" << source << SDL_GetError();
+        release(chosen);
+        return 0;
+    }
+    return slot.id;
+}
+
+// Halts what plays on a channel (if anything) without reporting an end, and frees what it owned.
+void SdlSoundBackend::release(int channel)
+{
+    Slot &slot = m_slots[std::size_t(channel)];
+    g_channelIds[std::size_t(channel)] = 0;
+    Mix_HaltChannel(channel);
+    if (slot.owned)
+        Mix_FreeChunk(slot.owned);
+    slot = Slot{};
+}
+
+void SdlSoundBackend::channelEnded(int id)
+{
+    for (std::size_t c = 0; c < m_slots.size(); ++c) {
+        if (m_slots[c].id != id)
+            continue;
+        auto ended = std::move(m_slots[c].ended);
+        if (m_slots[c].owned)
+            Mix_FreeChunk(m_slots[c].owned);
+        m_slots[c] = Slot{};
+        if (ended)
+            ended();
         return;
-    if (Mix_Chunk *c = chunk(source))
-        Mix_PlayChannel(kCurrentChannel, c, loop ? -1 : 0);
-}
-
-void SdlSoundBackend::stopSound()
-{
-    if (m_open)
-        Mix_HaltChannel(kCurrentChannel);
-}
-
-void SdlSoundBackend::playEffect(const QString &source)
-{
-    if (!ensureOpen())
-        return;
-    if (Mix_Chunk *c = chunk(source))
-        Mix_PlayChannel(-1, c, 0);
-}
-
-void SdlSoundBackend::freeMusic()
-{
-    if (m_music) {
-        Mix_FreeMusic(m_music);
-        m_music = nullptr;
     }
 }
 
-void SdlSoundBackend::playMusic(const QString &file, std::function<void()> onFinished)
+int SdlSoundBackend::startStream(const QString &file, std::function<void()> ended)
 {
-    if (!ensureOpen())
-        return;
-    stopMusic();
-    m_music = Mix_LoadMUS(QFile::encodeName(file).constData());
-    if (!m_music) {
+    haltStream();
+    m_stream = Mix_LoadMUS(QFile::encodeName(file).constData());
+    if (!m_stream) {
         qCWarning(lcSound) << "cannot open" << file << SDL_GetError();
-        return;
+        return 0;
     }
-    g_playingGeneration = g_musicGeneration.load();
-    g_onFinished = std::move(onFinished);
-    Mix_PlayMusic(m_music, 0);
+    m_streamId = m_nextId++;
+    m_streamEnded = std::move(ended);
+    g_streamId = m_streamId;
+    if (Mix_PlayMusic(m_stream, 0) != 0) {
+        qCWarning(lcSound) << "cannot play" << file << SDL_GetError();
+        haltStream();
+        return 0;
+    }
+    return m_streamId;
 }
 
-void SdlSoundBackend::stopMusic()
+void SdlSoundBackend::haltStream()
 {
+    g_streamId = 0;
+    m_streamId = 0;
+    m_streamEnded = nullptr;
+    if (m_open)
+        Mix_HaltMusic();
+    if (m_stream) {
+        Mix_FreeMusic(m_stream);
+        m_stream = nullptr;
+    }
+}
+
+void SdlSoundBackend::streamEnded(int id)
+{
+    if (id != m_streamId)
+        return;
+    auto ended = std::move(m_streamEnded);
+    haltStream();
+    if (ended)
+        ended();
+}
+
+void SdlSoundBackend::stop(int id)
+{
+    if (id <= 0 || !m_open)
+        return;
+    if (id == m_streamId) {
+        haltStream();
+        return;
+    }
+    for (std::size_t c = 0; c < m_slots.size(); ++c) {
+        if (m_slots[c].id == id) {
+            release(int(c));
+            return;
+        }
+    }
+}
+
+void SdlSoundBackend::setVolume(SoundChannel channel, double level)
+{
+    m_levels[std::size_t(channel)] = level;
     if (!m_open)
         return;
-    // A halt also calls the finished hook; the new generation makes that call stale.
-    ++g_musicGeneration;
-    g_onFinished = nullptr;
-    Mix_HaltMusic();
-    freeMusic();
-}
-
-bool SdlSoundBackend::isMusicPlaying() const
-{
-    return m_open && Mix_PlayingMusic();
+    switch (channel) {
+    case SoundChannel::Announcement: Mix_VolumeMusic(volumeOf(level)); break;
+    case SoundChannel::Music:
+        for (int c = 0; c < kMusicChannels; ++c)
+            Mix_Volume(c, volumeOf(level));
+        break;
+    case SoundChannel::Effect:
+        for (int c = kMusicChannels; c < int(m_slots.size()); ++c)
+            Mix_Volume(c, volumeOf(level));
+        break;
+    }
 }
 
 int SdlSoundBackend::lengthMs(const QString &file)

@@ -3,32 +3,57 @@
 
 #include <QHash>
 
+#include <array>
+
 struct Mix_Chunk;
 typedef struct _Mix_Music Mix_Music;
 
-// SDL2_mixer behind the sound interface. The audio device is opened at the first sound; when no device
-// opens, SDL's dummy driver stands in, so the program never fails for lack of sound.
+// SDL2_mixer under the mixer: announcements on SDL_mixer's music stream (files of any length, played by name),
+// the music and the effects on two groups of its sample channels (decoded whole, from a resource or a file).
+// The audio device is opened at the first sound; when no device opens, SDL's dummy driver stands in, so the
+// program never fails for lack of sound.
 class SdlSoundBackend : public SoundBackend
 {
 public:
     SdlSoundBackend();
     ~SdlSoundBackend() override;
 
-    void playSound(const QString &source, bool loop) override;
-    void stopSound() override;
-    void playEffect(const QString &source) override;
-    void playMusic(const QString &file, std::function<void()> onFinished) override;
-    void stopMusic() override;
-    bool isMusicPlaying() const override;
+    int start(SoundChannel channel, const QString &source, bool loop, std::function<void()> ended) override;
+    void stop(int id) override;
+    void setVolume(SoundChannel channel, double level) override;
     int lengthMs(const QString &file) override;
 
+    // Called on the GUI thread with the news from SDL's audio thread.
+    void channelEnded(int id);
+    void streamEnded(int id);
+
+    static constexpr int kMusicChannels = 8;
+    static constexpr int kEffectChannels = 24;
+
 private:
+    struct Slot
+    {
+        int id = 0;
+        Mix_Chunk *owned = nullptr; // decoded from a file for this play; freed when it is over
+        std::function<void()> ended;
+        quint64 startedAt = 0;
+    };
+
     bool ensureOpen();
-    Mix_Chunk *chunk(const QString &source);
-    void freeMusic();
+    Mix_Chunk *load(const QString &source, bool *owned);
+    int startChunk(SoundChannel channel, const QString &source, bool loop, std::function<void()> ended);
+    int startStream(const QString &file, std::function<void()> ended);
+    void release(int channel);
+    void haltStream();
 
     bool m_tried = false;
     bool m_open = false;
-    QHash<QString, Mix_Chunk *> m_chunks;
-    Mix_Music *m_music = nullptr;
+    int m_nextId = 1;
+    quint64 m_starts = 0;
+    QHash<QString, Mix_Chunk *> m_resources;
+    std::array<Slot, kMusicChannels + kEffectChannels> m_slots;
+    std::array<double, 3> m_levels{1.0, 1.0, 1.0};
+    Mix_Music *m_stream = nullptr;
+    int m_streamId = 0;
+    std::function<void()> m_streamEnded;
 };

@@ -15,7 +15,7 @@
 #include "draws/game/PrizeQuantity.h"
 #include "draws/game/SoundFolder.h"
 #include "platform/Random.h"
-#include "platform/Sound.h"
+#include "platform/SoundPlayer.h"
 #include "platform/TimeScale.h"
 #include "records/DailyDrawLog.h"
 #include "records/WinnersList.h"
@@ -257,7 +257,7 @@ void DiceDrawScreen::throwDice()
         die->setAnimation(m_rollingFrames, delays);
     placeDice();
     if (const QString rattle = soundFile(rollingSound()); !rattle.isEmpty())
-        Sound::play(rattle, true);
+        sound().play(rattle, true);
     stage()->playAnimation(m_dice[0], G::kFirstDiePlays);
     stage()->playAnimation(m_dice[1], 0);
     stage()->playAnimation(m_dice[2], 0);
@@ -329,7 +329,7 @@ void DiceDrawScreen::onAnimationFinished(int id)
     showFaces(faces);
     m_thrown = DiceRules::thrownText(faces);
 
-    Sound::stop();
+    sound().stop();
     if (!growPopup())
         return; // closed meanwhile
     showPopupPicture();
@@ -361,7 +361,7 @@ void DiceDrawScreen::onAnimationFinished(int id)
         break;
     }
     case DiceRules::Outcome::NoWin:
-        soundFolder().play(noWinSound());
+        sound().play(soundFile(noWinSound()));
         m_message->setText(QStringLiteral("很遗憾这次没中奖,下次努力!"));
         emit resultShown();
         break;
@@ -370,7 +370,7 @@ void DiceDrawScreen::onAnimationFinished(int id)
 
 void DiceDrawScreen::win(int prize)
 {
-    soundFolder().play(winSound());
+    sound().play(soundFile(winSound()));
     const QString name = m_panel->nameBox(prize)->text();
     // One line, shortened to the band; the winners list gets the whole name.
     QString shown = QStringLiteral("恭喜获得 ") + name;
@@ -408,5 +408,5 @@ void DiceDrawScreen::reset()
 void DiceDrawScreen::onClosing()
 {
     m_stripTimer->stop();
-    Sound::stop();
+    sound().stop();
 }

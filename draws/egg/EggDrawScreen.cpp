@@ -10,6 +10,7 @@
 #include "draws/game/PrizeQuantity.h"
 #include "draws/game/SoundFolder.h"
 #include "draws/game/WinPanel.h"
+#include "platform/SoundPlayer.h"
 #include "platform/Random.h"
 #include "records/DailyDrawLog.h"
 #include "records/WinnersList.h"
@@ -211,7 +212,7 @@ void EggDrawScreen::smash(int egg)
     // From here on the smash is under way: a second click during the wait below smashes nothing.
     m_smashing = true;
     m_phase = Phase::Done;
-    soundFolder().play(kCrack);
+    sound().effect(soundFile(kCrack));
     const bool randomRule = m_rules.winRule() != 2;
     if (randomRule)
         DailyDrawLog::bumpDailyCount(appState().runDirectory(), DailyDrawLog::eggLogName(), DailyCounter::Plays);
@@ -236,7 +237,7 @@ void EggDrawScreen::smash(int egg)
         m_result = stage()->createSprite(*m_prizeTemplate, result.x(), result.y());
         if (!wait(700))
             return;
-        soundFolder().play(kFanfare);
+        sound().play(soundFile(kFanfare));
     } else {
         const int lift = egg == 1 && randomRule ? 4 : 0;
         m_result = stage()->createSprite(*m_noPrizeTemplate, result.x(), result.y() + lift);

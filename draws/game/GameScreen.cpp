@@ -5,7 +5,8 @@
 #include "draws/game/DesignLayout.h"
 #include "draws/game/SoundFolder.h"
 #include "platform/Dialogs.h"
-#include "platform/Sound.h"
+#include "platform/Sequence.h"
+#include "platform/SoundPlayer.h"
 #include "platform/Wait.h"
 
 #include <QCloseEvent>
@@ -40,12 +41,18 @@ GameScreen::GameScreen(AppState &state, const QString &formName, const QString &
     m_stage->setGeometry(m_surface->rect());
     m_stage->setDesignSize(QSize(kDesignWidth, kDesignHeight));
     m_layout = new DesignLayout(m_stage, this);
+    m_player = new SoundPlayer(this);
+    m_sequences = new SequenceScope(this);
 }
 
 GameScreen::~GameScreen()
 {
     if (!m_closed)
         finishClosing(false);
+    // A screen deleted with a sequence still suspended ends it here; the sequence sees the scope closed and
+    // touches nothing.
+    delete m_sequences;
+    m_sequences = nullptr;
 }
 
 QString GameScreen::soundFile(const QString &name) const
@@ -100,6 +107,7 @@ void GameScreen::resizeEvent(QResizeEvent *event)
 
 void GameScreen::closeEvent(QCloseEvent *event)
 {
+    m_sequences->close();
     if (m_running > 0) {
         // A handler is still waiting: hide now, let it unwind, and close for good once it has.
         m_closing = true;
@@ -107,8 +115,16 @@ void GameScreen::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    finishClosing(false); // accepted: the window deletes itself
-    event->accept();
+    finishClosing(false);
+    if (m_sequences->running() > 0) {
+        // Sequences end on the next turn of the event loop: hidden now, deleted once they have.
+        hide();
+        event->ignore();
+        if (testAttribute(Qt::WA_DeleteOnClose))
+            connect(m_sequences, &SequenceScope::allEnded, this, &QObject::deleteLater, Qt::UniqueConnection);
+        return;
+    }
+    event->accept(); // the window deletes itself
 }
 
 void GameScreen::finishClosing(bool deleteAfter)
@@ -118,7 +134,7 @@ void GameScreen::finishClosing(bool deleteAfter)
     m_closed = true;
     m_closing = true;
     m_stage->unwatchKeys();
-    Sound::stopMusic();
+    m_player->stopAll();
     m_sounds->remove();
     onClosing();
     m_state.setDrawMode(0);

@@ -18,7 +18,9 @@
 class AnimationStage;
 class AppState;
 class DesignLayout;
+class SequenceScope;
 class SoundFolder;
+class SoundPlayer;
 
 class GameScreen : public QWidget
 {
@@ -38,6 +40,11 @@ public:
     AnimationStage *stage() const { return m_stage; }
     DesignLayout *designLayout() const { return m_layout; }
     SoundFolder &soundFolder() const { return *m_sounds; }
+    // The screen's sounds; closing the screen stops them and nothing else.
+    SoundPlayer &sound() const { return *m_player; }
+    // The screen's sequences: closing the screen ends them at their next step, and the screen is deleted only
+    // once they have ended.
+    SequenceScope &sequences() const { return *m_sequences; }
     // Where a recording of the screen was written; empty when it was not, or once the screen has closed.
     QString soundFile(const QString &name) const;
     bool isClosing() const { return m_closing; }
@@ -70,6 +77,8 @@ private:
     AnimationStage *m_stage = nullptr;
     DesignLayout *m_layout = nullptr;
     std::unique_ptr<SoundFolder> m_sounds;
+    SoundPlayer *m_player = nullptr;
+    SequenceScope *m_sequences = nullptr;
     int m_running = 0;
     bool m_closing = false;
     bool m_closed = false;

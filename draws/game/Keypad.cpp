@@ -3,7 +3,7 @@
 #include "draws/game/KeypadKey.h"
 #include "draws/game/NumberBlock.h"
 #include "platform/Dialogs.h"
-#include "platform/Sound.h"
+#include "platform/SoundPlayer.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -82,6 +82,7 @@ KeypadConfig KeypadConfig::poker()
 Keypad::Keypad(QWidget *host, KeypadConfig config, QObject *parent)
     : QObject(parent ? parent : host), m_host(host), m_config(std::move(config))
 {
+    m_sound = new SoundPlayer(this);
     if (!m_config.backdrop.isNull()) {
         m_backdrop = new QLabel(host);
         m_backdrop->setObjectName(QStringLiteral("keypadBackdrop"));
@@ -212,7 +213,7 @@ void Keypad::pressDigit(int digit)
         return;
     m_edit->setText(m_edit->text() + QString::number(digit));
     // An effect, so a screen's own current sound is not cut off by a key.
-    Sound::effect(digitSound(digit));
+    m_sound->effect(digitSound(digit));
 }
 
 void Keypad::pressBackspace()

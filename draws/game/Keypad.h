@@ -16,6 +16,7 @@
 #include <functional>
 
 class KeypadKey;
+class SoundPlayer;
 class QLabel;
 class QLineEdit;
 class QWidget;
@@ -139,4 +140,5 @@ private:
     KeypadKey *m_enter = nullptr;
     QLineEdit *m_edit = nullptr;
     QLabel *m_backdrop = nullptr;
+    SoundPlayer *m_sound = nullptr;
 };

@@ -32,12 +32,6 @@ QString SoundFolder::file(const QString &name) const
     return QFileInfo::exists(path) ? path : QString();
 }
 
-void SoundFolder::play(const QString &name) const
-{
-    if (const QString path = file(name); !path.isEmpty())
-        Sound::playMusic(path);
-}
-
 QString SoundFolder::path() const
 {
     return m_dir ? m_dir->path() : QString();

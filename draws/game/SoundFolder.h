@@ -25,8 +25,6 @@ public:
     bool write(const QString &resource, const QString &name);
     // The full path of a recording written here; empty when there is none (never written, or removed).
     QString file(const QString &name) const;
-    // Plays a recording written here as the music sound, once; nothing when there is none.
-    void play(const QString &name) const;
     // The folder; empty once removed.
     QString path() const;
     // Removes the folder and every file in it.

@@ -11,7 +11,7 @@
 #include "platform/Dialogs.h"
 #include "formats/Gbk.h"
 #include "platform/Random.h"
-#include "platform/Sound.h"
+#include "platform/SoundPlayer.h"
 #include "formats/TextFile.h"
 #include "platform/TimeScale.h"
 #include "platform/Wait.h"
@@ -102,6 +102,7 @@ NumberDrawScreen::NumberDrawScreen(AppState &state, NumberPanel *panel, WinnersL
     });
 
     m_timer = new QTimer(this);
+    m_sound = new SoundPlayer(this);
     m_timer->setObjectName(QStringLiteral("时钟1"));
     connect(m_timer, &QTimer::timeout, this, &NumberDrawScreen::onTick);
     m_timer->start(TimeScale::scaledPeriod(100));
@@ -535,7 +536,7 @@ void NumberDrawScreen::stopDraw(const QString &line)
     m_state.setDrawMode(0);
     m_banner->setText(line);
     if (m_soundStarted && !muted())
-        Sound::stop();
+        m_sound->stop();
 }
 
 void NumberDrawScreen::finish()
@@ -570,7 +571,7 @@ void NumberDrawScreen::play(const QString &sound, bool loop)
     if (muted() || m_closing)
         return;
     m_soundStarted = true;
-    Sound::play(sound, loop);
+    m_sound->play(sound, loop);
 }
 
 void NumberDrawScreen::keyPressEvent(QKeyEvent *event)
@@ -684,7 +685,7 @@ void NumberDrawScreen::closeEvent(QCloseEvent *event)
     m_timer->stop();
     releaseFiles();
     if (m_soundStarted && !muted())
-        Sound::stop();
+        m_sound->stop();
     // A draw that stopped or ended has reset the mode already; a confirmation made since is kept.
     if (m_phase == Phase::Waiting || m_phase == Phase::Drawing)
         m_state.setDrawMode(0);

@@ -39,6 +39,8 @@ class WinnersList;
 // winners list and the console to bring back on F12. Every wait of the draw stops once the screen is
 // closing: the draw unwinds without touching anything more, and the screen deletes itself only after the
 // draw has returned.
+class SoundPlayer;
+
 class NumberDrawScreen : public QWidget
 {
     Q_OBJECT
@@ -129,6 +131,7 @@ private:
     SeedCommitmentLabel *m_commitment = nullptr;
     ClockDisplay *m_clock = nullptr;
     QTimer *m_timer = nullptr;
+    SoundPlayer *m_sound = nullptr;
 
     QPixmap m_waitingBackground;
     QPixmap m_drawBackground;

@@ -16,7 +16,7 @@
 #include "formats/Gbk.h"
 #include "formats/Picture.h"
 #include "platform/Random.h"
-#include "platform/Sound.h"
+#include "platform/SoundPlayer.h"
 #include "formats/SpreadsheetFile.h"
 #include "formats/TextFile.h"
 #include "platform/TimeScale.h"
@@ -50,7 +50,7 @@ QImage picture(const QString &name)
     return QImage(QStringLiteral(":/pictures/photo/%1.png").arg(name));
 }
 
-QString sound(const QString &name)
+QString soundPath(const QString &name)
 {
     return QStringLiteral(":/sounds/photo/%1.wav").arg(name);
 }
@@ -404,7 +404,7 @@ void PhotoSignInScreen::signIn()
                          MessageIcon::Error);
         return;
     }
-    Sound::play(sound(QStringLiteral("shutter")));
+    sound().effect(soundPath(QStringLiteral("shutter")));
     m_captured->show();
     m_captured->raise();
     if (!wait(800))
@@ -595,7 +595,7 @@ void PhotoSignInScreen::runDraw()
     // The draw runs once: the start button stays disabled from here on.
     m_phase = Phase::Drawing;
     m_startButton->setEnabled(false);
-    Sound::play(sound(QStringLiteral("draw_music")), true);
+    sound().play(soundPath(QStringLiteral("draw_music")), true);
 
     QList<int> pool;
     const int records = m_db->count();
@@ -653,7 +653,7 @@ void PhotoSignInScreen::runDraw()
                 return;
             m_rolling = true;
             m_banner->setText(banner);
-            Sound::play(sound(QStringLiteral("draw_music")), true);
+            sound().play(soundPath(QStringLiteral("draw_music")), true);
             m_rollTimer->start(TimeScale::scaledPeriod(5000));
         }
     }
@@ -683,7 +683,7 @@ void PhotoSignInScreen::finishDraw()
     m_record.finish();
     m_rollTimer->stop();
     m_banner->setText(QStringLiteral("奖项已经全部抽取完毕,请到总台领奖"));
-    Sound::play(sound(QStringLiteral("closing")));
+    sound().play(soundPath(QStringLiteral("closing")));
     if (!wait(2000))
         return;
     close();
@@ -694,11 +694,11 @@ bool PhotoSignInScreen::announceNumber(const QString &text)
     for (const QChar c : text) {
         const char16_t u = c.unicode();
         if ((u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9'))
-            Sound::play(QStringLiteral(":/sounds/number/say_%1.wav").arg(c));
+            sound().play(QStringLiteral(":/sounds/number/say_%1.wav").arg(c));
         if (!wait(300))
             return false;
     }
-    Sound::play(QStringLiteral(":/sounds/number/say_end.wav"));
+    sound().play(QStringLiteral(":/sounds/number/say_end.wav"));
     return true;
 }
 
@@ -772,7 +772,7 @@ void PhotoSignInScreen::onClosing()
         m_record.abandon();
     if (m_capture)
         m_capture->disconnectSource();
-    Sound::stop();
+    sound().stop();
     // Only the photo table: the winners database is not this screen's.
     if (m_db)
         m_db->close();

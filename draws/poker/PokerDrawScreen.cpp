@@ -12,7 +12,7 @@
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Random.h"
-#include "platform/Sound.h"
+#include "platform/SoundPlayer.h"
 #include "platform/TimeScale.h"
 #include "records/DailyDrawLog.h"
 #include "records/WinnersList.h"
@@ -230,7 +230,7 @@ void PokerDrawScreen::spin()
     m_spinButton->setEnabled(false);
     m_phase = Phase::Spinning;
     tell(QString());
-    Sound::play(kSpinSound, true);
+    sound().play(kSpinSound, true);
 }
 
 void PokerDrawScreen::onPointerStopped(int id)
@@ -244,13 +244,13 @@ void PokerDrawScreen::onPointerStopped(int id)
     if (m_phase == Phase::Spinning) {
         showCard();
     } else if (m_phase == Phase::Ended) {
-        Sound::stop();
+        sound().stop();
     }
 }
 
 void PokerDrawScreen::showCard()
 {
-    Sound::stop();
+    sound().stop();
     const StageModel &model = stage()->model();
     m_current = PokerRules::cardAt(model.spriteAngle(m_rankPointer), model.spriteAngle(m_suitPointer));
     const QImage face(cardPicture(m_current));
@@ -403,7 +403,7 @@ void PokerDrawScreen::onClosing()
 {
     m_powerTimer->stop();
     m_countdownTimer->stop();
-    Sound::stop();
+    sound().stop();
 }
 
 bool PokerDrawScreen::eventFilter(QObject *watched, QEvent *event)

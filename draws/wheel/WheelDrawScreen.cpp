@@ -11,6 +11,7 @@
 #include "draws/game/WinPanel.h"
 #include "draws/wheel/WheelPanel.h"
 #include "draws/wheel/WheelPrizeLabels.h"
+#include "platform/SoundPlayer.h"
 #include "platform/Random.h"
 #include "platform/TimeScale.h"
 #include "records/DailyDrawLog.h"
@@ -317,7 +318,7 @@ void WheelDrawScreen::showPrizeName(const QString &name)
 void WheelDrawScreen::presentWin(const QString &name)
 {
     showPrizeName(name);
-    soundFolder().play(kFanfare);
+    sound().play(soundFile(kFanfare));
     m_noPrizePanel->hide();
     m_winPanel->showAt(kResultCorner);
     m_keypad->show();
@@ -328,7 +329,7 @@ void WheelDrawScreen::presentWin(const QString &name)
     countDay(DailyCounter::Wins);
     if (!wait(2000))
         return;
-    soundFolder().play(kAskPhone);
+    sound().play(soundFile(kAskPhone));
 }
 
 void WheelDrawScreen::showNoPrize()

@@ -222,7 +222,7 @@ TEST_F(DiceScreen, ResultPopupGrowsToItsFullSizeWithTheThrownFaces)
     EXPECT_EQ(AlphaPicture::imageOf(screen->findChild<QWidget *>(QStringLiteral("图片框2"))).pixel(40, 40),
               large4.convertToFormat(QImage::Format_ARGB32_Premultiplied).pixel(40, 40));
     EXPECT_EQ(message(screen), QStringLiteral("很遗憾这次没中奖,下次努力!"));
-    EXPECT_EQ(sounds.log.last(), QStringLiteral("music:") + screen->soundFile(DiceDrawScreen::noWinSound()));
+    EXPECT_EQ(sounds.log.last(), QStringLiteral("play:") + screen->soundFile(DiceDrawScreen::noWinSound()));
     EXPECT_FALSE(screen->keypad()->isShown());
     for (int prize = 1; prize <= 3; ++prize)
         EXPECT_EQ(panel->quantityBox(prize)->text(), QStringLiteral("2"));
@@ -270,7 +270,7 @@ TEST_F(DiceScreen, ThrowsWinTheFirstMatchingArrangement)
             EXPECT_EQ(panel->quantityBox(prize)->text(), prize == c.prize ? QStringLiteral("1") : QStringLiteral("2"));
         EXPECT_TRUE(screen->keypad()->isShown());
         EXPECT_TRUE(screen->stage()->model().isSpriteVisible(screen->backdropSprite()));
-        EXPECT_TRUE(sounds.log.contains(QStringLiteral("music:") + screen->soundFile(DiceDrawScreen::winSound())));
+        EXPECT_TRUE(sounds.log.contains(QStringLiteral("play:") + screen->soundFile(DiceDrawScreen::winSound())));
         EXPECT_EQ(count(DailyCounter::Wins), 1);
         screen->close();
         QCoreApplication::processEvents();
@@ -294,7 +294,7 @@ TEST_F(DiceScreen, UsedUpPrizeOffersARethrowAndResetsByItself)
     EXPECT_EQ(screen->wonClass(), 0);
     EXPECT_EQ(count(DailyCounter::Wins), 0);
     EXPECT_EQ(count(DailyCounter::Plays), 1);
-    EXPECT_TRUE(sounds.log.filter(QStringLiteral("music:")).isEmpty());
+    EXPECT_TRUE(sounds.log.filter(QStringLiteral("play:")).isEmpty());
     // The reset ran by itself: ready for the participant's next throw.
     EXPECT_EQ(screen->phase(), Phase::Ready);
     EXPECT_TRUE(screen->popup()->isHidden());

@@ -18,8 +18,10 @@ protected:
     QStringList soundsPlayed() const
     {
         QStringList out;
-        for (const QString &entry : sounds.log)
-            out << entry.section(QLatin1Char('/'), -1);
+        for (const QString &entry : sounds.log) {
+            if (entry.startsWith(QLatin1String("play:")) || entry.startsWith(QLatin1String("loop:")))
+                out << entry.section(QLatin1Char('/'), -1);
+        }
         return out;
     }
 };
@@ -236,6 +238,8 @@ TEST_F(NumberDrawScreenTest, ReadsOnlyDigitsAndCapitalsAloud)
 TEST_F(NumberDrawScreenTest, ClosingMidDrawEndsTheDrawAtOnce)
 {
     confirmWithPool(phoneNumbers(20));
+    // Sounds play until stopped, so that the close can be seen to stop them.
+    sounds.setEndsAtOnce(SoundChannel::Music, false);
     openScreenAtDrawMinute();
     QObject::connect(winners, &WinnersList::rowAppended, screen.data(), [&](int row) {
         if (row == 2)
@@ -248,6 +252,7 @@ TEST_F(NumberDrawScreenTest, ClosingMidDrawEndsTheDrawAtOnce)
     const QStringList played = soundsPlayed();
     EXPECT_EQ(played.count("closing.wav"), 0);
     EXPECT_EQ(sounds.log.last(), "stop");
+    EXPECT_TRUE(sounds.playing(SoundChannel::Music).isEmpty());
 }
 
 TEST_F(NumberDrawScreenTest, ClosingDuringTheRollOrTheDrawTimeSound)

@@ -47,7 +47,7 @@ TEST_F(PhotoSignIn, SignInStoresTheLatestCameraFrameAsABmp)
     EXPECT_EQ(photo.size(), QSize(640, 480));
     EXPECT_EQ(SyntheticCameraSource::frameNumberOf(photo), atPress);
     EXPECT_GE(atPress, 3);
-    EXPECT_TRUE(sounds.log.contains(QStringLiteral("play::/sounds/photo/shutter.wav")));
+    EXPECT_TRUE(sounds.log.contains(QStringLiteral("effect::/sounds/photo/shutter.wav")));
     // After the confirmation the desk is ready for the next guest.
     EXPECT_TRUE(control<QLabel>(QStringLiteral("透明标签2"))->isHidden());
     EXPECT_TRUE(control<PhotoFrame>(QStringLiteral("图片框1"))->isEmpty());

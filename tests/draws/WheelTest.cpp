@@ -325,8 +325,8 @@ TEST_F(WheelScreen, WinShowsTheNameShortenedAndRecordsItWhole)
     EXPECT_TRUE(label->text().endsWith(QChar(0x2026)));
     EXPECT_LT(label->text().size(), 30);
     EXPECT_EQ(DailyDrawLog::dailyCount(dir.path(), DailyDrawLog::wheelLogName(1), DailyCounter::Wins), 1);
-    EXPECT_TRUE(sounds.log.contains(QStringLiteral("music:") + screen->soundFile(QStringLiteral("Winning.mp3"))));
-    EXPECT_TRUE(sounds.log.contains(QStringLiteral("music:") + screen->soundFile(QStringLiteral("inputphone.mp3"))));
+    EXPECT_TRUE(sounds.log.contains(QStringLiteral("play:") + screen->soundFile(QStringLiteral("Winning.mp3"))));
+    EXPECT_TRUE(sounds.log.contains(QStringLiteral("play:") + screen->soundFile(QStringLiteral("inputphone.mp3"))));
 
     for (QChar c : QStringLiteral("13800138000"))
         screen->keypad()->pressDigit(c.digitValue());

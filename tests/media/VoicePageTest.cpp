@@ -61,7 +61,11 @@ protected:
         IniFile::write(state->settingsFile(), QStringLiteral("语音目录"), QStringLiteral("目录"), voiceDir);
         state->setVoiceDirectory(voiceDir);
         click(QStringLiteral("导航头3"));
+        settle();
     }
+
+    // Lets the page's sequences (a listing, a voice) run to their end.
+    void settle() { ASSERT_TRUE(QTest::qWaitFor([this] { return !page->isBusy(); }, 5000)); }
 
     QStringList column(QTreeWidget *list, int c)
     {
@@ -105,10 +109,11 @@ protected:
     {
         Clock::setNow(QDateTime(date, QTime(hour, minute, second)));
         page->onScheduleTick();
+        settle();
     }
 
-    QStringList musicPlayed() const { return sounds.log.filter(QStringLiteral("music:")); }
-    QString music(const QString &file) const { return QStringLiteral("music:") + voiceDir + QLatin1Char('/') + file; }
+    QStringList voicesPlayed() const { return sounds.log.filter(QStringLiteral("voice:")); }
+    QString voice(const QString &file) const { return QStringLiteral("voice:") + voiceDir + QLatin1Char('/') + file; }
 
     QString voiceDir;
     std::unique_ptr<AppState> state;
@@ -132,6 +137,7 @@ TEST_F(VoicePageTest, WithoutAFolderTheHeadOffersTheFolderButtonAndTheChoiceIsSt
     ASSERT_TRUE(QDir(voiceDir).mkdir(QStringLiteral("子目录")));
     dialogs.queueFiles({voiceDir});
     QTest::mouseClick(button, Qt::LeftButton);
+    settle();
 
     ASSERT_EQ(dialogs.fileRequests.size(), 1);
     EXPECT_EQ(dialogs.fileRequests[0].title, QStringLiteral("选定语音文件所在目录"));
@@ -150,6 +156,7 @@ TEST_F(VoicePageTest, CancelledBrowserKeepsTheFolderAndAFolderWithoutSoundsKeeps
 {
     start();
     click(QStringLiteral("导航头3"));
+    settle();
     QTest::mouseClick(child<QWidget>(QStringLiteral("打开语音文件夹按钮")), Qt::LeftButton);
     EXPECT_TRUE(state->voiceDirectory().isEmpty());
     EXPECT_TRUE(child<QWidget>(QStringLiteral("打开语音文件夹按钮"))->isVisible());
@@ -179,14 +186,14 @@ TEST_F(VoicePageTest, RepeatedModeMakesNineAndTenAndTwentyPastAndTheScheduleRuns
 
     // 9:00 is missed: when 9:10 fires, 9:00 leaves unplayed.
     tickAt(9, 5);
-    EXPECT_TRUE(musicPlayed().isEmpty());
+    EXPECT_TRUE(voicesPlayed().isEmpty());
     tickAt(9, 10, 42);
-    EXPECT_EQ(musicPlayed(), QStringList{music(QStringLiteral("提醒.mp3"))});
+    EXPECT_EQ(voicesPlayed(), QStringList{voice(QStringLiteral("提醒.mp3"))});
     EXPECT_EQ(column(page->playlist(), 1), QStringList{QStringLiteral("2026年12月15日9时20分")});
     EXPECT_TRUE(child<QTimer>(QStringLiteral("时钟2"))->isActive());
 
     tickAt(9, 20, 59);
-    EXPECT_EQ(musicPlayed().size(), 2);
+    EXPECT_EQ(voicesPlayed().size(), 2);
     EXPECT_EQ(page->playlist()->topLevelItemCount(), 0);
     EXPECT_FALSE(page->scheduleActive());
     EXPECT_FALSE(child<QTimer>(QStringLiteral("时钟2"))->isActive());
@@ -262,9 +269,9 @@ TEST_F(VoicePageTest, EntriesOfAnotherDayAndRowsAddedLaterInTheFutureStay)
     schedule(QStringLiteral("b.mp3"), kToday, 9, 10);
 
     tickAt(9, 0);
-    EXPECT_TRUE(musicPlayed().isEmpty());
+    EXPECT_TRUE(voicesPlayed().isEmpty());
     tickAt(9, 10);
-    EXPECT_EQ(musicPlayed(), QStringList{music(QStringLiteral("b.mp3"))});
+    EXPECT_EQ(voicesPlayed(), QStringList{voice(QStringLiteral("b.mp3"))});
     EXPECT_EQ(column(page->playlist(), 1),
               (QStringList{QStringLiteral("2026年12月15日9时30分"), QStringLiteral("2026年12月16日9时0分")}));
 }
@@ -281,50 +288,63 @@ TEST_F(VoicePageTest, AFileThatCannotBePlayedDoesNotBlockTheNextEntry)
     ASSERT_TRUE(QFile::remove(QDir(voiceDir).filePath(QStringLiteral("gone.mp3"))));
 
     tickAt(9, 0);
-    EXPECT_TRUE(musicPlayed().isEmpty());
+    EXPECT_TRUE(voicesPlayed().isEmpty());
     EXPECT_TRUE(child<QTimer>(QStringLiteral("时钟2"))->isActive());
     tickAt(9, 1);
-    EXPECT_EQ(musicPlayed(), QStringList{music(QStringLiteral("next.mp3"))});
+    EXPECT_EQ(voicesPlayed(), QStringList{voice(QStringLiteral("next.mp3"))});
 }
 
-TEST_F(VoicePageTest, TheWaitForAVoiceEndsOnStopOnPreviewAndWhenThePlayerStaysSilent)
+TEST_F(VoicePageTest, AVoiceSpeaksUntilTheMixerSaysItEndedOrStopOrAPreviewTakesIt)
 {
     addSound(QStringLiteral("a.mp3"), 60000);
+    addSound(QStringLiteral("b.mp3"), 60000);
     start();
     openVoicePage();
     schedule(QStringLiteral("a.mp3"), kToday, 9, 0);
     schedule(QStringLiteral("a.mp3"), kToday, 9, 1);
     schedule(QStringLiteral("a.mp3"), kToday, 9, 2);
     click(QStringLiteral("图形按钮6"));
-    sounds.musicEnds = false;
-    // Real time runs here, so that the wait can be seen: a minute-long voice that never reports its end.
-    TimeScale::setFactor(1.0);
-    QElapsedTimer elapsed;
+    // Voices now play until the test ends them, whatever time passes.
+    sounds.setEndsAtOnce(SoundChannel::Announcement, false);
+    auto speaking = [this] { return sounds.playing(SoundChannel::Announcement); };
 
-    QTimer::singleShot(30, page, [this] {
-        EXPECT_TRUE(page->isPlaying());
-        click(QStringLiteral("图形按钮7"));
-    });
-    elapsed.start();
-    tickAt(9, 0);
-    EXPECT_LT(elapsed.elapsed(), 5000);
+    Clock::setNow(QDateTime(kToday, QTime(9, 0)));
+    page->onScheduleTick();
+    QTest::qWait(20);
+    ASSERT_EQ(speaking().size(), 1);
+    EXPECT_TRUE(page->isPlaying());
+    EXPECT_FALSE(child<QTimer>(QStringLiteral("时钟2"))->isActive());
+    // The end comes from the mixer; then the tick runs again.
+    sounds.finish(speaking().first().id);
+    settle();
     EXPECT_FALSE(page->isPlaying());
-    EXPECT_FALSE(page->scheduleActive());
+    EXPECT_TRUE(child<QTimer>(QStringLiteral("时钟2"))->isActive());
 
-    click(QStringLiteral("图形按钮6"));
-    QTimer::singleShot(30, page, [this] { doubleClick(page->playlist(), 0, 40); });
-    elapsed.restart();
-    tickAt(9, 1);
-    EXPECT_LT(elapsed.elapsed(), 5000);
-    EXPECT_EQ(sounds.log.filter(QStringLiteral("music:")).size(), 3);
+    // A preview takes the announcement: the scheduled voice ends and the schedule goes on.
+    Clock::setNow(QDateTime(kToday, QTime(9, 1)));
+    page->onScheduleTick();
+    QTest::qWait(20);
+    EXPECT_TRUE(page->isPlaying());
+    doubleClick(page->playlist(), 0, 40);
+    settle();
+    EXPECT_EQ(speaking().size(), 1);
+    EXPECT_EQ(speaking().first().source, QDir(voiceDir).filePath(QStringLiteral("a.mp3")));
     EXPECT_TRUE(page->scheduleActive());
+    EXPECT_TRUE(child<QTimer>(QStringLiteral("时钟2"))->isActive());
+    sounds.finish(speaking().first().id);
 
-    // A silent player is given up after the voice's length and a grace.
-    TimeScale::setFactor(0.001);
-    sounds.log.clear();
-    tickAt(9, 2);
-    EXPECT_FALSE(page->isPlaying());
-    EXPECT_EQ(sounds.log, (QStringList{music(QStringLiteral("a.mp3")), QStringLiteral("stopMusic")}));
+    // Stop ends the voice and the schedule.
+    Clock::setNow(QDateTime(kToday, QTime(9, 2)));
+    page->onScheduleTick();
+    QTest::qWait(20);
+    EXPECT_TRUE(page->isPlaying());
+    click(QStringLiteral("图形按钮7"));
+    settle();
+    EXPECT_TRUE(speaking().isEmpty());
+    EXPECT_TRUE(sounds.log.contains(QStringLiteral("stopVoice")));
+    EXPECT_EQ(sounds.volume(SoundChannel::Music), 1.0);
+    EXPECT_FALSE(page->scheduleActive());
+    EXPECT_EQ(voicesPlayed().size(), 4);
 }
 
 TEST_F(VoicePageTest, RowsAreDeletedByRightClickAfterAskingAndByTheDeleteKey)
@@ -371,7 +391,7 @@ TEST_F(VoicePageTest, PreviewPlaysTheNameColumnAndTheTimePanelSitsBesideTheRow)
     openVoicePage();
     doubleClick(page->folderList(), 0, 40);
     doubleClick(page->playlist(), 0, 100);
-    EXPECT_EQ(musicPlayed(), QStringList{music(QStringLiteral("欢迎.wav"))});
+    EXPECT_EQ(voicesPlayed(), QStringList{voice(QStringLiteral("欢迎.wav"))});
     EXPECT_FALSE(page->timePanel()->isVisible());
 
     Clock::setNow(QDateTime(kToday, QTime(13, 47)));

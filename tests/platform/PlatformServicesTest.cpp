@@ -13,6 +13,7 @@
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QImageWriter>
+#include <QTest>
 #include <QTimer>
 #include <csignal>
 
@@ -136,13 +137,24 @@ TEST_F(PlatformServices, SdlSoundWorksWithTheSilentDriver)
     ASSERT_TRUE(Sound::exportResource(QStringLiteral(":/sounds/wheel/Winning.mp3"), mp3));
     EXPECT_GT(sdl.lengthMs(mp3), 100);
     EXPECT_EQ(sdl.lengthMs(path("missing.mp3")), -1);
-    sdl.playSound(QStringLiteral(":/sounds/keypad/digit1.wav"), false);
-    sdl.playEffect(QStringLiteral(":/sounds/keypad/digit2.wav"));
-    sdl.playSound(QStringLiteral(":/no/such/sound.wav"), true);
-    sdl.playMusic(mp3, [] {});
-    sdl.stopMusic();
-    sdl.stopSound();
-    EXPECT_FALSE(sdl.isMusicPlaying());
+    EXPECT_EQ(sdl.start(SoundChannel::Music, QStringLiteral(":/no/such/sound.wav"), true, {}), 0);
+
+    // The three channels play at once: an announcement (the MP3 streamed by name), the music (the same MP3
+    // decoded whole, in a loop) and an effect; the effect's end comes from the mixer, on this thread.
+    bool effectEnded = false, announcementEnded = false;
+    const int voice = sdl.start(SoundChannel::Announcement, mp3, false, [&] { announcementEnded = true; });
+    const int music = sdl.start(SoundChannel::Music, mp3, true, {});
+    const int effect = sdl.start(SoundChannel::Effect, QStringLiteral(":/sounds/keypad/digit2.wav"), false,
+                                 [&] { effectEnded = true; });
+    EXPECT_GT(voice, 0);
+    EXPECT_GT(music, 0);
+    EXPECT_GT(effect, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return effectEnded; }, 5000));
+    // Stopped sounds never report an end.
+    sdl.stop(voice);
+    sdl.stop(music);
+    QTest::qWait(50);
+    EXPECT_FALSE(announcementEnded);
 }
 
 } // namespace

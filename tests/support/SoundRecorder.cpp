@@ -7,7 +7,17 @@
 
 namespace {
 SoundBackend *g_current = nullptr;
+
+QString channelName(SoundChannel channel)
+{
+    switch (channel) {
+    case SoundChannel::Announcement: return QStringLiteral("voice");
+    case SoundChannel::Music: return QStringLiteral("music");
+    case SoundChannel::Effect: return QStringLiteral("effect");
+    }
+    return QString();
 }
+} // namespace
 
 SoundRecorder::SoundRecorder() : m_previous(g_current)
 {
@@ -21,37 +31,69 @@ SoundRecorder::~SoundRecorder()
     Sound::setBackend(m_previous);
 }
 
-void SoundRecorder::playSound(const QString &source, bool loop)
+int SoundRecorder::start(SoundChannel channel, const QString &source, bool loop, std::function<void()> ended)
 {
-    log << (loop ? QStringLiteral("loop:") : QStringLiteral("play:")) + source;
-}
-
-void SoundRecorder::stopSound()
-{
-    log << QStringLiteral("stop");
-}
-
-void SoundRecorder::playEffect(const QString &source)
-{
-    log << QStringLiteral("effect:") + source;
-}
-
-void SoundRecorder::playMusic(const QString &file, std::function<void()> onFinished)
-{
-    log << QStringLiteral("music:") + file;
-    const unsigned generation = ++m_generation;
-    if (onFinished && musicEnds) {
-        QTimer::singleShot(0, QCoreApplication::instance(), [this, generation, done = std::move(onFinished)] {
-            if (generation == m_generation && g_current == this)
-                done();
+    // As the device: what cannot be opened does not play.
+    if (!QFile::exists(source))
+        return 0;
+    switch (channel) {
+    case SoundChannel::Announcement: log << QStringLiteral("voice:") + source; break;
+    case SoundChannel::Music: log << (loop ? QStringLiteral("loop:") : QStringLiteral("play:")) + source; break;
+    case SoundChannel::Effect: log << QStringLiteral("effect:") + source; break;
+    }
+    const int id = m_nextId++;
+    m_playing.append(Entry{Playing{id, channel, source, loop}, loop ? nullptr : std::move(ended)});
+    if (!loop && m_endsAtOnce[std::size_t(channel)]) {
+        QTimer::singleShot(0, QCoreApplication::instance(), [this, id] {
+            if (g_current == this)
+                finish(id);
         });
+    }
+    return id;
+}
+
+void SoundRecorder::finish(int id)
+{
+    for (int i = 0; i < m_playing.size(); ++i) {
+        if (m_playing[i].playing.id == id) {
+            auto ended = std::move(m_playing[i].ended);
+            m_playing.removeAt(i);
+            if (ended)
+                ended();
+            return;
+        }
     }
 }
 
-void SoundRecorder::stopMusic()
+void SoundRecorder::stop(int id)
 {
-    ++m_generation;
-    log << QStringLiteral("stopMusic");
+    for (int i = 0; i < m_playing.size(); ++i) {
+        if (m_playing[i].playing.id != id)
+            continue;
+        switch (m_playing[i].playing.channel) {
+        case SoundChannel::Announcement: log << QStringLiteral("stopVoice"); break;
+        case SoundChannel::Music: log << QStringLiteral("stop"); break;
+        case SoundChannel::Effect: log << QStringLiteral("stopEffect"); break;
+        }
+        m_playing.removeAt(i);
+        return;
+    }
+}
+
+void SoundRecorder::setVolume(SoundChannel channel, double level)
+{
+    m_levels[std::size_t(channel)] = level;
+    log << QStringLiteral("volume:%1:%2").arg(channelName(channel)).arg(level);
+}
+
+QList<SoundRecorder::Playing> SoundRecorder::playing(SoundChannel channel) const
+{
+    QList<Playing> result;
+    for (const Entry &entry : m_playing) {
+        if (entry.playing.channel == channel)
+            result.append(entry.playing);
+    }
+    return result;
 }
 
 int SoundRecorder::lengthMs(const QString &file)

@@ -2,33 +2,57 @@
 #include "platform/Sound.h"
 
 #include <QHash>
+#include <QList>
 #include <QStringList>
 
-// Logs what would have played instead of playing it; a music file "ends" at once (on the next turn of
-// the event loop). Entries: "play:<src>", "loop:<src>", "stop", "effect:<src>", "music:<file>",
-// "stopMusic".
+#include <array>
+
+// Stands in for the mixer's device: logs what would have played instead of playing it, keeps what is playing on
+// each channel and the channels' levels. A sound that is not a loop ends on the next turn of the event loop,
+// unless its channel is held (setEndsAtOnce(channel, false)): then it plays until finish() or stop().
+// A source that does not exist does not play and is not logged. Log entries: music "play:<src>", "loop:<src>", its stop
+// "stop"; effects "effect:<src>", "stopEffect"; announcements "voice:<file>", "stopVoice"; levels
+// "volume:<channel>:<level>" (channel music, effect, voice).
 class SoundRecorder : public SoundBackend
 {
 public:
+    struct Playing
+    {
+        int id = 0;
+        SoundChannel channel = SoundChannel::Music;
+        QString source;
+        bool loop = false;
+    };
+
     SoundRecorder();
     ~SoundRecorder() override;
 
-    void playSound(const QString &source, bool loop) override;
-    void stopSound() override;
-    void playEffect(const QString &source) override;
-    void playMusic(const QString &file, std::function<void()> onFinished) override;
-    void stopMusic() override;
-    bool isMusicPlaying() const override { return false; }
+    int start(SoundChannel channel, const QString &source, bool loop, std::function<void()> ended) override;
+    void stop(int id) override;
+    void setVolume(SoundChannel channel, double level) override;
     int lengthMs(const QString &file) override;
+
+    // What plays now on a channel, oldest first.
+    QList<Playing> playing(SoundChannel channel) const;
+    double volume(SoundChannel channel) const { return m_levels[std::size_t(channel)]; }
+    void setEndsAtOnce(SoundChannel channel, bool endsAtOnce) { m_endsAtOnce[std::size_t(channel)] = endsAtOnce; }
+    // Ends a playing sound as if it had played to its end.
+    void finish(int id);
 
     QStringList log;
     // Length reported for every existing file (ms), unless lengthByName names the file.
     int reportedLength = 1000;
     QHash<QString, int> lengthByName;
-    // When false, music never ends by itself (a player that went silent).
-    bool musicEnds = true;
 
 private:
+    struct Entry
+    {
+        Playing playing;
+        std::function<void()> ended;
+    };
     SoundBackend *m_previous;
-    unsigned m_generation = 0;
+    int m_nextId = 1;
+    QList<Entry> m_playing;
+    std::array<double, 3> m_levels{1.0, 1.0, 1.0};
+    std::array<bool, 3> m_endsAtOnce{true, true, true};
 };

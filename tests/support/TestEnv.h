@@ -1,5 +1,6 @@
 #pragma once
 #include "ScriptedResponder.h"
+#include "QtPrinters.h"
 #include "SoundRecorder.h"
 
 #include "platform/Clock.h"
