@@ -263,7 +263,7 @@ void VoicePage::onPlaylistDoubleClick(const QPoint &viewportPos)
         hideTimePanel();
         preview(row->text(0));
     } else if (x >= 210 && x <= 498) {
-        m_timePanel->prepare(Clock::now().time());
+        m_timePanel->prepare(Clock::now());
         QWidget *host = m_timePanel->parentWidget();
         const int mouseY = m_playlist->viewport()->mapTo(host, viewportPos).y();
         const int top = std::clamp(mouseY - 16, 0, std::max(0, host->height() - VoiceTimePanel::kRepeatedHeight));

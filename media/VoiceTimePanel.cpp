@@ -98,10 +98,11 @@ QString VoiceTimePanel::playsText() const
     return m_plays->text();
 }
 
-void VoiceTimePanel::prepare(const QTime &time)
+void VoiceTimePanel::prepare(const QDateTime &now)
 {
-    m_hour->setCurrentIndex(time.hour());
-    m_minute->setCurrentIndex(time.minute());
+    m_date->setDate(now.date());
+    m_hour->setCurrentIndex(now.time().hour());
+    m_minute->setCurrentIndex(now.time().minute());
     setRepeated(false);
     m_interval->clear();
     m_plays->clear();

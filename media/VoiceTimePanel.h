@@ -1,4 +1,5 @@
 #pragma once
+#include <QDateTime>
 #include <QFrame>
 
 class QComboBox;
@@ -26,8 +27,9 @@ public:
     QString intervalText() const;
     QString playsText() const;
 
-    // Sets hour and minute, single mode, empty interval and count boxes.
-    void prepare(const QTime &time);
+    // Sets the date, hour and minute of `now`, single mode, empty interval and count boxes: the panel opens on
+    // the present day, also when the console has been running since yesterday.
+    void prepare(const QDateTime &now);
     void setRepeated(bool repeated);
 
 signals:

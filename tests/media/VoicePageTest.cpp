@@ -65,7 +65,10 @@ protected:
     }
 
     // Lets the page's sequences (a listing, a voice) run to their end.
-    void settle() { ASSERT_TRUE(QTest::qWaitFor([this] { return !page->isBusy(); }, 5000)); }
+    void settle()
+    {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !page->isBusy(); }, 5000));
+    }
 
     QStringList column(QTreeWidget *list, int c)
     {
@@ -345,6 +348,29 @@ TEST_F(VoicePageTest, AVoiceSpeaksUntilTheMixerSaysItEndedOrStopOrAPreviewTakesI
     EXPECT_EQ(sounds.volume(SoundChannel::Music), 1.0);
     EXPECT_FALSE(page->scheduleActive());
     EXPECT_EQ(voicesPlayed().size(), 4);
+}
+
+TEST_F(VoicePageTest, AfterMidnightTheTimePanelOpensOnTheNewDayAndItsEntryFires)
+{
+    // The console was started late in the evening and is still running after midnight.
+    Clock::setNow(QDateTime(kToday, QTime(23, 50)));
+    addSound(QStringLiteral("早安.mp3"));
+    start();
+    openVoicePage();
+    const QDate tomorrow = kToday.addDays(1);
+    Clock::setNow(QDateTime(tomorrow, QTime(0, 5)));
+    doubleClick(page->folderList(), 0, 40);
+    doubleClick(page->playlist(), 0, 300);
+    VoiceTimePanel *panel = page->timePanel();
+    ASSERT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->findChild<QDateEdit *>(QStringLiteral("日期框1"))->date(), tomorrow);
+    panel->findChild<QComboBox *>(QStringLiteral("分钟组合框"))->setCurrentIndex(10);
+    QTest::mouseClick(panel->findChild<QPushButton *>(QStringLiteral("按钮3")), Qt::LeftButton);
+    EXPECT_EQ(column(page->playlist(), 1), QStringList{QStringLiteral("2026年12月16日0时10分")});
+
+    click(QStringLiteral("图形按钮6"));
+    tickAt(0, 10, 0, tomorrow);
+    EXPECT_EQ(voicesPlayed(), QStringList{voice(QStringLiteral("早安.mp3"))});
 }
 
 TEST_F(VoicePageTest, RowsAreDeletedByRightClickAfterAskingAndByTheDeleteKey)
