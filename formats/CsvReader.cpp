@@ -21,10 +21,10 @@ bool standsAlone(char c)
     return u < 0x30 || (u >= 0x3A && u < 0x40);
 }
 
-template <typename Char> qsizetype firstLineEnd(const Char *data, qsizetype n)
+qsizetype firstLineEnd(QStringView text)
 {
     qsizetype end = 0;
-    while (end < n && data[end] != Char('\n') && data[end] != Char('\r'))
+    while (end < text.size() && text[end] != QLatin1Char('\n') && text[end] != QLatin1Char('\r'))
         ++end;
     return end;
 }
@@ -116,7 +116,7 @@ bool CsvReader::finish()
 
 CsvReader::Error CsvReader::readText(QStringView text, SheetTable &table, const Progress &progress)
 {
-    CsvReader reader(table, separatorOf(text.first(firstLineEnd(text.data(), text.size()))));
+    CsvReader reader(table, separatorOf(text.first(firstLineEnd(text))));
     const qsizetype n = text.size();
     for (qsizetype at = 0; at < n; at += kSlice) {
         if (progress && !progress(static_cast<int>(at * 1000 / n)))
@@ -131,12 +131,16 @@ CsvReader::Error CsvReader::readText(QStringView text, SheetTable &table, const 
     return Error::None;
 }
 
-CsvReader::Error CsvReader::readBytes(QByteArrayView bytes, SheetTable &table, const Progress &progress)
+CsvReader::Error CsvReader::readBytes(QByteArrayView bytes, SheetTable &table, const Progress &progress,
+                                      const std::function<void(qsizetype)> &consumed)
 {
-    QByteArrayView text = bytes.first(TextFile::textLength(bytes));
-    if (text.startsWith("\xEF\xBB\xBF"))
-        text = text.sliced(3);
+    const qsizetype offset = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    const QByteArrayView text = bytes.sliced(offset);
     const qsizetype n = text.size();
+    auto release = [&](qsizetype upTo) {
+        if (consumed)
+            consumed(offset + upTo);
+    };
     // Where each slice ends: after a byte that stands alone, so that no character is cut. A field runs on
     // to a separator or a line end, which stand alone: a slice's worth of bytes without one is a field far
     // beyond what a cell may hold.
@@ -150,42 +154,71 @@ CsvReader::Error CsvReader::readBytes(QByteArrayView bytes, SheetTable &table, c
         return cut == last ? -1 : cut - data + 1;
     };
 
-    // The encoding is decided on the whole text (the first tenth of the way): UTF-8 when all of it is.
-    bool utf8 = true;
-    for (qsizetype at = 0; at < n && utf8;) {
-        if (progress && !progress(static_cast<int>(at * 100 / n)))
-            return Error::Cancelled;
-        const qsizetype end = sliceEnd(at);
-        if (end < 0)
+    // The separator from the first line, which ends at a line end or the end of the text (a zero byte or
+    // 0x1A). The separators stand alone in either encoding, so the bytes tell; a comma ends the search.
+    bool comma = false;
+    bool tab = false;
+    bool semicolon = false;
+    for (qsizetype at = 0; at < n && !comma; at += kSlice) {
+        const QByteArrayView piece = text.sliced(at, std::min(kSlice, n - at));
+        const auto *end = std::find_if(piece.begin(), piece.end(),
+                                       [](char c) { return c == '\n' || c == '\r' || c == '\0' || c == '\x1A'; });
+        const QByteArrayView line = piece.first(end - piece.begin());
+        comma = line.contains(',');
+        tab = tab || line.contains('\t');
+        semicolon = semicolon || line.contains(';');
+        release(at + piece.size());
+        if (end != piece.end())
+            break;
+        // Two slices of a first line without any separator: its first field is far beyond a cell's bound,
+        // whichever separator the rest of the line would ask for.
+        if (at + piece.size() >= 2 * kSlice && !comma && !tab && !semicolon)
             return Error::TooLarge;
-        utf8 = text.sliced(at, end - at).isValidUtf8();
-        at = end;
     }
+    const QChar separator = comma       ? QLatin1Char(',')
+                            : tab       ? QLatin1Char('\t')
+                            : semicolon ? QLatin1Char(';')
+                                        : QLatin1Char(',');
 
-    // The separators stand alone in either encoding: the first line's bytes tell which one it is.
-    const QByteArrayView firstLine = text.first(firstLineEnd(text.data(), n));
-    const QChar separator = firstLine.contains(',')    ? QLatin1Char(',')
-                            : firstLine.contains('\t') ? QLatin1Char('\t')
-                            : firstLine.contains(';')  ? QLatin1Char(';')
-                                                       : QLatin1Char(',');
-    CsvReader reader(table, separator);
-    // A byte-order mark further on is a character of its field, as it is in the middle of the text.
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
-    for (qsizetype at = 0; at < n;) {
-        if (progress && !progress(static_cast<int>(100 + at * 900 / n)))
-            return Error::Cancelled;
-        const qsizetype end = sliceEnd(at);
-        if (end < 0)
+    // Nothing is looked at beyond the slice being read, so a file refused at its first bound is not read to
+    // its end. The text is taken as UTF-8 while it is valid UTF-8; a slice that is not sends the reading
+    // back to the start in GBK (the text as a whole is then not UTF-8).
+    const qint64 textLimit = table.textLimit();
+    for (const bool utf8 : {true, false}) {
+        table = SheetTable();
+        table.setTextLimit(textLimit);
+        CsvReader reader(table, separator);
+        // A byte-order mark further on is a character of its field, as it is in the middle of the text.
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+        bool valid = true;
+        for (qsizetype at = 0; at < n;) {
+            if (progress && !progress(static_cast<int>(at * 1000 / n)))
+                return Error::Cancelled;
+            const qsizetype end = sliceEnd(at);
+            if (end < 0)
+                return Error::TooLarge;
+            QByteArrayView slice = text.sliced(at, end - at);
+            // The text ends at its first zero byte or 0x1A.
+            const qsizetype length = TextFile::textLength(slice);
+            const bool last = length < slice.size();
+            slice = slice.first(length);
+            if (utf8 && !slice.isValidUtf8()) {
+                valid = false;
+                break;
+            }
+            const QString decoded = utf8 ? QString(decoder.decode(slice)) : Gbk::decode(slice.toByteArray());
+            if (!reader.feed(decoded))
+                return Error::TooLarge;
+            release(end);
+            at = last ? n : end;
+        }
+        if (!valid)
+            continue;
+        if (!reader.finish())
             return Error::TooLarge;
-        const QByteArrayView slice = text.sliced(at, end - at);
-        const QString decoded = utf8 ? QString(decoder.decode(slice)) : Gbk::decode(slice.toByteArray());
-        if (!reader.feed(decoded))
-            return Error::TooLarge;
-        at = end;
+        if (progress)
+            progress(1000);
+        return Error::None;
     }
-    if (!reader.finish())
-        return Error::TooLarge;
-    if (progress)
-        progress(1000);
     return Error::None;
 }

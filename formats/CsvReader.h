@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringView>
+#include <functional>
 
 class SheetTable;
 
@@ -33,8 +34,10 @@ public:
     static QChar separatorOf(QStringView firstLine);
 
     // A whole file's bytes: cut at its first zero byte or 0x1A, a UTF-8 byte-order mark dropped, UTF-8 when
-    // it is valid UTF-8 and GBK otherwise, decoded and read a slice at a time.
-    static Error readBytes(QByteArrayView bytes, SheetTable &table, const Progress &progress = {});
+    // it is valid UTF-8 and GBK otherwise, decoded and read a slice at a time. consumed(n) tells that the
+    // first n bytes are done with for now (a mapped file lets their pages go).
+    static Error readBytes(QByteArrayView bytes, SheetTable &table, const Progress &progress = {},
+                           const std::function<void(qsizetype)> &consumed = {});
     // Text already decoded.
     static Error readText(QStringView text, SheetTable &table, const Progress &progress = {});
 

@@ -34,6 +34,7 @@ public:
     // The text the table may hold in all, in characters (less when other text of the same import, such as
     // a workbook's shared strings, takes part of the bound).
     void setTextLimit(qint64 chars) { m_textLimit = chars; }
+    qint64 textLimit() const { return m_textLimit; }
     qint64 textSize() const { return m_text.size(); }
 
     int rowCount() const { return static_cast<int>(m_rowFirstCell.size()); }

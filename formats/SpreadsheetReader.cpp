@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -594,12 +596,21 @@ SpreadsheetReader::Error SpreadsheetReader::readCsv(const QString &path, SheetTa
         return Error::TooLarge;
     if (file.size() == 0)
         return Error::None;
-    // Mapped, not copied: the file is decoded and read a slice at a time.
-    const uchar *mapped = file.map(0, file.size());
-    if (mapped)
+    // Mapped, not copied: the file is decoded and read a slice at a time, and the pages read are let go as
+    // the reading moves on, so a file of hundreds of megabytes never sits in the program's memory.
+    const qsizetype size = static_cast<qsizetype>(file.size());
+    uchar *mapped = file.map(0, size);
+    if (mapped) {
+        const qsizetype page = sysconf(_SC_PAGESIZE);
+        qsizetype released = 0;
         return CsvReader::readBytes(
-            QByteArrayView(reinterpret_cast<const char *>(mapped), static_cast<qsizetype>(file.size())), table,
-            progress);
+            QByteArrayView(reinterpret_cast<const char *>(mapped), size), table, progress, [&](qsizetype upTo) {
+                const qsizetype end = upTo / page * page;
+                if (end > released &&
+                    madvise(mapped + released, static_cast<size_t>(end - released), MADV_DONTNEED) == 0)
+                    released = end;
+            });
+    }
     const QByteArray bytes = file.readAll();
     return CsvReader::readBytes(bytes, table, progress);
 }

@@ -409,22 +409,33 @@ TEST_F(SpreadsheetFiles, CraftedFilesStopAtTheirBound)
 
 // The CSV is decoded and read a slice at a time: characters of several bytes on either side of a cut, in
 // UTF-8 and in GBK, read as they would whole.
+// The CSV is decoded and read a slice at a time: characters of several bytes on either side of a cut, in
+// UTF-8 and in GBK (also when the first byte that is not UTF-8 comes megabytes in), read as they would whole.
 TEST_F(SpreadsheetFiles, ACsvOfManySlicesReadsAsOneText)
 {
-    QString text;
-    for (int i = 0; text.size() < 2500000; ++i)
-        text += QStringLiteral("张三丰%1,\"号码\r\n%1\",𠀀%1\r\n").arg(i);
-    const QList<QStringList> expected = [&] {
+    QString chinese;
+    for (int i = 0; chinese.size() < 2500000; ++i)
+        chinese += QStringLiteral("张三丰%1,\"号码\r\n%1\",𠀀%1\r\n").arg(i);
+    QString ascii;
+    for (int i = 0; ascii.size() < 1500000; ++i)
+        ascii += QStringLiteral("Wang %1,1380013%1\r\n").arg(i);
+    const struct
+    {
+        const char *name;
+        QString text;
+        QByteArray bytes;
+    } files[] = {
+        {"slices-utf8.csv", chinese, chinese.toUtf8()},
+        {"slices-gbk.csv", chinese, Gbk::encode(chinese)},
+        {"slices-gbk-late.csv", ascii + chinese, Gbk::encode(ascii + chinese)},
+    };
+    for (const auto &f : files) {
         SheetTable whole;
-        EXPECT_EQ(SpreadsheetReader::parseCsv(text, whole), Error::None);
-        return allRows(whole);
-    }();
-    ASSERT_GT(expected.size(), 40000);
-    for (const auto &[name, bytes] :
-         {std::pair{"slices-utf8.csv", text.toUtf8()}, std::pair{"slices-gbk.csv", Gbk::encode(text)}}) {
-        ASSERT_TRUE(TextFile::writeBytes(path(name), bytes));
-        ASSERT_GT(bytes.size(), 2 << 20);
-        EXPECT_EQ(allRows(read(path(name))), expected) << name;
+        ASSERT_EQ(SpreadsheetReader::parseCsv(f.text, whole), Error::None);
+        ASSERT_GT(whole.rowCount(), 40000);
+        ASSERT_GT(f.bytes.size(), 2 << 20);
+        ASSERT_TRUE(TextFile::writeBytes(path(f.name), f.bytes));
+        EXPECT_EQ(allRows(read(path(f.name))), allRows(whole)) << f.name;
     }
 }
 
