@@ -9,7 +9,7 @@ packages=(
   xvfb xauth x11-utils imagemagick sqlite3
   qcoro-qt6-dev
   libqt6sql6-psql libpq-dev postgresql
-  qt6-httpserver-dev libqrencode-dev chromium
+  libqrencode-dev chromium qt6-websockets-dev zbar-tools
   qt6-translations-l10n desktop-file-utils appstream
   clang libclang-rt-14-dev
 )

@@ -1,0 +1,431 @@
+#include "draws/photo/PhoneSignInNetwork.h"
+
+#include "draws/photo/PhoneSelfie.h"
+#include "formats/HttpRequestReader.h"
+#include "formats/MultipartForm.h"
+
+#include <QLoggingCategory>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QStringDecoder>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThreadPool>
+#include <QTimer>
+#include <sys/socket.h>
+
+Q_LOGGING_CATEGORY(lcPhoneSignIn, "prizedraw.phonesignin")
+
+// How a selfie decoded on the pool finds its way back: the network object clears `target` (under the lock)
+// before it dies, so a late result is dropped instead of reaching a deleted object.
+struct PhoneSignInRelay
+{
+    QMutex mutex;
+    QObject *target = nullptr;
+};
+
+struct PhoneSignInNetwork::Connection
+{
+    quint64 id = 0;
+    QTcpSocket *socket = nullptr;
+    QString address;
+    HttpRequestReader reader;
+    Phase phase = Phase::Reading;
+    qint64 openedAt = 0;
+    qint64 lastByteAt = 0;
+    qint64 closingAt = 0;
+    qint64 reserved = 0; // bytes of the upload budget this connection holds
+    qint64 drained = 0;
+    bool halfClosed = false;
+    QString name; // the form's entries, kept for the answer page
+    QString phone;
+};
+
+namespace {
+
+// Headers must arrive within this time; a body must keep coming; an answered peer gets this long to go.
+constexpr qint64 kHeadTimeoutMs = 10'000;
+constexpr qint64 kBodyIdleMs = 30'000;
+constexpr qint64 kClosingMs = 10'000;
+// What a refused upload may still send before the connection is cut.
+constexpr qint64 kMaxDrainBytes = 16LL * 1024 * 1024;
+
+QThreadPool &selfiePool()
+{
+    // A pool of its own: Qt's global pool paints, and the number draw prepares its lists on another one.
+    static QThreadPool *pool = [] {
+        auto *p = new QThreadPool;
+        p->setMaxThreadCount(2);
+        return p;
+    }();
+    return *pool;
+}
+
+QByteArray reasonOf(int status)
+{
+    switch (status) {
+    case 200: return "OK";
+    case 400: return "Bad Request";
+    case 404: return "Not Found";
+    case 405: return "Method Not Allowed";
+    case 408: return "Request Timeout";
+    case 409: return "Conflict";
+    case 411: return "Length Required";
+    case 413: return "Content Too Large";
+    case 429: return "Too Many Requests";
+    case 431: return "Request Header Fields Too Large";
+    case 500: return "Internal Server Error";
+    case 501: return "Not Implemented";
+    case 503: return "Service Unavailable";
+    case 505: return "HTTP Version Not Supported";
+    default: return "Error";
+    }
+}
+
+QString addressText(const QHostAddress &address)
+{
+    bool isV4 = false;
+    const quint32 v4 = address.toIPv4Address(&isV4);
+    return isV4 ? QHostAddress(v4).toString() : address.toString();
+}
+
+// A form field as UTF-8 text; false when its bytes are not valid UTF-8.
+bool utf8Field(const MultipartForm::Part *part, QString *out)
+{
+    out->clear();
+    if (!part)
+        return true;
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    *out = decoder(part->data);
+    return !decoder.hasError();
+}
+
+bool sameBytes(const QByteArray &a, const QByteArray &b)
+{
+    // Every byte is compared, so the time taken tells nothing about how much of a guess was right.
+    if (a.size() != b.size())
+        return false;
+    unsigned char diff = 0;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return diff == 0;
+}
+
+} // namespace
+
+PhoneSignInNetwork::PhoneSignInNetwork(const PhoneSignInServer::Options &options, const QString &token,
+                                       PhoneSignInServer *server, quint64 generation)
+    : m_options(options), m_token(token), m_action(QStringLiteral("/s/") + token), m_server(server),
+      m_generation(generation), m_page(options.language, options.meeting), m_rate(options.signInsPerSecond, 1000),
+      m_relay(std::make_shared<PhoneSignInRelay>())
+{
+    m_relay->target = this;
+    m_clock.start();
+}
+
+PhoneSignInNetwork::~PhoneSignInNetwork()
+{
+    QMutexLocker lock(&m_relay->mutex);
+    m_relay->target = nullptr;
+}
+
+quint16 PhoneSignInNetwork::listen(QString *error)
+{
+    m_listener = new QTcpServer(this);
+    m_listener->setMaxPendingConnections(kMaxConnections);
+    if (!m_listener->listen(m_options.address, m_options.port)) {
+        *error = m_listener->errorString();
+        delete m_listener;
+        m_listener = nullptr;
+        return 0;
+    }
+    connect(m_listener, &QTcpServer::newConnection, this, &PhoneSignInNetwork::acceptConnections);
+    m_sweep = new QTimer(this);
+    m_sweep->setInterval(1000);
+    connect(m_sweep, &QTimer::timeout, this, &PhoneSignInNetwork::sweep);
+    m_sweep->start();
+    return m_listener->serverPort();
+}
+
+PhoneSignInNetwork::Connection *PhoneSignInNetwork::find(quint64 id)
+{
+    const auto it = m_connections.find(id);
+    return it == m_connections.end() ? nullptr : it->second.get();
+}
+
+void PhoneSignInNetwork::acceptConnections()
+{
+    while (QTcpSocket *socket = m_listener->nextPendingConnection()) {
+        const QString address = addressText(socket->peerAddress());
+        int fromAddress = 0;
+        for (const auto &entry : m_connections)
+            fromAddress += entry.second->address == address ? 1 : 0;
+        if (int(m_connections.size()) >= kMaxConnections || fromAddress >= kMaxConnectionsPerAddress) {
+            qCInfo(lcPhoneSignIn) << "too many connections; closed one from" << address;
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        // Qt reads no further ahead than this while a request waits for its answer.
+        socket->setReadBufferSize(64 * 1024);
+        auto c = std::make_unique<Connection>();
+        c->id = m_nextId++;
+        c->socket = socket;
+        c->address = address;
+        c->openedAt = c->lastByteAt = now();
+        const quint64 id = c->id;
+        connect(socket, &QTcpSocket::readyRead, this, [this, id] { onReadable(id); });
+        connect(socket, &QTcpSocket::bytesWritten, this, [this, id] { onWritten(id); });
+        // Dropped on the next turn: abort() reports the disconnection at once, possibly deep inside a handler
+        // that still holds the connection.
+        connect(
+            socket, &QTcpSocket::disconnected, this, [this, id] { drop(id); }, Qt::QueuedConnection);
+        m_connections.emplace(id, std::move(c));
+        onReadable(id);
+    }
+}
+
+void PhoneSignInNetwork::onReadable(quint64 id)
+{
+    Connection *c = find(id);
+    if (!c)
+        return;
+    if (c->phase == Phase::Closing) {
+        // A refused upload still arriving: read and thrown away, so the answer is not lost to a reset.
+        c->drained += c->socket->skip(c->socket->bytesAvailable());
+        if (c->drained > kMaxDrainBytes)
+            c->socket->abort();
+        return;
+    }
+    while (c->phase == Phase::Reading && c->socket->bytesAvailable() > 0) {
+        c->reader.feed(c->socket->read(64 * 1024));
+        c->lastByteAt = now();
+        step(*c);
+    }
+}
+
+void PhoneSignInNetwork::step(Connection &c)
+{
+    switch (c.reader.state()) {
+    case HttpRequestReader::State::Failed: {
+        const int status = c.reader.failureStatus();
+        if (c.reader.method() == "POST" && isOurPath(c.reader.path()))
+            respondForm(c, status,
+                        status == 413 ? PhoneSignInPage::Message::TooLarge : PhoneSignInPage::Message::BadForm);
+        else
+            respond(
+                c, status,
+                m_page.notice(status == 413 ? PhoneSignInPage::Message::TooLarge : PhoneSignInPage::Message::BadForm));
+        return;
+    }
+    case HttpRequestReader::State::HeadRead: route(c); return;
+    case HttpRequestReader::State::Done: takeForm(c); return;
+    case HttpRequestReader::State::Head:
+    case HttpRequestReader::State::Body: return;
+    }
+}
+
+bool PhoneSignInNetwork::isOurPath(const QByteArray &path) const
+{
+    return sameBytes(path, m_action.toLatin1());
+}
+
+void PhoneSignInNetwork::route(Connection &c)
+{
+    const HttpRequestReader &r = c.reader;
+    if (!isOurPath(r.path())) {
+        respond(c, 404, m_page.notice(PhoneSignInPage::Message::NotFound));
+        return;
+    }
+    if (r.method() == "GET") {
+        respond(c, 200, m_page.form(m_action));
+        return;
+    }
+    if (r.method() != "POST") {
+        respond(c, 405, m_page.notice(PhoneSignInPage::Message::BadForm), "Allow: GET, POST\r\n");
+        return;
+    }
+    // Counted before anything else is looked at, so refused posts use up the allowance too.
+    if (!m_rate.allow(c.address, now())) {
+        qCInfo(lcPhoneSignIn) << "too many sign-ins from" << c.address;
+        respondForm(c, 429, PhoneSignInPage::Message::TooFast, "Retry-After: 1\r\n");
+        return;
+    }
+    if (MultipartForm::boundaryOf(r.header("content-type")).isEmpty()) {
+        respondForm(c, 400, PhoneSignInPage::Message::BadForm);
+        return;
+    }
+    c.reader.readBody(PhoneSignInServer::kMaxUploadBytes);
+    if (c.reader.state() == HttpRequestReader::State::Failed) {
+        step(c);
+        return;
+    }
+    if (m_reserved + c.reader.contentLength() > kUploadBudget) {
+        respondForm(c, 503, PhoneSignInPage::Message::Busy, "Retry-After: 2\r\n");
+        return;
+    }
+    c.reserved = c.reader.contentLength();
+    m_reserved += c.reserved;
+    if (c.reader.state() == HttpRequestReader::State::Done)
+        takeForm(c);
+}
+
+void PhoneSignInNetwork::takeForm(Connection &c)
+{
+    const QByteArray boundary = MultipartForm::boundaryOf(c.reader.header("content-type"));
+    QList<MultipartForm::Part> parts;
+    if (!MultipartForm::parse(c.reader.body(), boundary, &parts, 8)) {
+        respondForm(c, 400, PhoneSignInPage::Message::BadForm);
+        return;
+    }
+    // The body is no longer needed whole: only the selfie's bytes go on.
+    c.reader = HttpRequestReader();
+    QString name, phone;
+    if (!utf8Field(MultipartForm::find(parts, "name"), &name) ||
+        !utf8Field(MultipartForm::find(parts, "phone"), &phone)) {
+        respondForm(c, 400, PhoneSignInPage::Message::BadForm);
+        return;
+    }
+    c.name = name.left(kMaxEntryChars);
+    c.phone = phone.left(kMaxEntryChars);
+    if (name.size() > kMaxEntryChars) {
+        respondForm(c, 400, PhoneSignInPage::Message::NameTooLong);
+        return;
+    }
+    if (phone.size() > kMaxEntryChars) {
+        respondForm(c, 400, PhoneSignInPage::Message::PhoneTooLong);
+        return;
+    }
+    // The desk's first rule, here already so that no picture is decoded for nothing.
+    if (name.trimmed().isEmpty() || phone.trimmed().isEmpty()) {
+        respondForm(c, 400, PhoneSignInPage::Message::Incomplete);
+        return;
+    }
+    const MultipartForm::Part *selfie = MultipartForm::find(parts, "selfie");
+    if (!selfie || selfie->data.isEmpty()) {
+        respondForm(c, 400, PhoneSignInPage::Message::NoSelfie);
+        return;
+    }
+    c.phase = Phase::Working;
+    const QByteArray upload = selfie->data;
+    parts.clear();
+    const quint64 id = c.id;
+    const QSize size = m_options.photoSize;
+    std::shared_ptr<PhoneSignInRelay> relay = m_relay;
+    selfiePool().start([relay, id, upload, size] {
+        const PhoneSelfie::Photo photo = PhoneSelfie::convert(upload, size);
+        QMutexLocker lock(&relay->mutex);
+        if (auto *network = static_cast<PhoneSignInNetwork *>(relay->target)) {
+            QMetaObject::invokeMethod(
+                network,
+                [network, id, bmp = photo.bmp, picture = photo.picture, problem = int(photo.problem)] {
+                    network->onSelfie(id, bmp, picture, problem);
+                },
+                Qt::QueuedConnection);
+        }
+    });
+}
+
+void PhoneSignInNetwork::onSelfie(quint64 id, const QByteArray &bmp, const QImage &picture, int problem)
+{
+    Connection *c = find(id);
+    if (!c)
+        return;
+    switch (PhoneSelfie::Problem(problem)) {
+    case PhoneSelfie::Problem::NotAPicture: respondForm(*c, 400, PhoneSignInPage::Message::NotAPicture); return;
+    case PhoneSelfie::Problem::TooManyPixels: respondForm(*c, 400, PhoneSignInPage::Message::TooManyPixels); return;
+    case PhoneSelfie::Problem::None: break;
+    }
+    PhoneSignIn signIn{c->name, c->phone, bmp, picture, c->address};
+    PhoneSignInServer *server = m_server;
+    const quint64 generation = m_generation;
+    QMetaObject::invokeMethod(
+        server, [server, generation, id, signIn] { server->deliver(generation, id, signIn); }, Qt::QueuedConnection);
+}
+
+void PhoneSignInNetwork::answer(quint64 id, const PhoneSignInAnswer &answer)
+{
+    Connection *c = find(id);
+    // The phone went away meanwhile; what the desk stored stays stored.
+    if (!c || c->phase != Phase::Working)
+        return;
+    using Outcome = PhoneSignInAnswer::Outcome;
+    switch (answer.outcome) {
+    case Outcome::SignedIn: respond(*c, 200, m_page.signedIn(m_action, answer.number, answer.name)); return;
+    case Outcome::Incomplete: respondForm(*c, 400, PhoneSignInPage::Message::Incomplete); return;
+    case Outcome::Duplicate: respondForm(*c, 409, PhoneSignInPage::Message::Duplicate); return;
+    case Outcome::NotStored: respondForm(*c, 500, PhoneSignInPage::Message::NotStored); return;
+    case Outcome::Closed: respond(*c, 503, m_page.notice(PhoneSignInPage::Message::Closed)); return;
+    }
+}
+
+void PhoneSignInNetwork::respondForm(Connection &c, int status, PhoneSignInPage::Message message,
+                                     const QByteArray &extraHeaders)
+{
+    respond(c, status, m_page.form(m_action, message, c.name, c.phone), extraHeaders);
+}
+
+void PhoneSignInNetwork::respond(Connection &c, int status, const QByteArray &page, const QByteArray &extraHeaders)
+{
+    if (c.phase == Phase::Closing)
+        return;
+    if (status != 200)
+        qCInfo(lcPhoneSignIn) << "answered" << status << "to" << c.address;
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonOf(status) + "\r\n";
+    head += "Content-Type: text/html; charset=utf-8\r\n";
+    head += "Content-Length: " + QByteArray::number(page.size()) + "\r\n";
+    head += "Cache-Control: no-store\r\n";
+    head += "Content-Security-Policy: " + m_page.contentSecurityPolicy() + "\r\n";
+    head += "X-Content-Type-Options: nosniff\r\n";
+    head += "X-Frame-Options: DENY\r\n";
+    // The address holds the token: it must not travel on to anywhere else.
+    head += "Referrer-Policy: no-referrer\r\n";
+    head += "Connection: close\r\n";
+    head += extraHeaders;
+    head += "\r\n";
+    c.phase = Phase::Closing;
+    c.closingAt = now();
+    c.reader = HttpRequestReader();
+    c.socket->write(head + page);
+    // Whatever the peer still sends is read and dropped from here on.
+    c.drained += c.socket->skip(c.socket->bytesAvailable());
+}
+
+void PhoneSignInNetwork::onWritten(quint64 id)
+{
+    Connection *c = find(id);
+    if (!c || c->phase != Phase::Closing || c->halfClosed || c->socket->bytesToWrite() > 0)
+        return;
+    // The answer is out: our side is done, and the peer closes once it has read it. Closing at once with
+    // unread bytes on our side would reset the connection and could lose the answer.
+    c->halfClosed = true;
+    ::shutdown(int(c->socket->socketDescriptor()), SHUT_WR);
+}
+
+void PhoneSignInNetwork::sweep()
+{
+    const qint64 t = now();
+    QList<QTcpSocket *> overdue;
+    for (const auto &entry : m_connections) {
+        const Connection &c = *entry.second;
+        const bool late = (c.phase == Phase::Reading && c.reader.state() == HttpRequestReader::State::Head &&
+                           t - c.openedAt > kHeadTimeoutMs) ||
+                          (c.phase == Phase::Reading && t - c.lastByteAt > kBodyIdleMs) ||
+                          (c.phase == Phase::Closing && t - c.closingAt > kClosingMs);
+        if (late)
+            overdue.append(c.socket);
+    }
+    // abort() emits disconnected, which drops the connection from the table.
+    for (QTcpSocket *socket : overdue)
+        socket->abort();
+}
+
+void PhoneSignInNetwork::drop(quint64 id)
+{
+    const auto it = m_connections.find(id);
+    if (it == m_connections.end())
+        return;
+    m_reserved -= it->second->reserved;
+    it->second->socket->deleteLater();
+    m_connections.erase(it);
+}

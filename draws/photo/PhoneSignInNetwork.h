@@ -1,0 +1,76 @@
+#pragma once
+#include "draws/photo/PhoneSignIn.h"
+#include "draws/photo/PhoneSignInPage.h"
+#include "draws/photo/PhoneSignInServer.h"
+#include "platform/RateLimiter.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <memory>
+#include <unordered_map>
+
+class QTcpServer;
+class QTimer;
+struct PhoneSignInRelay;
+
+// The phone sign-in server's side on its own thread: connections, requests, refusals and pages. Made on
+// the GUI thread, then moved to the server's thread, where it lives and is destroyed. Never blocks: a
+// request is read as its bytes come, a selfie is decoded on a worker pool, and the desk's answer arrives as
+// a queued call.
+class PhoneSignInNetwork : public QObject
+{
+    Q_OBJECT
+public:
+    // More connections than this (in all, or from one address) are closed as they come.
+    static constexpr int kMaxConnections = 64;
+    static constexpr int kMaxConnectionsPerAddress = 8;
+    // Uploads held in memory at once, in bytes; a sign-in beyond that is asked to come again.
+    static constexpr qint64 kUploadBudget = 64LL * 1024 * 1024;
+    // The longest name and number a form may carry, in characters (the page's boxes take as many).
+    static constexpr int kMaxEntryChars = 40;
+
+    PhoneSignInNetwork(const PhoneSignInServer::Options &options, const QString &token, PhoneSignInServer *server,
+                       quint64 generation);
+    ~PhoneSignInNetwork() override;
+
+    // Binds the address and port; the port bound, or 0 with the reason in *error.
+    quint16 listen(QString *error);
+    // The desk's answer to the sign-in of that connection.
+    void answer(quint64 connection, const PhoneSignInAnswer &answer);
+
+private:
+    struct Connection;
+    enum class Phase { Reading, Working, Closing };
+
+    void acceptConnections();
+    void onReadable(quint64 id);
+    void onWritten(quint64 id);
+    void step(Connection &c);
+    void route(Connection &c);
+    void takeForm(Connection &c);
+    void onSelfie(quint64 id, const QByteArray &bmp, const QImage &picture, int problem);
+    void sweep();
+    void drop(quint64 id);
+    Connection *find(quint64 id);
+
+    void respond(Connection &c, int status, const QByteArray &page, const QByteArray &extraHeaders = QByteArray());
+    void respondForm(Connection &c, int status, PhoneSignInPage::Message message,
+                     const QByteArray &extraHeaders = QByteArray());
+    bool isOurPath(const QByteArray &path) const;
+    qint64 now() const { return m_clock.elapsed(); }
+
+    PhoneSignInServer::Options m_options;
+    QString m_token;
+    QString m_action; // the page's own path
+    PhoneSignInServer *m_server;
+    quint64 m_generation;
+    PhoneSignInPage m_page;
+    RateLimiter m_rate;
+    QTcpServer *m_listener = nullptr;
+    QTimer *m_sweep = nullptr;
+    QElapsedTimer m_clock;
+    std::unordered_map<quint64, std::unique_ptr<Connection>> m_connections;
+    quint64 m_nextId = 1;
+    qint64 m_reserved = 0;
+    std::shared_ptr<PhoneSignInRelay> m_relay;
+};

@@ -1,0 +1,84 @@
+#include "draws/photo/PhoneSignInServer.h"
+
+#include "draws/photo/PhoneSignInNetwork.h"
+#include "platform/SecureToken.h"
+
+#include <QThread>
+
+PhoneSignInServer::PhoneSignInServer(QObject *parent) : QObject(parent) {}
+
+PhoneSignInServer::~PhoneSignInServer()
+{
+    stop();
+}
+
+bool PhoneSignInServer::start(const Options &options)
+{
+    stop();
+    m_error.clear();
+    m_options = options;
+    // 128 bits: a phone that was never shown the code cannot find the page by trying.
+    m_token = SecureToken::make(16);
+    if (m_token.isEmpty()) {
+        m_error = tr("no secure random bytes for the address");
+        return false;
+    }
+    m_thread = new QThread(this);
+    m_thread->setObjectName(QStringLiteral("phone sign-in"));
+    ++m_generation;
+    auto *network = new PhoneSignInNetwork(options, m_token, this, m_generation);
+    network->moveToThread(m_thread);
+    m_thread->start();
+    quint16 port = 0;
+    QString error;
+    // Binding takes no time; the thread has nothing else to do yet.
+    QMetaObject::invokeMethod(
+        network, [&] { port = network->listen(&error); }, Qt::BlockingQueuedConnection);
+    m_network = network;
+    if (port == 0) {
+        stop();
+        m_error = error;
+        return false;
+    }
+    m_port = port;
+    return true;
+}
+
+void PhoneSignInServer::stop()
+{
+    if (!m_thread)
+        return;
+    // The network object dies on its own thread when the thread ends, and takes its connections with it.
+    if (m_network)
+        m_network->deleteLater();
+    m_network = nullptr;
+    m_thread->quit();
+    m_thread->wait();
+    delete m_thread;
+    m_thread = nullptr;
+    m_port = 0;
+    m_token.clear();
+}
+
+QString PhoneSignInServer::url() const
+{
+    if (!isListening())
+        return {};
+    return QStringLiteral("http://%1:%2/s/%3").arg(m_options.address.toString()).arg(m_port).arg(m_token);
+}
+
+void PhoneSignInServer::deliver(quint64 generation, quint64 connection, const PhoneSignIn &signIn)
+{
+    // A sign-in that was on its way while the server stopped is not stored: its phone is gone anyway.
+    if (!m_network || generation != m_generation)
+        return;
+    PhoneSignInAnswer answer;
+    if (m_handler)
+        answer = m_handler(signIn);
+    emit answered(signIn, answer);
+    if (!m_network)
+        return;
+    PhoneSignInNetwork *network = m_network;
+    QMetaObject::invokeMethod(
+        network, [network, connection, answer] { network->answer(connection, answer); }, Qt::QueuedConnection);
+}

@@ -1,0 +1,80 @@
+#pragma once
+// The sign-in page that guests open on their own phones, served by the program on the local network while
+// the sign-in screen is open.
+//
+// How the pieces fit: PhoneSignInServer lives on the GUI thread and is all its owner sees. It runs a
+// PhoneSignInNetwork on a thread of its own, which accepts the connections, reads each request within its
+// limits (HttpRequestReader, MultipartForm), refuses what it must and has each selfie made into the table's
+// photo on a worker pool (PhoneSelfie). Only a complete, checked sign-in comes back to the GUI thread, where
+// the owner's handler stores it by the desk's rules and says how it went; the network thread then answers
+// the phone with the page (PhoneSignInPage). The GUI thread never reads a socket or decodes a picture.
+#include "draws/photo/PhoneSignIn.h"
+
+#include <QHostAddress>
+#include <QObject>
+#include <QSize>
+#include <functional>
+
+class PhoneSignInNetwork;
+class QThread;
+
+class PhoneSignInServer : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr quint16 kDefaultPort = 8765;
+    // Uploads above this are refused from their declared length, before they are read.
+    static constexpr qint64 kMaxUploadBytes = 8LL * 1024 * 1024;
+    // Sign-ins one phone address may send per second.
+    static constexpr int kSignInsPerSecond = 3;
+
+    struct Options
+    {
+        QHostAddress address = QHostAddress::LocalHost; // listened on, and the host of the address shown
+        quint16 port = kDefaultPort;                    // 0: any free port
+        QSize photoSize{342, 352};                      // the photos' size: the capture window's
+        int language = 1;                               // 1 Chinese, 2 English
+        QString meeting;                                // the page's heading when not empty
+        int signInsPerSecond = kSignInsPerSecond;
+    };
+    // Called on the GUI thread for each checked sign-in.
+    using Handler = std::function<PhoneSignInAnswer(const PhoneSignIn &)>;
+
+    explicit PhoneSignInServer(QObject *parent = nullptr);
+    ~PhoneSignInServer() override;
+
+    void setHandler(Handler handler) { m_handler = std::move(handler); }
+
+    // Listens with a fresh token from the system's secure random source; false with errorString() when the
+    // address or port cannot be had or no token could be made. A running server is stopped first.
+    bool start(const Options &options);
+    // Stops listening and drops every connection; sign-ins not yet answered are not stored.
+    void stop();
+    bool isListening() const { return m_network != nullptr; }
+
+    // http://<address>:<port>/s/<token>
+    QString url() const;
+    QString token() const { return m_token; }
+    quint16 port() const { return m_port; }
+    QHostAddress address() const { return m_options.address; }
+    QString errorString() const { return m_error; }
+
+signals:
+    // A sign-in came in and the handler answered it.
+    void answered(const PhoneSignIn &signIn, const PhoneSignInAnswer &answer);
+
+private:
+    friend class PhoneSignInNetwork;
+    // From the network thread: a checked sign-in of that connection.
+    // generation: the start() the sign-in belongs to; one from a server since stopped is dropped.
+    void deliver(quint64 generation, quint64 connection, const PhoneSignIn &signIn);
+
+    Handler m_handler;
+    Options m_options;
+    QThread *m_thread = nullptr;
+    PhoneSignInNetwork *m_network = nullptr;
+    QString m_token;
+    quint16 m_port = 0;
+    quint64 m_generation = 0;
+    QString m_error;
+};
