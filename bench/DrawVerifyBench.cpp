@@ -33,8 +33,18 @@ Fixture makeDraw(DrawRecord::Kind kind)
                                   [&codes](QIODevice &file) { return codes.writeLines(file) && file.write("\0", 1); });
     const ParticipantPool pool = ParticipantPool::readFile(f.codesFile);
     const QByteArray seed(32, 's');
+    // Eight of the first prize class the mode draws, none of the others.
+    const bool photo = kind == DrawRecord::Kind::Photo;
+    const QString firstClass = photo ? QStringLiteral("三等奖") : QStringLiteral("四等奖");
+    const QList<DrawRecord::Prize> prizes =
+        photo ? QList<DrawRecord::Prize>{{"三等奖", "扑克", "8"},
+                                         {"二等奖", "", "0"},
+                                         {"一等奖", "", "0"},
+                                         {"鼓励奖", "", ""}}
+              : QList<DrawRecord::Prize>{
+                    {"四等奖", "扑克", "8"}, {"三等奖", "", "0"}, {"二等奖", "", "0"}, {"一等奖", "", "0"}};
     DrawRecorder recorder;
-    recorder.start(f.dir.path(), kind, QDateTime::currentDateTime(), {{"四等奖", "扑克", "8"}},
+    recorder.start(f.dir.path(), kind, QDateTime::currentDateTime(), prizes,
                    DrawRecord::listBytes(pool.size(), [&pool](qsizetype i) { return pool.entry(int(i)); }), pool.size(),
                    seed);
     const DrawChance chance(seed);
@@ -52,7 +62,7 @@ Fixture makeDraw(DrawRecord::Kind kind)
             winner = *pool.pickWinner(winnersText, chance, w);
             winnersText += winner + QLatin1Char('#');
         }
-        recorder.addWinner(QStringLiteral("四等奖"), winner);
+        recorder.addWinner(firstClass, winner);
     }
     recorder.finish();
     f.record = recorder.path();
