@@ -21,7 +21,7 @@ QString pick(const Texts &t, int language)
 const Texts kTitle{"照片签到", "Photo sign-in"};
 const Texts kSubheading{"来宾签到 · GUEST SIGN-IN", "WELCOME · GUEST SIGN-IN"};
 const Texts kFormTitle{"手机签到", "Sign in"};
-const Texts kIntro{"请填写姓名和手机号,拍一张自拍照,然后点击“签到”。",
+const Texts kIntro{"请填写姓名和手机号，拍一张自拍照，然后点击“签到”。",
                    "Enter your name and phone number, take a selfie, then press Sign in."};
 const Texts kNameLabel{"姓名", "Name"};
 const Texts kPhoneLabel{"手机号", "Phone number"};
@@ -30,7 +30,7 @@ const Texts kSend{"签到", "Sign in"};
 const Texts kSending{"正在发送…", "Sending…"};
 const Texts kDone{"签到成功", "Signed in"};
 const Texts kNumberLabel{"您的签到号", "Your sign-in number"};
-const Texts kWelcome{"%1,欢迎您!", "Welcome, %1!"};
+const Texts kWelcome{"%1，欢迎您！", "Welcome, %1!"};
 const Texts kAgain{"再为一位来宾签到", "Sign in another guest"};
 
 Texts messageTexts(PhoneSignInPage::Message m)
@@ -42,27 +42,29 @@ Texts messageTexts(PhoneSignInPage::Message m)
         return {"姓名与手机号都不能为空,请重新输入.",
                 "Both the name and the phone number are needed. Please fill them in."};
     case M::Duplicate: return {"参与者重复,请修改", "This name has signed in already. Please change it."};
-    case M::NoSelfie: return {"请先拍一张自拍照.", "Please take a selfie first."};
+    case M::NoSelfie: return {"请先拍一张自拍照。", "Please take a selfie first."};
     case M::NotAPicture:
-        return {"这个文件不是照片,请重新拍照.", "That file is not a photo. Please take the selfie again."};
+        return {"这个文件不是照片，请重新拍照。", "That file is not a photo. Please take the selfie again."};
     case M::TooManyPixels:
-        return {"照片像素太多,请用手机相机重新拍照.",
+        return {"照片像素太多，请用手机相机重新拍照。",
                 "The photo has too many pixels. Please take it with the phone's camera."};
     case M::TooLarge:
-        return {"照片文件超过 8 MB,请重新拍照.", "The photo file is larger than 8 MB. Please take it again."};
-    case M::NameTooLong: return {"姓名太长,请修改.", "The name is too long. Please shorten it."};
-    case M::PhoneTooLong: return {"手机号太长,请修改.", "The phone number is too long. Please correct it."};
+        return {"照片文件超过 8 MB，请重新拍照。", "The photo file is larger than 8 MB. Please take it again."};
+    case M::NameTooLong: return {"姓名太长，请修改。", "The name is too long. Please shorten it."};
+    case M::PhoneTooLong: return {"手机号太长，请修改。", "The phone number is too long. Please correct it."};
     case M::BadForm:
-        return {"无法读取表单,请刷新页面后再试.", "The form could not be read. Please reload the page and try again."};
+        return {"无法读取表单，请刷新页面后再试。",
+                "The form could not be read. Please reload the page and try again."};
     case M::TooFast:
-        return {"签到太频繁,请稍等片刻再试.", "Too many sign-ins from this phone. Please wait a moment and try again."};
+        return {"签到太频繁，请稍等片刻再试。",
+                "Too many sign-ins from this phone. Please wait a moment and try again."};
     case M::Busy:
-        return {"签到的来宾太多,请稍等片刻再试.", "Many guests are signing in. Please try again in a moment."};
+        return {"签到的来宾太多，请稍等片刻再试。", "Many guests are signing in. Please try again in a moment."};
     case M::NotStored:
-        return {"签到未能保存,请到签到台签到.", "The sign-in could not be saved. Please sign in at the desk."};
-    case M::Closed: return {"签到已经结束.", "Sign-in has closed."};
+        return {"签到未能保存，请到签到台签到。", "The sign-in could not be saved. Please sign in at the desk."};
+    case M::Closed: return {"签到已经结束。", "Sign-in has closed."};
     case M::NotFound:
-        return {"页面不存在,请扫描签到屏幕上的二维码.",
+        return {"页面不存在，请扫描签到屏幕上的二维码。",
                 "There is no such page. Please scan the QR code on the sign-in screen."};
     }
     return {"", ""};
