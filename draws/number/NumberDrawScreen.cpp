@@ -11,10 +11,10 @@
 #include "platform/Dialogs.h"
 #include "formats/Gbk.h"
 #include "platform/Random.h"
+#include "platform/Sequence.h"
 #include "platform/SoundPlayer.h"
 #include "formats/TextFile.h"
 #include "platform/TimeScale.h"
-#include "platform/Wait.h"
 #include "records/WinnersList.h"
 
 #include <QCloseEvent>
@@ -39,15 +39,6 @@ QString soundPath(const QString &name)
 {
     return QStringLiteral(":/sounds/number/%1.wav").arg(name);
 }
-
-// A guard that counts the handlers of this screen that are waiting inside a nested event loop, so that a
-// close meanwhile leaves the deletion to the last of them.
-struct HandlerScope
-{
-    explicit HandlerScope(int &count) : m_count(count) { ++m_count; }
-    ~HandlerScope() { --m_count; }
-    int &m_count;
-};
 
 } // namespace
 
@@ -74,11 +65,14 @@ NumberDrawScreen::NumberDrawScreen(AppState &state, NumberPanel *panel, WinnersL
     m_entryArea = QPixmap(QStringLiteral(":/pictures/number/entry_area.png"));
     m_drawBackground = QPixmap(QStringLiteral(":/pictures/number/draw_background.png"));
 
+    m_size = m_state.drawScreenSize().isValid() && !m_state.drawScreenSize().isEmpty()
+                 ? m_state.drawScreenSize()
+                 : QSize(kDesignWidth, kDesignHeight);
     move(m_state.drawScreenLeft(), 0);
     Random::seedFromClock();
     buildControls();
 
-    const QSize size = m_state.drawScreenSize();
+    const QSize size = m_size;
     // Generated codes need no entry box: a banner covers its place.
     if (m_panel && m_panel->generateSelected()) {
         m_bottomBanner->setGeometry(0, size.height() * 632 / kDesignHeight, size.width(), m_bottomBanner->height());
@@ -103,6 +97,7 @@ NumberDrawScreen::NumberDrawScreen(AppState &state, NumberPanel *panel, WinnersL
 
     m_timer = new QTimer(this);
     m_sound = new SoundPlayer(this);
+    m_sequences = new SequenceScope(this);
     m_timer->setObjectName(QStringLiteral("时钟1"));
     connect(m_timer, &QTimer::timeout, this, &NumberDrawScreen::onTick);
     m_timer->start(TimeScale::scaledPeriod(100));
@@ -110,6 +105,9 @@ NumberDrawScreen::NumberDrawScreen(AppState &state, NumberPanel *panel, WinnersL
 
 NumberDrawScreen::~NumberDrawScreen()
 {
+    // A sequence still suspended ends here, with the screen whole, and never resumes later.
+    delete m_sequences;
+    m_sequences = nullptr;
     releaseFiles();
 }
 
@@ -161,19 +159,19 @@ void NumberDrawScreen::buildControls()
 
 QRect NumberDrawScreen::scaled(int x, int y, int w, int h) const
 {
-    const QSize size = m_state.drawScreenSize();
+    const QSize size = m_size;
     return QRect(size.width() * x / kDesignWidth, size.height() * y / kDesignHeight, size.width() * w / kDesignWidth,
                  size.height() * h / kDesignHeight);
 }
 
 int NumberDrawScreen::scaledFont(int designPixels) const
 {
-    return std::max(8, m_state.drawScreenSize().height() * designPixels / kDesignHeight);
+    return std::max(8, m_size.height() * designPixels / kDesignHeight);
 }
 
 void NumberDrawScreen::layOut()
 {
-    const QSize size = m_state.drawScreenSize();
+    const QSize size = m_size;
     const int W = size.width();
     const int H = size.height();
     resize(W, H);
@@ -225,8 +223,7 @@ void NumberDrawScreen::moveArrow(int step)
 {
     // The arrow hangs centred over the column of the prize being drawn, at every screen size.
     const QRect column = m_columns[step]->geometry();
-    m_arrow->move(column.x() + (column.width() - m_arrow->width()) / 2,
-                  m_state.drawScreenSize().height() * 224 / kDesignHeight);
+    m_arrow->move(column.x() + (column.width() - m_arrow->width()) / 2, m_size.height() * 224 / kDesignHeight);
 }
 
 void NumberDrawScreen::paintEvent(QPaintEvent *)
@@ -272,38 +269,35 @@ void NumberDrawScreen::onTick()
     m_clock->bufferCanvas()->hide();
     update();
     setFocus();
-
-    HandlerScope scope(m_handlersRunning);
-    play(soundPath(QStringLiteral("draw_time")));
-    if (wait(1800))
-        runDraw();
-    if (m_closing && m_handlersRunning == 1)
-        deleteLater();
+    m_sequences->run(drawSequence());
 }
 
-void NumberDrawScreen::runDraw()
+QCoro::Task<> NumberDrawScreen::drawSequence()
 {
+    play(soundPath(QStringLiteral("draw_time")));
+    const bool open = co_await m_sequences->pause(1800);
+    if (!open)
+        co_return;
+
     m_drawTime->hide();
     m_banner->show();
     m_banner->raise();
 
     if (m_participantFile.isOpen())
         m_participantFile.close();
-    if (!takePreparedPool())
-        return;
+    const bool taken = co_await takePreparedPool();
+    if (!taken)
+        co_return;
     m_winnersText.clear();
     if (m_pool->isEmpty()) {
         // Nothing to draw from: the draw background stays until the screen is closed.
         m_phase = Phase::Stopped;
         m_state.setDrawMode(0);
-        return;
+        co_return;
     }
 
     // The seed is fixed and its commitment shown before anything rolls.
     startRecord();
-    if (m_closing)
-        return;
-
     play(soundPath(QStringLiteral("draw_music")), true);
     moveArrow(0);
     m_arrow->show();
@@ -311,20 +305,26 @@ void NumberDrawScreen::runDraw()
 
     const bool automatic = !m_panel || m_panel->autoDraw();
     if (!automatic) {
-        m_bottomBanner->setGeometry(0, m_state.drawScreenSize().height() * 632 / kDesignHeight,
-                                    m_state.drawScreenSize().width(), m_bottomBanner->height());
+        m_bottomBanner->setGeometry(0, m_size.height() * 632 / kDesignHeight, m_size.width(), m_bottomBanner->height());
         m_bottomBanner->setText(QStringLiteral("按空格键随机选中获奖者"));
         m_bottomBanner->show();
         m_bottomBanner->raise();
     }
     for (int step = 0; step < 4; ++step) {
-        const bool goOn = automatic ? runAutomaticStep(step) : runManualStep(step);
-        if (!goOn || m_closing)
-            return;
-        if (step < 3 && !afterStep(step))
-            return;
+        bool goOn = false;
+        if (automatic)
+            goOn = co_await runAutomaticStep(step);
+        else
+            goOn = co_await runManualStep(step);
+        if (!goOn)
+            co_return;
+        if (step < 3) {
+            const bool next = co_await afterStep(step);
+            if (!next)
+                co_return;
+        }
     }
-    finish();
+    co_await finish();
 }
 
 const ParticipantPool &NumberDrawScreen::pool() const
@@ -351,7 +351,7 @@ void NumberDrawScreen::prepareList()
         poolSource(), QDir(m_state.runDirectory()).filePath(DrawRecord::folderName()));
 }
 
-bool NumberDrawScreen::takePreparedPool()
+QCoro::Task<bool> NumberDrawScreen::takePreparedPool()
 {
     // The pool as the file is at the draw minute: a list chosen anew or a file changed since the screen
     // opened is read again. The screen paints meanwhile; a file that keeps changing is taken as last read.
@@ -359,15 +359,16 @@ bool NumberDrawScreen::takePreparedPool()
         if (!m_preparation || m_preparation->source() != poolSource())
             prepareList();
         while (!m_preparation->isPoolReady()) {
-            if (!wait(10))
-                return false;
+            const bool open = co_await m_sequences->pause(10);
+            if (!open)
+                co_return false;
         }
         if (m_preparation->isCurrent() || attempt >= 3)
             break;
         m_preparation.reset();
     }
     m_pool = m_preparation->pool();
-    return true;
+    co_return true;
 }
 
 void NumberDrawScreen::startRecord()
@@ -384,17 +385,17 @@ void NumberDrawScreen::startRecord()
     m_commitment->showCommitment(DrawChance::sha256Hex(seed), true);
 }
 
-bool NumberDrawScreen::commitRecord()
+QCoro::Task<bool> NumberDrawScreen::commitRecord()
 {
-    // A winner is committed only against a known list: until its hash is known the roll goes on.
     while (!m_preparation->isDone()) {
-        if (!rollFrame())
-            return false;
+        const bool open = co_await rollFrame();
+        if (!open)
+            co_return false;
     }
     keepRecord();
     if (!m_record.ok())
         m_commitment->showCommitment(m_record.record().seedSha256, false);
-    return !m_closing;
+    co_return true;
 }
 
 void NumberDrawScreen::keepRecord()
@@ -403,98 +404,97 @@ void NumberDrawScreen::keepRecord()
                            m_preparation->takeListFile(), m_preparation->listSha256(), m_pool->size(), m_chance.seed());
 }
 
-bool NumberDrawScreen::runAutomaticStep(int step)
+QCoro::Task<bool> NumberDrawScreen::runAutomaticStep(int step)
 {
     if (!m_panel)
-        return false;
+        co_return false;
     const double quantity = std::trunc(NumberRules::readNumber(m_panel->quantityBox(kSteps[step].prizeClass)->text()));
     // Far more winners than any pool holds end at the pool's end anyway.
     const qint64 count = static_cast<qint64>(std::min(quantity, 1e15));
     for (qint64 n = 0; n < count; ++n) {
         for (int frame = 0; frame < kSteps[step].frames; ++frame) {
-            if (!rollFrame())
-                return false;
+            const bool open = co_await rollFrame();
+            if (!open)
+                co_return false;
         }
-        if (pickAndRecord(step, nullptr) != Pick::Taken)
-            return false;
+        const Pick pick = co_await pickAndRecord(step, false);
+        if (pick != Pick::Taken)
+            co_return false;
     }
-    return true;
+    co_return true;
 }
 
-bool NumberDrawScreen::runManualStep(int step)
+QCoro::Task<bool> NumberDrawScreen::runManualStep(int step)
 {
     for (;;) {
+        // The console (and with it the panel) may have gone while the draw waited.
         if (!m_panel)
-            return false;
+            co_return false;
         QLineEdit *quantity = m_panel->quantityBox(kSteps[step].prizeClass);
         // A blank quantity is a prize that is not given (the panel accepts a blank fourth row), as in
         // automatic mode, where it reads as 0.
         if (quantity->text() == QStringLiteral("0") || quantity->text().trimmed().isEmpty())
-            return true;
+            co_return true;
         // A text that counting down never brings to "0" would keep the draw picking for ever.
         if (!NumberRules::countsDownToZero(quantity->text())) {
             stopDraw(badQuantityText());
-            return false;
+            co_return false;
         }
-        while (!m_panel->spaceToggle()) {
-            if (!rollFrame())
-                return false;
-            if (!m_panel)
-                return false;
+        // The roll goes on until a press of the space bar (taken by keyPressEvent meanwhile).
+        while (m_panel && !m_panel->spaceToggle()) {
+            const bool open = co_await rollFrame();
+            if (!open)
+                co_return false;
         }
-        QString winner;
-        const Pick pick = pickAndRecord(step, &winner);
-        if (pick != Pick::Taken)
-            return false;
-        if (!m_panel)
-            return false;
+        const Pick pick = co_await pickAndRecord(step, true);
+        if (pick != Pick::Taken || !m_panel)
+            co_return false;
         m_panel->setSpaceToggle(false);
     }
 }
 
-bool NumberDrawScreen::afterStep(int step)
+QCoro::Task<bool> NumberDrawScreen::afterStep(int step)
 {
-    if (!wait(800))
-        return false;
+    const bool open = co_await m_sequences->pause(800);
+    if (!open)
+        co_return false;
     play(soundPath(QStringLiteral("step_change")));
     moveArrow(step + 1);
-    return true;
+    co_return true;
 }
 
-bool NumberDrawScreen::rollFrame()
+QCoro::Task<bool> NumberDrawScreen::rollFrame()
 {
     const QString entry = m_pool->randomEntry();
     m_banner->setText(entry);
     emit frameShown(entry);
-    return wait(kFrameMs);
+    const bool open = co_await m_sequences->pause(kFrameMs);
+    co_return open;
 }
 
-NumberDrawScreen::Pick NumberDrawScreen::pickAndRecord(int step, QString *winnerOut)
+QCoro::Task<NumberDrawScreen::Pick> NumberDrawScreen::pickAndRecord(int step, bool manual)
 {
-    if (!m_record.isStarted() && !commitRecord())
-        return Pick::Closed;
-    // The seed decides the winner; the banner shows the entries tried on the way, as before.
-    const std::optional<QString> winner =
-        m_pool->pickWinner(m_winnersText, m_chance, ++m_winnerNumber, [this](const QString &tried) {
-            m_banner->setText(tried);
-            Wait::processEvents();
-        });
-    if (m_closing)
-        return Pick::Closed;
+    if (!m_record.isStarted()) {
+        const bool committed = co_await commitRecord();
+        if (!committed)
+            co_return Pick::Closed;
+    }
+    // The seed decides the winner; the banner shows the entries tried on the way.
+    const std::optional<QString> winner = m_pool->pickWinner(
+        m_winnersText, m_chance, ++m_winnerNumber, [this](const QString &tried) { m_banner->setText(tried); });
     if (!winner) {
         stopDraw(poolRanOutText());
-        return Pick::RanOut;
+        co_return Pick::RanOut;
     }
-    const QString &entry = *winner;
+    const QString entry = *winner;
     const auto &prize = kSteps[step];
     if (!m_panel || !m_winners)
-        return Pick::Closed;
+        co_return Pick::Closed;
 
     // In manual mode the count goes down before the winner is recorded.
-    if (winnerOut) {
+    if (manual) {
         QLineEdit *quantity = m_panel->quantityBox(prize.prizeClass);
         quantity->setText(NumberRules::countDown(quantity->text()));
-        *winnerOut = entry;
     }
     const QString masked = NumberRules::maskNumber(entry);
     m_banner->setText(masked);
@@ -503,29 +503,33 @@ NumberDrawScreen::Pick NumberDrawScreen::pickAndRecord(int step, QString *winner
     QLabel *column = m_columns[step];
     column->setText(column->text() + masked + QLatin1Char('\n'));
 
-    const bool finished = muted() ? wait(800) : readAloud(entry);
+    bool finished = false;
+    if (muted())
+        finished = co_await m_sequences->pause(800);
+    else
+        finished = co_await readAloud(entry);
     if (!finished)
-        return Pick::Closed;
+        co_return Pick::Closed;
     m_winnersText += entry + QLatin1Char('#');
-    Wait::processEvents();
-    return m_closing ? Pick::Closed : Pick::Taken;
+    // Pending input (a space press, Esc) is taken before the next winner.
+    const bool open = co_await m_sequences->pause(0);
+    co_return open ? Pick::Taken : Pick::Closed;
 }
 
-bool NumberDrawScreen::readAloud(const QString &entry)
+QCoro::Task<bool> NumberDrawScreen::readAloud(QString entry)
 {
     // One 300 ms slot per GBK byte; only single-byte digits and capitals have a clip.
-    for (const QChar c : entry) {
+    for (const QChar c : std::as_const(entry)) {
         const int bytes = Gbk::byteLength(QString(c));
         const char16_t u = c.unicode();
         if (bytes == 1 && ((u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z')))
             play(soundPath(QStringLiteral("say_%1").arg(c)));
-        for (int i = 0; i < bytes; ++i) {
-            if (!wait(300))
-                return false;
-        }
+        const bool open = co_await m_sequences->pause(300 * bytes);
+        if (!open)
+            co_return false;
     }
     play(soundPath(QStringLiteral("say_end")));
-    return true;
+    co_return true;
 }
 
 void NumberDrawScreen::stopDraw(const QString &line)
@@ -539,26 +543,23 @@ void NumberDrawScreen::stopDraw(const QString &line)
         m_sound->stop();
 }
 
-void NumberDrawScreen::finish()
+QCoro::Task<> NumberDrawScreen::finish()
 {
     m_phase = Phase::Ended;
     m_record.finish();
     // The activity is over from here; a confirmation meanwhile is for the next draw and stays.
     m_state.setDrawMode(0);
     m_banner->setStyleSheet(QStringLiteral("QLabel { color: #fff3c4; font-weight: bold; font-size: %1pt; }")
-                                .arg(std::max(8, 36 * m_state.drawScreenSize().height() / kDesignHeight)));
+                                .arg(std::max(8, 36 * m_size.height() / kDesignHeight)));
     m_banner->setText(QStringLiteral("奖项抽取完毕,请到总台兑奖"));
-    if (!wait(800))
-        return;
+    const bool shown = co_await m_sequences->pause(800);
+    if (!shown)
+        co_return;
     play(soundPath(QStringLiteral("closing")));
-    if (!wait(3800))
-        return;
+    const bool heard = co_await m_sequences->pause(3800);
+    if (!heard)
+        co_return;
     close();
-}
-
-bool NumberDrawScreen::wait(int ms)
-{
-    return Wait::ms(ms, [this] { return m_closing; });
 }
 
 bool NumberDrawScreen::muted() const
@@ -576,15 +577,27 @@ void NumberDrawScreen::play(const QString &sound, bool loop)
 
 void NumberDrawScreen::keyPressEvent(QKeyEvent *event)
 {
+    if (m_closing)
+        return;
     if (event->key() == Qt::Key_Space) {
         if (m_panel)
             m_panel->setSpaceToggle(!m_panel->spaceToggle());
         return;
     }
-    // Before the draw and after it, Esc takes the screen away. While the draw runs it asks first; the
-    // draw then ends as at its own end: the winners drawn so far stay in the winners list.
+    // Before the draw and after it, Esc takes the screen away. While the draw runs it asks first (the draw
+    // rolls on behind the question); the draw then ends as at its own end: the winners drawn so far stay in
+    // the winners list.
     if (event->key() == Qt::Key_Escape) {
-        if (m_phase != Phase::Drawing || Dialogs::ask(this, leaveQuestion()))
+        if (event->isAutoRepeat())
+            return;
+        if (m_phase != Phase::Drawing) {
+            close();
+            return;
+        }
+        QPointer<NumberDrawScreen> self(this);
+        const bool leave = Dialogs::ask(this, leaveQuestion());
+        // The draw may have ended, and the screen closed, while the question was open.
+        if (self && leave && !m_closing)
             close();
         return;
     }
@@ -626,40 +639,49 @@ void NumberDrawScreen::bringConsoleBack()
 void NumberDrawScreen::onAddEntry()
 {
     // While the confirmation shows (a double-click's second click arrives then), the box holds no entry.
-    if (m_adding || !m_panel || m_panel->participantSource() != NumberPanel::CustomerEntry ||
+    if (m_adding || m_closing || !m_panel || m_panel->participantSource() != NumberPanel::CustomerEntry ||
         m_entry->text().isEmpty())
         return;
-    m_adding = true;
-    HandlerScope scope(m_handlersRunning);
     const QString entry = NumberRules::withoutSpaces(m_entry->text());
     m_entry->setText(entry);
 
     bool readable = m_participantFile.isOpen() && m_participantFile.seek(0);
     const QString known = readable ? Gbk::decode(TextFile::cutAtTerminator(m_participantFile.readAll())) : QString();
     if (readable && known.contains(entry, Qt::CaseSensitive)) {
+        QPointer<NumberDrawScreen> self(this);
         Dialogs::message(this, QStringLiteral("电话号码已经重复"), QStringLiteral("重复提示"),
                          MessageIcon::Information);
-    } else {
-        const QByteArray line = Gbk::encode(entry + QStringLiteral("\r\n"));
-        const bool written = readable && m_participantFile.seek(m_participantFile.size()) &&
-                             m_participantFile.write(line) == line.size() && m_participantFile.flush();
-        if (written) {
-            prepareList();
-            m_entry->setReadOnly(true);
-            m_entry->setText(confirmationText());
-            wait(500);
-            m_entry->setReadOnly(false);
-        } else {
-            // A participant who is told nothing would believe the number was entered.
-            Dialogs::message(this, QStringLiteral("无法写入参与号码文件“phonenum.txt”！"), QStringLiteral("错误"),
-                             MessageIcon::Error);
-        }
+        if (self && !m_closing)
+            m_entry->clear();
+        return;
     }
+    const QByteArray line = Gbk::encode(entry + QStringLiteral("\r\n"));
+    const bool written = readable && m_participantFile.seek(m_participantFile.size()) &&
+                         m_participantFile.write(line) == line.size() && m_participantFile.flush();
+    if (!written) {
+        // A participant who is told nothing would believe the number was entered.
+        QPointer<NumberDrawScreen> self(this);
+        Dialogs::message(this, QStringLiteral("无法写入参与号码文件“phonenum.txt”！"), QStringLiteral("错误"),
+                         MessageIcon::Error);
+        if (self && !m_closing)
+            m_entry->clear();
+        return;
+    }
+    prepareList();
+    m_sequences->run(confirmAdded());
+}
+
+QCoro::Task<> NumberDrawScreen::confirmAdded()
+{
+    m_adding = true;
+    m_entry->setReadOnly(true);
+    m_entry->setText(confirmationText());
+    const bool open = co_await m_sequences->pause(500);
+    if (!open)
+        co_return;
     m_adding = false;
-    if (!m_closing)
-        m_entry->clear();
-    else if (m_handlersRunning == 1)
-        deleteLater();
+    m_entry->setReadOnly(false);
+    m_entry->clear();
 }
 
 void NumberDrawScreen::releaseFiles()
@@ -670,6 +692,10 @@ void NumberDrawScreen::releaseFiles()
 
 void NumberDrawScreen::closeEvent(QCloseEvent *event)
 {
+    if (m_closing) {
+        event->accept();
+        return;
+    }
     m_closing = true;
     // A draw left in the middle: its record says so (a finished record stays as it is). Left before its
     // first winner, the draw is recorded when its list is ready; a list still being written is dropped.
@@ -689,8 +715,12 @@ void NumberDrawScreen::closeEvent(QCloseEvent *event)
     // A draw that stopped or ended has reset the mode already; a confirmation made since is kept.
     if (m_phase == Phase::Waiting || m_phase == Phase::Drawing)
         m_state.setDrawMode(0);
-    // A handler still waiting on the stack deletes the screen when it returns.
-    if (m_handlersRunning > 0)
+    // The sequences end at their next step, on a later turn of the event loop: the screen is hidden now and
+    // deleted once they have ended.
+    m_sequences->close();
+    if (m_sequences->running() > 0) {
         setAttribute(Qt::WA_DeleteOnClose, false);
+        connect(m_sequences, &SequenceScope::allEnded, this, &QObject::deleteLater);
+    }
     event->accept();
 }

@@ -10,6 +10,8 @@
 #include <QWidget>
 #include <memory>
 
+#include <qcoro/qcorotask.h>
+
 class AppState;
 class ClockDisplay;
 class NumberPanel;
@@ -19,16 +21,25 @@ class QLabel;
 class SeedCommitmentLabel;
 class QLineEdit;
 class QTimer;
+class SequenceScope;
 class WinnersList;
 
 // The number draw's full-screen stage `NumberDrawScreen`.
 //
 // Waiting: a seven-segment clock, the announced draw time and, for customer entry, a box where
 // participants add their numbers to "phonenum.txt". At the draw minute the screen switches to the four
-// prize columns and runs the draw inside its timer handler: entries roll across the banner, and the fourth,
+// prize columns and runs the draw as a sequence of its own: entries roll across the banner, and the fourth,
 // third, second and first prizes are drawn in that order, automatically or one winner per space-bar press.
 // Each winner is shown masked, read aloud character by character, and appended to the console's winners
 // list. Then the end is announced and the screen closes itself.
+//
+// The draw and the add button's confirmation are coroutines on the screen's SequenceScope: every wait
+// returns to the one event loop, so the console, the voice schedule and the slideshow go on at their own
+// pace meanwhile. Input during the waits: before the draw the entry box, its add button, F12 in the box and
+// Esc (the screen goes); while the draw runs the space bar (flips the space toggle, which only the manual
+// roll reads) and Esc (asks, then ends the activity); after the draw stopped or ended Esc. Anything else is
+// ignored. Closing the screen, however it happens, ends its sequences at their next step: they touch
+// nothing more, and the screen is deleted only once they have ended.
 //
 // The pool and the record's participant list are prepared on a worker from the moment the screen opens
 // (again after every number added on the screen); the draw minute takes them when the file is still the
@@ -36,9 +47,8 @@ class WinnersList;
 // waits, rolling, until the list's hash is known and the record is written.
 //
 // The screen is handed the narrow things it uses: the number panel (names, quantities and settings), the
-// winners list and the console to bring back on F12. Every wait of the draw stops once the screen is
-// closing: the draw unwinds without touching anything more, and the screen deletes itself only after the
-// draw has returned.
+// winners list and the console to bring back on F12. It lays itself out for the draw-screen size it was
+// opened with and keeps that size while it is open.
 class SoundPlayer;
 
 class NumberDrawScreen : public QWidget
@@ -90,29 +100,31 @@ private:
     void moveArrow(int step);
 
     void onTick();
-    void runDraw();
-    bool runAutomaticStep(int step);
-    bool runManualStep(int step);
-    bool afterStep(int step);
-    bool rollFrame();
-    Pick pickAndRecord(int step, QString *winner);
-    bool readAloud(const QString &entry);
+    // From the draw minute to the end of the draw.
+    QCoro::Task<> drawSequence();
+    QCoro::Task<bool> takePreparedPool();
+    QCoro::Task<bool> runAutomaticStep(int step);
+    QCoro::Task<bool> runManualStep(int step);
+    QCoro::Task<bool> afterStep(int step);
+    QCoro::Task<bool> rollFrame();
+    QCoro::Task<Pick> pickAndRecord(int step, bool manual);
+    QCoro::Task<bool> readAloud(QString entry);
+    QCoro::Task<> finish();
+    // A winner is committed only against a known list: until its hash is known the roll goes on.
+    QCoro::Task<bool> commitRecord();
     DrawListPreparation::Source poolSource() const;
     void prepareList();
-    bool takePreparedPool();
     void startRecord();
-    bool commitRecord();
     // Starts the record with the prepared list (once it is done).
     void keepRecord();
     void stopDraw(const QString &line);
-    void finish();
 
-    bool wait(int ms);
-    bool closing() const { return m_closing; }
     bool muted() const;
     void play(const QString &sound, bool loop = false);
 
     void onAddEntry();
+    // "加入成功" in the box for a moment; the box takes nothing meanwhile.
+    QCoro::Task<> confirmAdded();
     void bringConsoleBack();
     void releaseFiles();
 
@@ -149,10 +161,12 @@ private:
     DrawRecorder m_record;
     DrawChance m_chance;
     std::uint32_t m_winnerNumber = 0;
-    QString m_drawTimeText;
+    // The draw-screen size when the screen opened: an open screen keeps it.
+    QSize m_size;
     Phase m_phase = Phase::Waiting;
-    int m_handlersRunning = 0;
     bool m_closing = false;
     bool m_soundStarted = false;
     bool m_adding = false;
+    // Last: sequences ended on the way out still find everything above whole.
+    SequenceScope *m_sequences = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "components/PictureButton.h"
 #include "draws/number/NumberRules.h"
 #include "formats/Gbk.h"
+#include "platform/TimeScale.h"
 
 #include <QFile>
 #include <QSet>
@@ -23,6 +24,12 @@ protected:
                 out << entry.section(QLatin1Char('/'), -1);
         }
         return out;
+    }
+
+    // The add button's confirmation shows for a moment; the box takes nothing until it has passed.
+    static bool confirmationPassed(QLineEdit *entry)
+    {
+        return QTest::qWaitFor([entry] { return entry->text().isEmpty() && !entry->isReadOnly(); }, 5000);
     }
 };
 
@@ -278,6 +285,85 @@ TEST_F(NumberDrawScreenTest, ClosingDuringTheRollOrTheDrawTimeSound)
     }
 }
 
+TEST_F(NumberDrawScreenTest, InputInEveryWaitOfTheDrawIsTakenOrIgnoredAndNeverBreaksIt)
+{
+    // Waits long enough to be hit, short enough to run the table quickly.
+    TimeScale::setFactor(0.01);
+    // Keys: the space bar and F12 (which only the entry box takes, and the box is gone during the draw).
+    enum class Input { Keys, EscNo, EscYes, Close };
+    enum class At { DrawTimeSound, Roll, ReadAloud, StepPause, ClosingWait };
+    const auto count = [this](const char *sound) { return soundsPlayed().count(QString::fromUtf8(sound)); };
+    for (const At at : {At::DrawTimeSound, At::Roll, At::ReadAloud, At::StepPause, At::ClosingWait}) {
+        for (const Input input : {Input::Keys, Input::EscNo, Input::EscYes, Input::Close}) {
+            SCOPED_TRACE(testing::Message() << "wait " << int(at) << " input " << int(input));
+            sounds.log.clear();
+            dialogs.clear();
+            winners = new WinnersList(console.get());
+            setQuantities({"1", "1", "1", "1"});
+            confirmWithPool(phoneNumbers(12));
+            // The fourth and the first prize: every kind of wait, in a short draw.
+            setQuantities({"1", "0", "0", "1"});
+            openScreenAtDrawMinute();
+            int frames = 0;
+            QObject::connect(screen.data(), &NumberDrawScreen::frameShown, [&] { ++frames; });
+            // The input arrives from the event loop while the draw is suspended in the wait.
+            int rowsAtInput = -1;
+            QTimer hand;
+            QObject::connect(&hand, &QTimer::timeout, [&] {
+                if (!screen || rowsAtInput >= 0)
+                    return;
+                bool inWait = false;
+                switch (at) {
+                case At::DrawTimeSound:
+                    inWait = screen->phase() == Phase::Drawing && !screenLabel("标签1")->isVisible();
+                    break;
+                case At::Roll: inWait = frames >= 30 && winners->count() == 0; break;
+                case At::ReadAloud: inWait = winners->count() == 1 && count("say_end.wav") == 0; break;
+                case At::StepPause: inWait = count("say_end.wav") == 1 && count("step_change.wav") == 0; break;
+                case At::ClosingWait: inWait = screen->phase() == Phase::Ended; break;
+                }
+                if (!inWait)
+                    return;
+                rowsAtInput = winners->count();
+                switch (input) {
+                case Input::Keys:
+                    QTest::keyClick(screen.data(), Qt::Key_Space);
+                    QTest::keyClick(screen.data(), Qt::Key_F12);
+                    break;
+                case Input::EscNo:
+                    dialogs.queueAnswer(MessageAnswer::No);
+                    QTest::keyClick(screen.data(), Qt::Key_Escape);
+                    break;
+                case Input::EscYes:
+                    dialogs.queueAnswer(MessageAnswer::Yes);
+                    QTest::keyClick(screen.data(), Qt::Key_Escape);
+                    break;
+                case Input::Close: screen->close(); break;
+                }
+            });
+            hand.start(0);
+            ASSERT_TRUE(waitUntilGone());
+            QTest::qWait(30);
+            ASSERT_GE(rowsAtInput, 0) << "the input came inside the wait";
+            // Before the end Esc asks; once every prize is drawn it takes the screen at once.
+            const bool asks = (input == Input::EscNo || input == Input::EscYes) && at != At::ClosingWait;
+            EXPECT_EQ(dialogs.messages.size(), asks ? 1 : 0);
+            const bool leaves =
+                input == Input::EscYes || input == Input::Close || (input == Input::EscNo && at == At::ClosingWait);
+            if (leaves) {
+                EXPECT_EQ(winners->count(), rowsAtInput) << "no winner after the screen went";
+                EXPECT_EQ(count("closing.wav"), 0);
+            } else {
+                EXPECT_EQ(winners->count(), 2) << "the draw went on to its end";
+                EXPECT_EQ(count("closing.wav"), 1);
+            }
+            EXPECT_TRUE(sounds.playing(SoundChannel::Music).isEmpty()) << "the draw music ends with the screen";
+            EXPECT_EQ(state->drawMode(), 0);
+            panel->setSpaceToggle(false);
+        }
+    }
+}
+
 TEST_F(NumberDrawScreenTest, WaitsUntilTheDrawMinute)
 {
     // Draw times that never match simply keep the screen waiting with its clock running.
@@ -307,7 +393,8 @@ TEST_F(NumberDrawScreenTest, CustomerEntryAppendsNewNumbersAndRefusesRepeats)
 
     entry->setText(" 138 0000\u30002222 ");
     add->click();
-    EXPECT_TRUE(entry->text().isEmpty());
+    EXPECT_EQ(entry->text(), NumberDrawScreen::confirmationText());
+    ASSERT_TRUE(confirmationPassed(entry));
     EXPECT_TRUE(dialogs.messages.isEmpty());
 
     entry->setText("0000"); // part of an entry already in the file
@@ -339,6 +426,7 @@ TEST_F(NumberDrawScreenTest, CustomerEntriesAreThePoolOfTheDraw)
     for (const char *number : {"111", "222", "333"}) {
         entry->setText(number);
         screen->findChild<QAbstractButton *>("图形按钮1")->click();
+        ASSERT_TRUE(confirmationPassed(entry));
     }
     Clock::setNow(QDateTime(QDate(2024, 5, 6), QTime(10, 30, 0)));
     ASSERT_TRUE(waitUntilGone());
@@ -369,8 +457,7 @@ TEST_F(NumberDrawScreenTest, ADoubleClickOnAddNeverAddsTheConfirmationText)
     entry->setText("13900002222");
     QTest::mouseClick(add, Qt::LeftButton);
     EXPECT_EQ(secondClicks, 1);
-    EXPECT_TRUE(entry->text().isEmpty());
-    EXPECT_FALSE(entry->isReadOnly());
+    ASSERT_TRUE(confirmationPassed(entry));
     EXPECT_EQ(TextFile::readBytes(path("phonenum.txt")), QByteArray("13900002222\r\n"));
     EXPECT_TRUE(dialogs.messages.isEmpty());
 }

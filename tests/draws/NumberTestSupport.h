@@ -6,6 +6,7 @@
 #include "draws/number/NumberDrawScreen.h"
 #include "draws/number/NumberPanel.h"
 #include "formats/TextFile.h"
+#include "platform/TimeScale.h"
 #include "records/WinnersList.h"
 
 #include <QAbstractButton>
@@ -30,6 +31,7 @@ protected:
     {
         if (screen)
             delete screen.data();
+        TimeScale::setFactor(0.0);
         TestEnv::TearDown();
     }
 
