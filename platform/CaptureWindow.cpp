@@ -164,6 +164,28 @@ QImage CaptureWindow::snapshot() const
     return noCameraCard();
 }
 
+QImage CaptureWindow::windowPicture() const
+{
+    if (isConnected()) {
+        const QImage frame = m_source->latestFrame();
+        if (!frame.isNull())
+            return fitted(frame, size());
+    }
+    return noCameraCard();
+}
+
+QImage CaptureWindow::fitted(const QImage &picture, const QSize &size)
+{
+    if (picture.isNull() || size.isEmpty())
+        return {};
+    QImage out(size, QImage::Format_RGB32);
+    out.fill(Qt::black);
+    const QImage scaled = picture.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QPainter p(&out);
+    p.drawImage(QPoint((size.width() - scaled.width()) / 2, (size.height() - scaled.height()) / 2), scaled);
+    return out;
+}
+
 QByteArray CaptureWindow::snapshotBmp() const
 {
     return toBmp(snapshot());

@@ -42,6 +42,11 @@ public:
 
     // The latest frame at the source's own size, or the no-camera card at the window's size.
     QImage snapshot() const;
+    // The window's picture at its on-screen size: the latest frame scaled into the window on black, as the
+    // preview shows it, or the no-camera card.
+    QImage windowPicture() const;
+    // A picture scaled into a window of this size as the preview shows it: proportions kept, centred on black.
+    static QImage fitted(const QImage &picture, const QSize &size);
     // The snapshot as the bytes of a BMP file (24 bits per pixel).
     QByteArray snapshotBmp() const;
     static QByteArray toBmp(const QImage &image);

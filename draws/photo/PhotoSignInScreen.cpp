@@ -20,7 +20,7 @@
 #include "formats/SpreadsheetFile.h"
 #include "formats/TextFile.h"
 #include "platform/TimeScale.h"
-#include "platform/Wait.h"
+#include "platform/Sequence.h"
 #include "records/WinnersList.h"
 
 #include <QApplication>
@@ -376,49 +376,129 @@ bool PhotoSignInScreen::eventFilter(QObject *watched, QEvent *event)
     return GameScreen::eventFilter(watched, event);
 }
 
-void PhotoSignInScreen::signIn()
+QString PhotoSignInScreen::messageOf(SignInResult::Outcome outcome)
 {
-    if (m_phase != Phase::SignIn || isClosing())
-        return;
-    const QString name = cleanEntry(m_name->text());
-    const QString phone = cleanEntry(m_phone->text());
+    switch (outcome) {
+    case SignInResult::Outcome::Incomplete: return QStringLiteral("姓名与手机号都不能为空,请重新输入.");
+    case SignInResult::Outcome::Duplicate: return QStringLiteral("参与者重复,请修改");
+    case SignInResult::Outcome::NotStored: return QStringLiteral("无法写入好友数据库“photo.edb”,签到未保存！");
+    case SignInResult::Outcome::SignedIn:
+    case SignInResult::Outcome::Closed: break;
+    }
+    return {};
+}
+
+QSize PhotoSignInScreen::photoSize() const
+{
+    if (m_capture)
+        return m_capture->size();
+    return QSize(designLayout()->scaledPixels(kCaptureRect.width()),
+                 designLayout()->scaledPixels(kCaptureRect.height()));
+}
+
+PhotoSignInScreen::SignInResult PhotoSignInScreen::storeGuest(const QString &typedName, const QString &typedPhone,
+                                                              const QImage &picture, const QByteArray &bmp)
+{
+    SignInResult result;
+    if (!signingIn() || isClosing() || !m_db || !m_db->isOpen())
+        return result;
+    const QString name = cleanEntry(typedName);
+    const QString phone = cleanEntry(typedPhone);
     // A name or number of blanks only is as empty as no name.
     if (name.trimmed().isEmpty() || phone.trimmed().isEmpty()) {
-        Dialogs::message(this, QStringLiteral("姓名与手机号都不能为空,请重新输入."), QStringLiteral("信息不完整"),
+        result.outcome = SignInResult::Outcome::Incomplete;
+        return result;
+    }
+    result.number = m_panel ? m_panel->takeSignInNumber() : 0;
+    result.name = PhotoRules::storedName(name);
+    // Names are compared as the table keeps them (cut to 10 bytes), so two guests whose names differ only
+    // beyond the cut cannot both be stored under one name.
+    if (m_db->hasStoredName(result.name)) {
+        result.outcome = SignInResult::Outcome::Duplicate;
+        return result;
+    }
+    const QDateTime arrived = Clock::now();
+    if (!m_db->append(result.number, name, phone, arrived, bmp.isEmpty() ? CaptureWindow::toBmp(picture) : bmp,
+                      picture)) {
+        result.outcome = SignInResult::Outcome::NotStored;
+        return result;
+    }
+    result.outcome = SignInResult::Outcome::SignedIn;
+    const int record = m_db->count();
+    if (m_strip && m_strip->isVisible()) {
+        PhotoGuest guest;
+        guest.record = record;
+        guest.number = result.number;
+        guest.name = result.name;
+        addToStrip(guest, PhotoDatabase::makeThumbnail(picture));
+    }
+    emit guestSignedIn(record);
+    return result;
+}
+
+void PhotoSignInScreen::signIn()
+{
+    // During the confirmation of the last guest a press does nothing: one sign-in at a time.
+    if (m_phase != Phase::SignIn || isClosing())
+        return;
+    if (cleanEntry(m_name->text()).trimmed().isEmpty() || cleanEntry(m_phone->text()).trimmed().isEmpty()) {
+        Dialogs::message(this, messageOf(SignInResult::Outcome::Incomplete), QStringLiteral("信息不完整"),
                          MessageIcon::Warning);
         return;
     }
-    const QImage shot = m_capture->snapshot();
-    const QByteArray bmp = CaptureWindow::toBmp(shot);
+    const QImage shot = m_capture->windowPicture();
     m_photo->setImage(shot);
-    const int number = m_panel ? m_panel->takeSignInNumber() : 0;
-    // Names are compared as the table keeps them (cut to 10 bytes), so two guests whose names differ only
-    // beyond the cut cannot both be stored under one name.
-    if (m_db->hasStoredName(PhotoRules::storedName(name))) {
-        Dialogs::message(this, QStringLiteral("参与者重复,请修改"), QStringLiteral("信息重复"), MessageIcon::Warning);
-        m_name->setFocus();
+    const SignInResult result = storeGuest(m_name->text(), m_phone->text(), shot);
+    switch (result.outcome) {
+    case SignInResult::Outcome::SignedIn: break;
+    case SignInResult::Outcome::Duplicate:
+        // The snapshot stays on view and the boxes keep their texts for the operator to correct.
+        Dialogs::message(this, messageOf(result.outcome), QStringLiteral("信息重复"), MessageIcon::Warning);
+        if (m_phase == Phase::SignIn && !isClosing())
+            m_name->setFocus();
         return;
-    }
-    if (!m_db->append(number, name, phone, Clock::now(), bmp, shot)) {
-        Dialogs::message(this, QStringLiteral("无法写入好友数据库“photo.edb”,签到未保存！"), QStringLiteral("错误"),
-                         MessageIcon::Error);
+    case SignInResult::Outcome::NotStored:
+        Dialogs::message(this, messageOf(result.outcome), QStringLiteral("错误"), MessageIcon::Error);
         return;
+    case SignInResult::Outcome::Incomplete:
+    case SignInResult::Outcome::Closed: return;
     }
     sound().effect(soundPath(QStringLiteral("shutter")));
+    m_phase = Phase::Confirming;
+    m_name->setReadOnly(true);
+    m_phone->setReadOnly(true);
     m_captured->show();
     m_captured->raise();
-    if (!wait(800))
+    sequences().run(confirmSignIn(++m_confirmation));
+}
+
+QCoro::Task<> PhotoSignInScreen::confirmSignIn(quint64 confirmation)
+{
+    const bool open = co_await sequences().pause(800);
+    // Ended early (the draw button, the strip) or closed: nothing left to do.
+    if (!open || confirmation != m_confirmation || m_phase != Phase::Confirming)
+        co_return;
+    endConfirmation();
+}
+
+void PhotoSignInScreen::endConfirmation()
+{
+    if (m_phase != Phase::Confirming)
         return;
+    m_phase = Phase::SignIn;
     m_captured->hide();
     m_photo->clear();
+    m_name->setReadOnly(false);
+    m_phone->setReadOnly(false);
     clearEntry();
     m_name->setFocus();
 }
 
 void PhotoSignInScreen::toggleStrip()
 {
-    if (m_phase != Phase::SignIn)
+    if (!signingIn() || isClosing())
         return;
+    endConfirmation();
     if (m_strip->isVisible()) {
         m_strip->hide();
         m_photo->clear();
@@ -437,22 +517,29 @@ void PhotoSignInScreen::fillStrip()
     const QList<PhotoGuest> guests = m_db->guests();
     const QList<QImage> thumbnails = m_db->thumbnails(guests);
     m_strip->setUpdatesEnabled(false);
-    for (int i = 0; i < guests.size(); ++i) {
-        auto *item = new QListWidgetItem(QIcon(QPixmap::fromImage(thumbnails.value(i))), guests[i].name);
-        item->setData(Qt::UserRole, guests[i].record);
-        item->setToolTip(guests[i].name);
-        m_strip->addItem(item);
-    }
+    for (int i = 0; i < guests.size(); ++i)
+        addToStrip(guests[i], thumbnails.value(i));
     m_strip->setUpdatesEnabled(true);
     m_strip->show();
     m_strip->raise();
 }
 
+void PhotoSignInScreen::addToStrip(const PhotoGuest &guest, const QImage &thumbnail)
+{
+    auto *item = new QListWidgetItem(QIcon(QPixmap::fromImage(thumbnail)), guest.name);
+    item->setData(Qt::UserRole, guest.record);
+    item->setToolTip(guest.name);
+    m_strip->addItem(item);
+}
+
 void PhotoSignInScreen::showSelectedGuest()
 {
+    if (!signingIn() || isClosing())
+        return;
     QListWidgetItem *item = m_strip->currentItem();
     if (!item || !item->isSelected())
         return;
+    endConfirmation();
     const int record = item->data(Qt::UserRole).toInt();
     const PhotoGuest guest = m_db->guest(record);
     m_name->setText(guest.name);
@@ -462,12 +549,18 @@ void PhotoSignInScreen::showSelectedGuest()
 
 void PhotoSignInScreen::deleteSelectedGuest()
 {
+    if (!signingIn() || isClosing())
+        return;
     QListWidgetItem *item = m_strip->currentItem();
     if (!item || !item->isSelected())
         return;
+    endConfirmation();
     const int record = item->data(Qt::UserRole).toInt();
     if (Dialogs::message(this, QStringLiteral("是否删除记录?"), Dialogs::defaultTitle(), MessageIcon::Question,
                          MessageButtons::YesNo) != MessageAnswer::Yes)
+        return;
+    // The question kept the event loop running: the screen may have closed meanwhile.
+    if (!signingIn() || isClosing())
         return;
     if (!m_db->remove(record))
         Dialogs::message(this, QStringLiteral("无法删除这条签到记录,请再试一次."), QStringLiteral("错误"),
@@ -482,7 +575,7 @@ void PhotoSignInScreen::deleteSelectedGuest()
 
 void PhotoSignInScreen::toggleVideoSettings()
 {
-    if (m_phase != Phase::SignIn)
+    if (!signingIn() || isClosing())
         return;
     if (m_videoPanel->isVisible()) {
         m_videoPanel->hide();
@@ -502,6 +595,8 @@ void PhotoSignInScreen::toggleVideoSettings()
 
 void PhotoSignInScreen::chooseSource(int index)
 {
+    if (!signingIn() || isClosing())
+        return;
     if (m_capture->connectSource(index + 1))
         m_capture->startPreview(kPreviewIntervalMs);
 }
@@ -514,6 +609,8 @@ void PhotoSignInScreen::driverDialogFailed()
 
 void PhotoSignInScreen::goBackToConsole()
 {
+    if (!signingIn() || isClosing())
+        return;
     m_capture->stopPreview();
     const std::function<void()> back = m_backToConsole;
     close();
@@ -523,8 +620,10 @@ void PhotoSignInScreen::goBackToConsole()
 
 void PhotoSignInScreen::onDrawOrExport()
 {
-    if (m_phase != Phase::SignIn)
+    if (!signingIn() || isClosing())
         return;
+    // The guest just stored is confirmed at once; then the stage or the export buttons.
+    endConfirmation();
     if (m_panel && m_panel->signInSelected()) {
         if (m_exportGroup->isVisible()) {
             m_exportGroup->hide();
@@ -551,11 +650,11 @@ void PhotoSignInScreen::prepareStage()
         m_banner->setText(QStringLiteral("人数不足,无法正常开始,请减少奖品数量."));
         m_banner->show();
         m_banner->raise();
-        if (!wait(800))
-            return;
-        m_banner->hide();
+        sequences().run(showShortage(++m_shortageShown));
         return;
     }
+    ++m_shortageShown;
+    m_banner->hide();
     m_capture->stopPreview();
     m_capture->disconnectSource();
     for (QWidget *w : std::initializer_list<QWidget *>{m_capture, m_videoPanel, m_captured, m_drawButton, m_viewButton,
@@ -582,6 +681,34 @@ void PhotoSignInScreen::prepareStage()
     setFocus();
 }
 
+QCoro::Task<> PhotoSignInScreen::showShortage(quint64 shown)
+{
+    const bool open = co_await sequences().pause(800);
+    // A newer press shows the banner afresh; the stage, once prepared, owns the banner.
+    if (!open || shown != m_shortageShown || !signingIn())
+        co_return;
+    m_banner->hide();
+}
+
+QList<PhotoSignInScreen::TierPlan> PhotoSignInScreen::readTiers() const
+{
+    QList<TierPlan> tiers;
+    for (const auto &t : kTiers) {
+        TierPlan plan;
+        plan.prizeClass = QString::fromUtf8(t.prizeClass);
+        if (m_panel) {
+            plan.prizeName = m_panel->nameBox(t.tier)->text();
+            plan.quantity = m_panel->quantityBox(t.tier)->text();
+        }
+        plan.banner = QString::fromUtf8(t.banner) + plan.prizeName.trimmed() + QLatin1Char(']');
+        plan.winners = PhotoRules::winnersOf(plan.quantity);
+        // The encouragement prize is drawn only when it has a name.
+        plan.drawn = t.tier != 4 || !plan.prizeName.isEmpty();
+        tiers.append(plan);
+    }
+    return tiers;
+}
+
 void PhotoSignInScreen::showPhotoOf(int record)
 {
     m_photo->setImage(Picture::decode(m_db->photo(record)));
@@ -590,116 +717,128 @@ void PhotoSignInScreen::showPhotoOf(int record)
 
 void PhotoSignInScreen::runDraw()
 {
-    if (m_phase != Phase::Stage)
+    if (m_phase != Phase::Stage || isClosing())
         return;
     // The draw runs once: the start button stays disabled from here on.
     m_phase = Phase::Drawing;
     m_startButton->setEnabled(false);
-    sound().play(soundPath(QStringLiteral("draw_music")), true);
+    // Names, quantities and the encouragement test are read now, once: the draw and its record agree even
+    // when the panel is edited while the draw runs.
+    sequences().run(draw(readTiers()));
+}
 
+QCoro::Task<> PhotoSignInScreen::draw(QList<TierPlan> tiers)
+{
+    sound().play(soundPath(QStringLiteral("draw_music")), true);
+    // The pool holds record numbers; a photo is read only when it is shown.
     QList<int> pool;
     const int records = m_db->count();
     pool.reserve(records);
-    for (int r = 1; r <= records; ++r) {
+    for (int r = 1; r <= records; ++r)
         pool.append(r);
-        Wait::processEvents();
-        if (isClosing())
-            return;
-    }
     // The seed is fixed and its commitment shown before the first photo rolls.
-    startRecord(m_db->guests());
+    startRecord(m_db->guests(), tiers);
     m_rolling = true;
-    if (!wait(1000))
-        return;
+    {
+        const bool open = co_await sequences().pause(1000);
+        if (!open)
+            co_return;
+    }
     m_rollTimer->start(TimeScale::scaledPeriod(5000));
     m_banner->show();
     m_banner->raise();
 
-    for (const auto &tier : kTiers) {
-        if (!m_panel || !m_winners)
-            return;
-        QLineEdit *nameBox = m_panel->nameBox(tier.tier);
-        if (tier.tier == 4 && nameBox->text().isEmpty())
+    for (const TierPlan &tier : tiers) {
+        if (!tier.drawn)
             continue;
-        const QString banner = QString::fromUtf8(tier.banner) + nameBox->text().trimmed() + QLatin1Char(']');
-        m_banner->setText(banner);
-        const int winners = PhotoRules::winnersOf(m_panel->quantityBox(tier.tier)->text());
-        for (int k = 0; k < winners; ++k) {
+        m_banner->setText(tier.banner);
+        for (int k = 0; k < tier.winners; ++k) {
             // Nobody left to draw: the remaining prizes stay undrawn.
             if (pool.isEmpty())
                 break;
-            int shown = 0;
             while (m_rolling) {
-                shown = Random::uniform(int(pool.size()));
+                const int shown = Random::uniform(int(pool.size()));
                 showPhotoOf(pool.at(shown - 1));
-                if (!wait(50))
-                    return;
+                const bool open = co_await sequences().pause(50);
+                if (!open)
+                    co_return;
             }
             // The seed decides the winner among the guests still in the draw; the rolling stops on its photo.
-            shown = m_chance.index(++m_winnerNumber, 0, int(pool.size()));
+            const int shown = m_chance.index(++m_winnerNumber, 0, int(pool.size()));
             showPhotoOf(pool.at(shown - 1));
             const PhotoGuest winner = m_db->guest(pool.at(shown - 1));
-            m_record.addWinner(QString::fromUtf8(tier.prizeClass), winner.phone);
+            // The winner is kept the moment the audience sees the photo, before the number is read out: a screen
+            // closed during the announcement leaves the record and the winners list agreeing.
+            m_record.addWinner(tier.prizeClass, winner.phone);
+            if (m_winners)
+                m_winners->appendWinnerRow(winner.phone, QStringLiteral("照片奖"), tier.prizeName);
+            // Whoever listens to the winners list may have closed the screen.
+            if (isClosing())
+                co_return;
             m_banner->setText(QStringLiteral("中奖手机号:") + PhotoRules::maskPhone(winner.phone));
-            if (!announceNumber(winner.phone))
-                return;
-            if (!m_panel || !m_winners)
-                return;
-            m_winners->appendWinnerRow(winner.phone, QStringLiteral("照片奖"), m_panel->nameBox(tier.tier)->text());
-            if (!wait(1500))
-                return;
+            const bool announced = co_await announceNumber(winner.phone);
+            if (!announced)
+                co_return;
+            {
+                const bool open = co_await sequences().pause(1500);
+                if (!open)
+                    co_return;
+            }
             pool.removeAt(shown - 1);
-            if (!wait(1000))
-                return;
+            {
+                const bool open = co_await sequences().pause(1000);
+                if (!open)
+                    co_return;
+            }
             m_rolling = true;
-            m_banner->setText(banner);
+            m_banner->setText(tier.banner);
             sound().play(soundPath(QStringLiteral("draw_music")), true);
             m_rollTimer->start(TimeScale::scaledPeriod(5000));
         }
     }
-    finishDraw();
+    co_await finishDraw();
 }
 
-void PhotoSignInScreen::startRecord(const QList<PhotoGuest> &guests)
+void PhotoSignInScreen::startRecord(const QList<PhotoGuest> &guests, const QList<TierPlan> &tiers)
 {
     QList<DrawRecord::Prize> prizes;
-    for (const auto &tier : kTiers) {
-        if (m_panel)
-            prizes.append({QString::fromUtf8(tier.prizeClass), m_panel->nameBox(tier.tier)->text(),
-                           m_panel->quantityBox(tier.tier)->text()});
-    }
+    for (const TierPlan &tier : tiers)
+        prizes.append({tier.prizeClass, tier.prizeName, tier.quantity});
     const QByteArray seed = Random::drawSeed();
     m_chance = DrawChance(seed);
     m_winnerNumber = 0;
     // The list as drawn: each guest's phone number, in record order.
-    const QByteArray list = DrawRecord::listBytes(guests.size(), [&guests](qsizetype i) { return guests.at(i - 1).phone; });
+    const QByteArray list =
+        DrawRecord::listBytes(guests.size(), [&guests](qsizetype i) { return guests.at(i - 1).phone; });
     m_record.start(appState().runDirectory(), DrawRecord::Kind::Photo, Clock::now(), prizes, list, guests.size(), seed);
     m_commitment->showCommitment(m_record.record().seedSha256, m_record.ok());
 }
 
-void PhotoSignInScreen::finishDraw()
+QCoro::Task<> PhotoSignInScreen::finishDraw()
 {
     m_phase = Phase::Ended;
     m_record.finish();
     m_rollTimer->stop();
     m_banner->setText(QStringLiteral("奖项已经全部抽取完毕,请到总台领奖"));
     sound().play(soundPath(QStringLiteral("closing")));
-    if (!wait(2000))
-        return;
+    const bool open = co_await sequences().pause(2000);
+    if (!open)
+        co_return;
     close();
 }
 
-bool PhotoSignInScreen::announceNumber(const QString &text)
+QCoro::Task<bool> PhotoSignInScreen::announceNumber(QString text)
 {
     for (const QChar c : text) {
         const char16_t u = c.unicode();
         if ((u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9'))
             sound().play(QStringLiteral(":/sounds/number/say_%1.wav").arg(c));
-        if (!wait(300))
-            return false;
+        const bool open = co_await sequences().pause(300);
+        if (!open)
+            co_return false;
     }
     sound().play(QStringLiteral(":/sounds/number/say_end.wav"));
-    return true;
+    co_return true;
 }
 
 QString PhotoSignInScreen::textExportPath() const
@@ -710,6 +849,8 @@ QString PhotoSignInScreen::textExportPath() const
 
 void PhotoSignInScreen::exportText()
 {
+    if (!signingIn() || isClosing())
+        return;
     const QString title = QStringLiteral("导出提示信息");
     if (m_db->count() == 0)
         return;
@@ -720,12 +861,8 @@ void PhotoSignInScreen::exportText()
         return;
     }
     QString text;
-    for (const PhotoGuest &g : m_db->guests()) {
+    for (const PhotoGuest &g : m_db->guests())
         text += PhotoRules::exportLine(g.number, g.name, g.phone, g.arrived) + QStringLiteral("\r\n");
-        Wait::processEvents();
-        if (isClosing())
-            return;
-    }
     const QByteArray bytes = Gbk::encode(text);
     const bool written =
         TextFile::replaceFile(path, [&](QIODevice &file) { return file.write(bytes) == bytes.size(); });
@@ -738,6 +875,8 @@ void PhotoSignInScreen::exportText()
 
 void PhotoSignInScreen::exportSpreadsheet()
 {
+    if (!signingIn() || isClosing())
+        return;
     QString path =
         Dialogs::saveFile(this, QStringLiteral("导出签到记录"),
                           QStringLiteral("EXCEL工作簿文件(*.xlsx);;所有文件(*.*)"), appState().runDirectory());

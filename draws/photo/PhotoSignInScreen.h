@@ -2,16 +2,31 @@
 // The photo screen (`PhotoSignInScreen`): a sign-in desk, then either the photo draw or the export of the
 // sign-in list, as the photo panel chooses.
 //
-// How the pieces fit: the screen stands on GameScreen (the 1024×768 design scaled to the display, waits
-// that survive a close, Esc, `DrawMode` back to 0 at the end). The capture window (platform) shows the
-// camera and takes the snapshot; PhotoDatabase keeps the guests in "photo.edb"; PhotoRules holds the text
-// rules (masks, export lines, file names). Settings are read from the PhotoPanel whenever they are needed,
-// winners go to the console's WinnersList, and the way back to the console is a function handed in, so the
-// screen never sees the console window.
+// How the pieces fit: the screen stands on GameScreen (the 1024×768 design scaled to the display, its sequences
+// and sounds, Esc, `DrawMode` back to 0 at the end). The capture window (platform) shows the camera and takes
+// the snapshot; PhotoDatabase keeps the guests in "photo.edb"; PhotoRules holds the text rules (masks, export
+// lines, file names). Settings are read from the PhotoPanel whenever they are needed, winners go to the
+// console's WinnersList, and the way back to the console is a function handed in, so the screen never sees the
+// console window. Every guest, typed at the desk or sent from elsewhere, goes in through storeGuest().
+//
+// The timed parts (the confirmation after a sign-in, the "too few guests" banner, the draw with its rolls and
+// announcements, the end) are sequences on the screen's scope. What each phase takes while they wait:
+// - SignIn: everything. A "too few guests" banner may be showing; another press of `照片抽奖按钮` shows it
+//   again for its full time.
+// - Confirming ("拍摄成功" on view for 800 ms after a guest was stored): `拍照按钮` and Space do nothing and the
+//   name and phone boxes take no typing, so one sign-in is confirmed at a time; `照片抽奖按钮`, `查看按钮` and the
+//   strip's double- and right-click end the confirmation at once and then do their work; the video settings,
+//   `图形按钮2` and Esc work as in SignIn; storeGuest() still takes guests from elsewhere.
+// - Stage: `图形按钮1` and Esc.
+// - Drawing (rolls, announcements, pauses) and Ended (the last 2 s): Esc only.
+// Closing the screen, whichever way, ends the running sequence at its next step; it never touches the screen
+// again. Winners already drawn stay in the winners list.
 #include "draws/game/GameScreen.h"
 #include "draws/photo/PhotoDatabase.h"
 #include "platform/DrawChance.h"
 #include "records/DrawRecorder.h"
+
+#include <qcoro/qcorotask.h>
 
 #include <QPointer>
 #include <functional>
@@ -34,10 +49,26 @@ class PhotoSignInScreen : public GameScreen
     Q_OBJECT
 public:
     enum class Phase {
-        SignIn,  // the camera runs, guests sign in
-        Stage,   // the draw stage is prepared: sign-in controls gone
-        Drawing, // the draw runs
-        Ended    // every tier drawn, the screen is about to close
+        SignIn,     // the camera runs, guests sign in
+        Confirming, // a guest was just stored: "拍摄成功" shows for 800 ms
+        Stage,      // the draw stage is prepared: sign-in controls gone
+        Drawing,    // the draw runs
+        Ended       // every tier drawn, the screen is about to close
+    };
+
+    // What storeGuest() made of a guest.
+    struct SignInResult
+    {
+        enum class Outcome {
+            SignedIn,   // stored under `number`
+            Incomplete, // name or phone empty
+            Duplicate,  // a guest of that name (as stored) has signed in already; the counter has advanced
+            NotStored,  // the table could not be written
+            Closed      // the screen takes no sign-ins any more (the draw stage, or closing)
+        };
+        Outcome outcome = Outcome::Closed;
+        int number = 0;
+        QString name; // as stored
     };
 
     // Opens the photo table and builds the screen; when the table cannot be created or opened the operator
@@ -57,6 +88,20 @@ public:
     // The text export's full path for today and the panel's meeting name; empty when the name is refused.
     QString textExportPath() const;
 
+    // Signs a guest in by the desk's rules: control characters become blanks, an empty name or phone is
+    // refused, the sign-in counter goes up, a name equal (as stored, cut to 10 bytes) to one signed in already
+    // is refused, and the guest is appended with the picture as its photo and shown in the strip when the strip
+    // is open. `bmp` is the picture as BMP bytes when the caller has made them already; otherwise they are made
+    // here. Pictures are the size of the capture window on screen (photoSize()). Shows no message: the caller
+    // tells the guest (messageOf()). Works in the SignIn and Confirming phases and touches neither the name and
+    // phone boxes nor `图片框1`.
+    SignInResult storeGuest(const QString &name, const QString &phone, const QImage &picture,
+                            const QByteArray &bmp = QByteArray());
+    // The size of a sign-in photo: the capture window's on-screen size.
+    QSize photoSize() const;
+    // The desk's message for an outcome that is not SignedIn (empty for SignedIn and Closed).
+    static QString messageOf(SignInResult::Outcome outcome);
+
 public slots:
     void signIn();
     void toggleStrip();
@@ -75,6 +120,8 @@ public slots:
 signals:
     // A roll frame of the draw showed the photo of this record.
     void rollFrameShown(int record);
+    // A guest was stored (record number from 1).
+    void guestSignedIn(int record);
 
 protected:
     void onClosing() override;
@@ -87,14 +134,35 @@ private:
     void applyFonts();
     PictureButton *makeButton(const QString &name, const QString &picture, const QRect &design,
                               const QString &tip = QString());
+    // A prize tier as the draw reads it from the panel when it starts.
+    struct TierPlan
+    {
+        QString prizeClass; // as the draw record names it
+        QString banner;
+        QString prizeName; // as the winners list names it
+        QString quantity;  // as typed, for the record
+        int winners = 0;
+        bool drawn = true; // the encouragement tier without a name is not
+    };
+
+    bool signingIn() const { return m_phase == Phase::SignIn || m_phase == Phase::Confirming; }
     void clearEntry();
+    void addToStrip(const PhotoGuest &guest, const QImage &thumbnail);
     void fillStrip();
     void driverDialogFailed();
     void prepareStage();
-    bool announceNumber(const QString &text);
+    QList<TierPlan> readTiers() const;
     void showPhotoOf(int record);
-    void startRecord(const QList<PhotoGuest> &guests);
-    void finishDraw();
+    void startRecord(const QList<PhotoGuest> &guests, const QList<TierPlan> &tiers);
+
+    // Ends the confirmation of a sign-in now: the desk is ready for the next guest.
+    void endConfirmation();
+    QCoro::Task<> confirmSignIn(quint64 confirmation);
+    QCoro::Task<> showShortage(quint64 shown);
+    QCoro::Task<> draw(QList<TierPlan> tiers);
+    // Reads the text aloud, one clip per letter or digit, 300 ms apart; false when the screen closed.
+    QCoro::Task<bool> announceNumber(QString text);
+    QCoro::Task<> finishDraw();
 
     QPointer<PhotoPanel> m_panel;
     QPointer<WinnersList> m_winners;
@@ -128,4 +196,7 @@ private:
     DrawChance m_chance;
     std::uint32_t m_winnerNumber = 0;
     bool m_rolling = false;
+    // Which confirmation and which "too few guests" banner are the latest: an older one ends quietly.
+    quint64 m_confirmation = 0;
+    quint64 m_shortageShown = 0;
 };

@@ -407,8 +407,7 @@ TEST_F(PhotoDrawRecordTest, APhotoDrawVerifiesAndShowsItsCommitmentBeforeTheFirs
             holdersMidDraw = filesHolding(dir.path(), knownSeed());
     });
     click(QStringLiteral("图形按钮1"));
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ASSERT_TRUE(screen.isNull());
+    ASSERT_TRUE(runUntil([&] { return screen.isNull(); }));
     ASSERT_EQ(winners->count(), 4);
 
     const DrawRecord record = recordAt(recordPath);

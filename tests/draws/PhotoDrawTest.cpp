@@ -4,6 +4,11 @@
 #include "platform/CaptureWindow.h"
 
 #include <QSet>
+#include <QTimer>
+
+#include "platform/SoundPlayer.h"
+#include "platform/TimeScale.h"
+#include "records/DrawRecord.h"
 
 namespace {
 
@@ -45,7 +50,15 @@ protected:
         click(QStringLiteral("照片抽奖按钮"));
         ASSERT_EQ(screen->phase(), PhotoSignInScreen::Phase::Stage);
         click(QStringLiteral("图形按钮1"));
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(runUntil([this] { return screen.isNull(); }));
+    }
+    static DrawRecord recordAt(const QString &file)
+    {
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << qPrintable(file);
+        QString why;
+        bool intact = false;
+        return DrawRecord::fromJson(f.readAll(), &why, &intact).value_or(DrawRecord());
     }
 };
 
@@ -72,10 +85,13 @@ TEST_F(PhotoDraw, DrawsThirdThenSecondThenFirstAndCloses)
         if (frames++ == 0) {
             startEnabled = control(QStringLiteral("图形按钮1"))->isEnabled();
             click(QStringLiteral("图形按钮1"));
+            // Esc answered No leaves the draw running.
+            dialogs.queueAnswer(MessageAnswer::No);
+            QTest::keyClick(screen, Qt::Key_Escape);
         }
     });
     click(QStringLiteral("图形按钮1"));
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(runUntil([this] { return screen.isNull(); }));
     EXPECT_FALSE(startEnabled);
     EXPECT_GE(frames, 4); // at least one per winner
 
@@ -141,29 +157,149 @@ TEST_F(PhotoDraw, TooFewGuestsKeepTheSignIn)
     signInGuests(4);
     // The encouragement quantity counts in the test even without a name.
     setQuantities("1", "1", "2", "1");
+    auto *banner = control<QLabel>(QStringLiteral("标签1"));
     click(QStringLiteral("照片抽奖按钮"));
     EXPECT_EQ(screen->phase(), PhotoSignInScreen::Phase::SignIn);
-    EXPECT_EQ(control<QLabel>(QStringLiteral("标签1"))->text(),
-              QStringLiteral("人数不足,无法正常开始,请减少奖品数量."));
-    EXPECT_TRUE(control(QStringLiteral("标签1"))->isHidden());
-    EXPECT_NE(control(QStringLiteral("视频设备1")), nullptr);
+    EXPECT_EQ(banner->text(), QStringLiteral("人数不足,无法正常开始,请减少奖品数量."));
+    EXPECT_TRUE(banner->isVisible());
+    // The desk goes on working while the banner shows.
     signIn(QStringLiteral("来宾5"), QStringLiteral("139"));
     EXPECT_EQ(screen->database().count(), 5);
+    EXPECT_TRUE(banner->isHidden());
+    EXPECT_NE(control(QStringLiteral("视频设备1")), nullptr);
+
+    // Enough guests now: a press while the banner shows prepares the stage, and the banner's end leaves the
+    // stage's banner alone.
+    setQuantities("1", "1", "2", "3");
+    click(QStringLiteral("照片抽奖按钮"));
+    ASSERT_TRUE(banner->isVisible());
+    panel->quantityBox(4)->setText(QStringLiteral("1"));
+    click(QStringLiteral("照片抽奖按钮"));
+    EXPECT_EQ(screen->phase(), PhotoSignInScreen::Phase::Stage);
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(banner->isHidden());
+    EXPECT_TRUE(control(QStringLiteral("图形按钮1"))->isVisible());
 }
 
-TEST_F(PhotoDraw, ClosingInTheMiddleUnwindsWithoutFurtherWinners)
+// The prizes are read when the draw starts: what the operator types into the panel while it runs changes
+// neither the draw nor its record.
+TEST_F(PhotoDraw, APanelEditedDuringTheDrawChangesNothing)
 {
     ASSERT_TRUE(openScreen());
-    signInGuests(5);
-    setQuantities("1", "1", "2");
+    signInGuests(6);
+    setQuantities("1", "1", "2", "1", "纪念品");
     click(QStringLiteral("照片抽奖按钮"));
-    // Closed while the first winner's photos roll.
-    QObject::connect(screen, &PhotoSignInScreen::rollFrameShown, screen, [&] { screen->close(); });
+    QString recordPath;
+    QObject::connect(screen, &PhotoSignInScreen::rollFrameShown, screen, [&] {
+        if (!recordPath.isEmpty())
+            return;
+        recordPath = screen->drawRecord().path();
+        setQuantities("0", "5", "0", "0", "");
+        panel->nameBox(1)->setText(QStringLiteral("别的奖品"));
+        panel->nameBox(3)->setText(QString());
+    });
     click(QStringLiteral("图形按钮1"));
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(screen.isNull());
-    EXPECT_EQ(winners->count(), 0);
-    EXPECT_EQ(state->drawMode(), 0);
+    ASSERT_TRUE(runUntil([this] { return screen.isNull(); }));
+    EXPECT_EQ(prizeNames(),
+              (QStringList{QStringLiteral("精美保温杯"), QStringLiteral("精美保温杯"), QStringLiteral("数码相机"),
+                           QStringLiteral("笔记本电脑"), QStringLiteral("纪念品")}));
+    const DrawRecord record = recordAt(recordPath);
+    EXPECT_EQ(record.state, DrawRecord::State::Complete);
+    ASSERT_EQ(record.prizes.size(), 4);
+    EXPECT_EQ(record.prizes[0].name, QStringLiteral("精美保温杯"));
+    EXPECT_EQ(record.prizes[0].quantity, QStringLiteral("2"));
+    EXPECT_EQ(record.prizes[2].name, QStringLiteral("笔记本电脑"));
+    EXPECT_EQ(record.prizes[3].name, QStringLiteral("纪念品"));
+    ASSERT_EQ(record.winners.size(), 5);
+    EXPECT_EQ(record.winners[4].prizeClass, QStringLiteral("鼓励奖"));
+}
+
+// The screen closed at each wait of the draw (Esc, the console's shutdown): the sequence ends at its next step
+// and touches nothing; the winners drawn so far stay in the winners list, and the record, stopped, names the
+// same winners.
+TEST_F(PhotoDraw, ClosingAtEachWaitKeepsTheWinnersSoFar)
+{
+    enum Moment { BeforeTheRoll, Rolling, Announcing, AfterTheAnnouncement, TheEnd };
+    const struct
+    {
+        const char *what;
+        Moment moment;
+        bool byEsc;
+        int winners;
+    } cases[] = {
+        {"the pause before the first roll", BeforeTheRoll, false, 0},
+        {"rolling", Rolling, true, 0},
+        {"the announcement of the first winner", Announcing, false, 1},
+        {"the pause after the announcement", AfterTheAnnouncement, true, 1},
+        {"the end", TheEnd, false, 4},
+    };
+    // Waits long enough that input sent on the next turn of the event loop lands inside them.
+    TimeScale::setFactor(0.01);
+    struct Restore
+    {
+        ~Restore() { TimeScale::setFactor(0); }
+    } restore;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        winners = new WinnersList(console.get());
+        QFile::remove(path(QStringLiteral("photo.edb")));
+        QFile::remove(path(QStringLiteral("photothumb.edb")));
+        ASSERT_TRUE(openScreen());
+        signInGuests(5);
+        setQuantities("1", "1", "2");
+        click(QStringLiteral("照片抽奖按钮"));
+        qsizetype logAtClose = -1;
+        bool closing = false;
+        auto closeSoon = [this, &closing, &logAtClose, &c] {
+            if (closing)
+                return;
+            closing = true;
+            // Input arrives on a later turn of the event loop, while the sequence waits.
+            QTimer::singleShot(0, screen, [this, &c, &logAtClose] {
+                logAtClose = sounds.log.size();
+                if (c.byEsc) {
+                    dialogs.queueAnswer(MessageAnswer::Yes);
+                    QTest::keyClick(screen, Qt::Key_Escape);
+                } else {
+                    screen->close();
+                }
+            });
+        };
+        PhotoSignInScreen *s = screen;
+        switch (c.moment) {
+        case BeforeTheRoll: break;
+        case Rolling: QObject::connect(s, &PhotoSignInScreen::rollFrameShown, s, closeSoon); break;
+        case Announcing: QObject::connect(winners, &WinnersList::rowAppended, s, closeSoon); break;
+        case AfterTheAnnouncement:
+        case TheEnd: {
+            const QString last = c.moment == TheEnd ? QStringLiteral("play::/sounds/photo/closing.wav")
+                                                    : QStringLiteral("play::/sounds/number/say_end.wav");
+            QObject::connect(&s->sound(), &SoundPlayer::finished, s, [this, last, closeSoon] {
+                if (!sounds.log.isEmpty() && sounds.log.constLast() == last)
+                    closeSoon();
+            });
+            break;
+        }
+        }
+        click(QStringLiteral("图形按钮1"));
+        const QString recordPath = screen->drawRecord().path();
+        if (c.moment == BeforeTheRoll)
+            closeSoon();
+        ASSERT_TRUE(runUntil([this] { return screen.isNull(); }));
+        EXPECT_EQ(state->drawMode(), 0);
+        EXPECT_EQ(winners->count(), c.winners);
+        ASSERT_GE(logAtClose, 0);
+        // Nothing sounds once the screen has closed.
+        for (qsizetype i = logAtClose; i < sounds.log.size(); ++i)
+            EXPECT_FALSE(sounds.log[i].startsWith(QLatin1String("play:")) ||
+                         sounds.log[i].startsWith(QLatin1String("loop:")))
+                << qPrintable(sounds.log[i]);
+        const DrawRecord record = recordAt(recordPath);
+        EXPECT_EQ(record.state, c.moment == TheEnd ? DrawRecord::State::Complete : DrawRecord::State::Stopped);
+        ASSERT_EQ(record.winners.size(), c.winners);
+        for (int i = 0; i < c.winners; ++i)
+            EXPECT_EQ(record.winners[i].entry, winners->rows().at(i).number);
+    }
 }
 
 } // namespace

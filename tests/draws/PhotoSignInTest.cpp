@@ -22,16 +22,26 @@ void rightClick(QListWidget *strip, const QPoint &at)
     QApplication::sendEvent(strip->viewport(), &menu);
 }
 
-TEST_F(PhotoSignIn, SignInStoresTheLatestCameraFrameAsABmp)
+// The part of a window picture where the preview shows a frame of this size (proportions kept, centred).
+QRect shownPart(const QSize &frame, const QSize &window)
+{
+    const QSize shown = frame.scaled(window, Qt::KeepAspectRatio);
+    return QRect(QPoint((window.width() - shown.width()) / 2, (window.height() - shown.height()) / 2), shown);
+}
+
+TEST_F(PhotoSignIn, SignInStoresTheCaptureWindowsPictureAsABmp)
 {
     ASSERT_TRUE(openScreen());
+    screen->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(screen));
+    EXPECT_TRUE(nameBox()->hasFocus());
     SyntheticCameraSource *card = camera.lastOpened();
     ASSERT_NE(card, nullptr);
     card->step();
     card->step();
-    EXPECT_TRUE(nameBox()->hasFocus() || QApplication::focusWidget() == nullptr);
 
-    // The snapshot is the frame on hand at the press, whatever arrives while the confirmation shows.
+    // The snapshot is the frame on hand at the press, whatever arrives while the confirmation shows, at the
+    // capture window's size on screen (not the camera's).
     const qint64 atPress = card->framesArrived();
     signIn(QStringLiteral("张三"), QStringLiteral("13800138000"));
     EXPECT_TRUE(dialogs.messages.isEmpty());
@@ -44,22 +54,119 @@ TEST_F(PhotoSignIn, SignInStoresTheLatestCameraFrameAsABmp)
     const QByteArray bmp = db.photo(1);
     ASSERT_TRUE(bmp.startsWith("BM"));
     const QImage photo = QImage::fromData(bmp, "BMP");
-    EXPECT_EQ(photo.size(), QSize(640, 480));
-    EXPECT_EQ(SyntheticCameraSource::frameNumberOf(photo), atPress);
+    const QSize window = screen->captureWindow()->size();
+    EXPECT_EQ(window, QSize(342, 352));
+    EXPECT_EQ(photo.size(), window);
+    EXPECT_EQ(screen->photoSize(), window);
+    EXPECT_EQ(SyntheticCameraSource::frameNumberOf(photo.copy(shownPart(QSize(640, 480), window))), atPress);
     EXPECT_GE(atPress, 3);
     EXPECT_TRUE(sounds.log.contains(QStringLiteral("effect::/sounds/photo/shutter.wav")));
     // After the confirmation the desk is ready for the next guest.
+    EXPECT_EQ(screen->phase(), PhotoSignInScreen::Phase::SignIn);
     EXPECT_TRUE(control<QLabel>(QStringLiteral("透明标签2"))->isHidden());
     EXPECT_TRUE(control<PhotoFrame>(QStringLiteral("图片框1"))->isEmpty());
     EXPECT_TRUE(nameBox()->text().isEmpty());
     EXPECT_TRUE(phoneBox()->text().isEmpty());
+    EXPECT_TRUE(nameBox()->hasFocus());
 
-    // The space bar in the phone box signs in as well.
+    // The space bar in the phone box signs in as well, and the focus goes back to the name.
     nameBox()->setText(QStringLiteral("李四"));
     phoneBox()->setText(QStringLiteral("13800138000"));
+    phoneBox()->setFocus();
     QTest::keyClick(phoneBox(), Qt::Key_Space);
+    ASSERT_TRUE(settle());
     EXPECT_EQ(db.count(), 2);
     EXPECT_EQ(db.guest(2).number, 2);
+    EXPECT_TRUE(nameBox()->hasFocus());
+
+    // A camera of 1280×720 gives a photo of the window's size too.
+    card->setFormat({QSize(1280, 720), 15, 15});
+    card->step();
+    const qint64 wideAtPress = card->framesArrived();
+    signIn(QStringLiteral("王五"), QStringLiteral("139"));
+    const QImage wide = QImage::fromData(db.photo(3), "BMP");
+    EXPECT_EQ(wide.size(), window);
+    EXPECT_EQ(SyntheticCameraSource::frameNumberOf(wide.copy(shownPart(QSize(1280, 720), window))), wideAtPress);
+}
+
+// Input that arrives while "拍摄成功" shows, through the real screen: a second press signs nobody in twice, the
+// draw button ends the confirmation and prepares the stage without the confirmation touching the removed
+// controls afterwards, and the ways out close the screen with the confirmation still pending.
+TEST_F(PhotoSignIn, InputDuringTheConfirmationIsSafe)
+{
+    const struct
+    {
+        const char *input;
+        std::function<void()> act;
+    } cases[] = {
+        {"拍照按钮 again", [this] { click(QStringLiteral("拍照按钮")); }},
+        {"Space in the phone box", [this] { QTest::keyClick(phoneBox(), Qt::Key_Space); }},
+        {"typing", [this] { QTest::keyClicks(nameBox(), QStringLiteral("xy")); }},
+        {"照片抽奖按钮", [this] { click(QStringLiteral("照片抽奖按钮")); }},
+        {"查看按钮", [this] { click(QStringLiteral("查看按钮")); }},
+        {"Esc",
+         [this] {
+             dialogs.queueAnswer(MessageAnswer::Yes);
+             QTest::keyClick(screen, Qt::Key_Escape);
+         }},
+        {"图形按钮2", [this] { click(QStringLiteral("图形按钮2")); }},
+        {"the console's shutdown", [this] { screen->close(); }},
+    };
+    int guests = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.input);
+        if (!screen)
+            ASSERT_TRUE(openScreen());
+        dialogs.clear();
+        // Three prizes of one each: the third guest of the table makes the draw possible.
+        panel->quantityBox(1)->setText(QStringLiteral("1"));
+        panel->quantityBox(2)->setText(QStringLiteral("1"));
+        panel->quantityBox(3)->setText(QStringLiteral("1"));
+        panel->quantityBox(4)->setText(QString());
+        while (screen->database().count() < 2)
+            signIn(QStringLiteral("来宾%1").arg(++guests), QStringLiteral("139"));
+        const int before = screen->database().count();
+        const QString name = QStringLiteral("来宾%1").arg(++guests);
+        nameBox()->setText(name);
+        phoneBox()->setText(QStringLiteral("138"));
+        click(QStringLiteral("拍照按钮"));
+        ASSERT_EQ(screen->phase(), PhotoSignInScreen::Phase::Confirming);
+        ASSERT_TRUE(control(QStringLiteral("透明标签2"))->isVisible());
+        const int numberOfTheGuest = screen->database().guest(before + 1).number;
+
+        c.act();
+        ASSERT_TRUE(settle());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        const QString input = QString::fromUtf8(c.input);
+        if (input == QStringLiteral("Esc") || input == QStringLiteral("图形按钮2") ||
+            input == QStringLiteral("the console's shutdown")) {
+            EXPECT_TRUE(screen.isNull());
+            EXPECT_EQ(state->drawMode(), 0);
+            continue;
+        }
+        ASSERT_FALSE(screen.isNull());
+        // The guest is stored once, without a warning about itself.
+        EXPECT_TRUE(dialogs.messages.isEmpty()) << qPrintable(dialogs.messageTexts().join(QLatin1Char('|')));
+        EXPECT_EQ(screen->database().count(), before + 1);
+        if (input == QStringLiteral("照片抽奖按钮")) {
+            EXPECT_EQ(screen->phase(), PhotoSignInScreen::Phase::Stage);
+            EXPECT_EQ(control(QStringLiteral("拍照按钮")), nullptr);
+            EXPECT_TRUE(control(QStringLiteral("图形按钮1"))->isVisible());
+            delete screen.data();
+            continue;
+        }
+        EXPECT_EQ(screen->phase(), PhotoSignInScreen::Phase::SignIn);
+        EXPECT_TRUE(control(QStringLiteral("透明标签2"))->isHidden());
+        EXPECT_TRUE(nameBox()->text().isEmpty());
+        EXPECT_FALSE(nameBox()->isReadOnly());
+        if (input == QStringLiteral("查看按钮"))
+            EXPECT_EQ(control<QListWidget>(QStringLiteral("超级列表框1"))->count(), before + 1);
+        // The press that was ignored used up no sign-in number.
+        signIn(QStringLiteral("来宾%1").arg(++guests), QStringLiteral("137"));
+        EXPECT_EQ(screen->database().guest(before + 2).number, numberOfTheGuest + 1);
+        delete screen.data();
+    }
 }
 
 TEST_F(PhotoSignIn, EmptyDuplicateAndCutNamesAreRefused)
@@ -106,6 +213,58 @@ TEST_F(PhotoSignIn, EmptyDuplicateAndCutNamesAreRefused)
     EXPECT_EQ(guests[2].name, QStringLiteral("ABCDEFGHIJ"));
 }
 
+// A guest sent from elsewhere (a phone) goes in by the same rules as at the desk, also while the desk confirms its
+// own guest, and shows up in an open strip; the draw stage takes nobody.
+TEST_F(PhotoSignIn, GuestsFromElsewhereFollowTheDesksRules)
+{
+    using Outcome = PhotoSignInScreen::SignInResult::Outcome;
+    ASSERT_TRUE(openScreen());
+    panel->quantityBox(1)->setText(QStringLiteral("1"));
+    panel->quantityBox(2)->setText(QStringLiteral("0"));
+    panel->quantityBox(3)->setText(QStringLiteral("0"));
+    QImage picture(screen->photoSize(), QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    click(QStringLiteral("查看按钮"));
+    auto *strip = control<QListWidget>(QStringLiteral("超级列表框1"));
+    nameBox()->setText(QStringLiteral("张三"));
+    phoneBox()->setText(QStringLiteral("138"));
+    click(QStringLiteral("拍照按钮"));
+    ASSERT_EQ(screen->phase(), PhotoSignInScreen::Phase::Confirming);
+    const struct
+    {
+        QString name, phone;
+        Outcome outcome;
+        int number;
+    } cases[] = {
+        {QStringLiteral("李四"), QStringLiteral("139"), Outcome::SignedIn, 2},
+        {QStringLiteral("李四"), QStringLiteral("137"), Outcome::Duplicate, 3},
+        {QStringLiteral("张三"), QStringLiteral("137"), Outcome::Duplicate, 4},
+        {QStringLiteral(" \t"), QStringLiteral("137"), Outcome::Incomplete, 0},
+        {QStringLiteral("ABCDEFGHIJKL"), QStringLiteral("136"), Outcome::SignedIn, 5},
+    };
+    for (const auto &c : cases) {
+        const PhotoSignInScreen::SignInResult r = screen->storeGuest(c.name, c.phone, picture);
+        EXPECT_EQ(r.outcome, c.outcome) << qPrintable(c.name);
+        EXPECT_EQ(r.number, c.number) << qPrintable(c.name);
+    }
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_EQ(PhotoSignInScreen::messageOf(Outcome::Duplicate), QStringLiteral("参与者重复,请修改"));
+    // The desk's own guest and its boxes are untouched.
+    EXPECT_EQ(nameBox()->text(), QStringLiteral("张三"));
+    const QList<PhotoGuest> guests = screen->database().guests();
+    ASSERT_EQ(guests.size(), 3);
+    EXPECT_EQ(guests[2].name, QStringLiteral("ABCDEFGHIJ"));
+    EXPECT_EQ(QImage::fromData(screen->database().photo(3), "BMP").pixelColor(5, 5), QColor(Qt::darkGreen));
+    ASSERT_EQ(strip->count(), 3);
+    EXPECT_EQ(strip->item(2)->text(), QStringLiteral("ABCDEFGHIJ"));
+
+    ASSERT_TRUE(settle());
+    click(QStringLiteral("照片抽奖按钮"));
+    ASSERT_EQ(screen->phase(), PhotoSignInScreen::Phase::Stage);
+    EXPECT_EQ(screen->storeGuest(QStringLiteral("王五"), QStringLiteral("135"), picture).outcome, Outcome::Closed);
+    EXPECT_EQ(screen->database().count(), 3);
+}
+
 TEST_F(PhotoSignIn, LongNamesWithLineBreaksAreStoredCutAndOnOneLine)
 {
     ASSERT_TRUE(openScreen());
@@ -141,7 +300,7 @@ TEST_F(PhotoSignIn, StripShowsAndDeletesGuestsByTheirRecord)
     QTest::mouseDClick(strip->viewport(), Qt::LeftButton, {}, second.center());
     EXPECT_EQ(nameBox()->text(), QStringLiteral("乙"));
     EXPECT_EQ(phoneBox()->text(), QStringLiteral("222"));
-    EXPECT_EQ(control<PhotoFrame>(QStringLiteral("图片框1"))->image().size(), QSize(640, 480));
+    EXPECT_EQ(control<PhotoFrame>(QStringLiteral("图片框1"))->image().size(), screen->photoSize());
 
     dialogs.queueAnswer(MessageAnswer::No);
     rightClick(strip, second.center());

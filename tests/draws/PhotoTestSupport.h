@@ -6,14 +6,17 @@
 #include "draws/photo/PhotoPanel.h"
 #include "draws/photo/PhotoSignInScreen.h"
 #include "platform/CaptureService.h"
+#include "platform/Sequence.h"
 #include "platform/SyntheticCamera.h"
 #include "records/WinnersList.h"
 
 #include <QAbstractButton>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 
 class PhotoFixture : public TestEnv
@@ -52,11 +55,34 @@ protected:
     QLineEdit *phoneBox() const { return control<QLineEdit>(QStringLiteral("照相手机编辑框")); }
     void click(const QString &name) const { QTest::mouseClick(control<QAbstractButton>(name), Qt::LeftButton); }
 
+    // Runs the event loop until done() holds; false when timeoutMs pass first.
+    template <typename Done> static bool runUntil(Done done, int timeoutMs = 20000)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        QTimer tick; // wakes the loop when nothing else would
+        tick.start(5);
+        while (!done()) {
+            if (clock.elapsed() > timeoutMs)
+                return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        return true;
+    }
+    // The screen's sequences have run to their end (or the screen is gone).
+    bool settle()
+    {
+        return runUntil([this] { return !screen || screen->sequences().running() == 0; });
+    }
+
+    // A sign-in at the desk, its confirmation over.
     void signIn(const QString &name, const QString &phone)
     {
         nameBox()->setText(name);
         phoneBox()->setText(phone);
         click(QStringLiteral("拍照按钮"));
+        ASSERT_TRUE(settle());
     }
 
     SyntheticCameraProvider camera{1};

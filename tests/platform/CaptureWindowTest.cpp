@@ -55,6 +55,23 @@ TEST_F(CaptureWindowTest, SnapshotIsTheLatestFrameAtTheSourcesSize)
     EXPECT_EQ(decoded.pixel(100, 100), shot.pixel(100, 100));
 }
 
+// The window's picture is what the preview shows at the window's size: the frame scaled in whole, centred on
+// black; without a source, the card.
+TEST_F(CaptureWindowTest, WindowPictureIsTheFrameFittedIntoTheWindow)
+{
+    EXPECT_EQ(window.windowPicture().size(), QSize(342, 352));
+    ASSERT_TRUE(window.connectSource(1));
+    ASSERT_TRUE(window.startPreview(60));
+    SyntheticCameraSource *card = provider.lastOpened();
+    card->step();
+    const QImage picture = window.windowPicture();
+    ASSERT_EQ(picture.size(), QSize(342, 352));
+    // 640×480 into 342×352: 342×256, with 48 rows of black above and below.
+    EXPECT_EQ(picture.pixelColor(171, 20), QColor(Qt::black));
+    EXPECT_EQ(picture.pixelColor(171, 340), QColor(Qt::black));
+    EXPECT_EQ(SyntheticCameraSource::frameNumberOf(picture.copy(0, 48, 342, 256)), card->framesArrived());
+}
+
 TEST_F(CaptureWindowTest, FormatDialogAppliesTheChosenResolution)
 {
     ASSERT_TRUE(window.connectSource(1));
