@@ -56,7 +56,8 @@ PhotoDatabase::~PhotoDatabase() = default;
 PhotoDatabase::Opening PhotoDatabase::open()
 {
     close();
-    if (!QFileInfo::exists(QDir(m_directory).filePath(fileName())) && !m_photos.createTable(tableName(), fields()))
+    // A file of no bytes is an empty database, as for every table file: the table is made in it.
+    if (!TableStore::hasTableFile(m_directory, tableName()) && !m_photos.createTable(tableName(), fields()))
         return Opening::CannotCreate;
     if (!m_photos.openTable(tableName()))
         return Opening::CannotOpen;
@@ -82,7 +83,7 @@ void PhotoDatabase::openThumbnails()
 {
     m_thumbsOpen = false;
     const QString path = QDir(m_directory).filePath(TableStore::fileNameOf(thumbnailTableName()));
-    if (!QFileInfo::exists(path))
+    if (!TableStore::hasTableFile(m_directory, thumbnailTableName()))
         m_thumbs.createTable(thumbnailTableName(), thumbnailFields());
     if (m_thumbs.openTable(thumbnailTableName())) {
         m_thumbsOpen = true;

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QtMath>
 
@@ -409,6 +410,23 @@ TEST_F(PhotoSignIn, ATableOfAnotherProgramClosesOnlyThePhotoScreen)
         EXPECT_EQ(file.readAll(), bytes);
         file.close();
     }
+}
+
+// A photo.edb of no bytes (what a file manager or a full disk can leave) is an empty database: the screen opens,
+// the table is made in it and guests sign in.
+TEST_F(PhotoSignIn, AnEmptyPhotoFileIsAnEmptyTable)
+{
+    for (const char *file : {"photo.edb", "photothumb.edb"}) {
+        QFile empty(path(QString::fromUtf8(file)));
+        ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(openScreen());
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    signIn(QStringLiteral("张三"), QStringLiteral("138"));
+    EXPECT_EQ(screen->database().count(), 1);
+    click(QStringLiteral("查看按钮"));
+    EXPECT_EQ(control<QListWidget>(QStringLiteral("超级列表框1"))->count(), 1);
+    EXPECT_GT(QFileInfo(path(QStringLiteral("photothumb.edb"))).size(), 0);
 }
 
 TEST_F(PhotoSignIn, BackToTheConsoleClosesTheScreenAndTheTable)
