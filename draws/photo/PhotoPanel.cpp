@@ -4,6 +4,7 @@
 #include "components/PictureButton.h"
 #include "components/ColumnCaption.h"
 #include "components/UiTexts.h"
+#include "draws/photo/PhoneSignInBox.h"
 #include "draws/photo/PhotoRules.h"
 #include "platform/Dialogs.h"
 
@@ -89,6 +90,8 @@ PhotoPanel::PhotoPanel(AppState &state, QWidget *parent) : QWidget(parent), m_st
     m_meeting = new QLineEdit(m_meetingGroup);
     m_meeting->setObjectName(QStringLiteral("会议编辑框"));
     m_meeting->setGeometry(12, 24, kMeetingWidth, 28);
+    m_phoneBox = new PhoneSignInBox(m_state.settingsFile(), this);
+    m_phoneBox->move(336, 184);
     showMeetingBox(false);
     connect(m_drawSystem, &QRadioButton::clicked, this, [this] { showMeetingBox(false); });
     connect(m_signInSystem, &QRadioButton::clicked, this, [this] {
@@ -109,6 +112,7 @@ void PhotoPanel::showMeetingBox(bool on)
     // Hidden by its width: the box keeps its text while the draw system is chosen.
     m_meeting->setEnabled(on);
     m_meeting->resize(on ? kMeetingWidth : 0, m_meeting->height());
+    m_phoneBox->setVisible(on);
     if (on)
         m_meeting->setStyleSheet(QStringLiteral("QLineEdit { background: white; color: black; }"));
 }
@@ -175,4 +179,5 @@ void PhotoPanel::applyLanguage(int language)
          "        Num        (Null)"},
         {"照片奖品名称标题", "奖品名称", "Prize name"}};
     UiTexts::apply(this, texts, language);
+    m_phoneBox->setLanguage(language);
 }

@@ -4,6 +4,7 @@
 #include <array>
 
 class AppState;
+class PhoneSignInBox;
 class PictureButton;
 class QGroupBox;
 class QLineEdit;
@@ -33,6 +34,8 @@ public:
     QLineEdit *quantityBox(int tier) const; // tier 1..4
     bool signInSelected() const;
     QString meetingName() const;
+    // Where guests' phones find the sign-in page (shown with the sign-in system).
+    PhoneSignInBox *phoneSignInBox() const { return m_phoneBox; }
 
     // The next sign-in number: the counter goes up by one at every call.
     int takeSignInNumber() { return ++m_signInCounter; }
@@ -47,6 +50,7 @@ private:
     QRadioButton *m_signInSystem = nullptr;
     QGroupBox *m_meetingGroup = nullptr;
     QLineEdit *m_meeting = nullptr;
+    PhoneSignInBox *m_phoneBox = nullptr;
     PictureButton *m_confirm = nullptr;
     int m_signInCounter = 0;
 };

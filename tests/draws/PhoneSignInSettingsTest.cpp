@@ -1,0 +1,79 @@
+#include "PhotoTestSupport.h"
+
+#include "draws/photo/PhoneSignInBox.h"
+#include "draws/photo/PhoneSignInSettings.h"
+
+#include <QComboBox>
+#include <QSpinBox>
+
+namespace {
+
+class PhoneSignInSettingsTest : public PhotoFixture
+{
+protected:
+    void TearDown() override
+    {
+        qunsetenv("PRIZEDRAW_SIGNIN_PORT");
+        PhotoFixture::TearDown();
+    }
+
+    static QList<NetworkAddress> twoNetworks()
+    {
+        return {{QStringLiteral("wlan0"), QHostAddress(QStringLiteral("192.168.1.20")), false},
+                {QStringLiteral("eth0"), QHostAddress(QStringLiteral("10.0.0.5")), false},
+                {QStringLiteral("lo"), QHostAddress(QStringLiteral("127.0.0.1")), true}};
+    }
+
+    PhoneSignInBox *box() const { return panel->phoneSignInBox(); }
+    QComboBox *interfaces() const { return box()->findChild<QComboBox *>(QStringLiteral("手机签到网卡组合框")); }
+    QSpinBox *portBox() const { return box()->findChild<QSpinBox *>(QStringLiteral("手机签到端口编辑框")); }
+};
+
+TEST_F(PhoneSignInSettingsTest, TheBoxShowsWithTheSignInSystemAndKeepsTheOperatorsChoiceAcrossRuns)
+{
+    EXPECT_FALSE(box()->isVisibleTo(panel));
+    panel->findChild<QAbstractButton *>(QStringLiteral("签到系统单选框"))->click();
+    EXPECT_TRUE(box()->isVisibleTo(panel));
+    panel->findChild<QAbstractButton *>(QStringLiteral("抽奖系统单选框"))->click();
+    EXPECT_FALSE(box()->isVisibleTo(panel));
+
+    box()->setAddressSource(&twoNetworks);
+    // At first: the active network and the usual port.
+    EXPECT_EQ(box()->interfaceName(), QStringLiteral("wlan0"));
+    EXPECT_EQ(box()->port(), 8765);
+    interfaces()->setCurrentIndex(1);
+    emit interfaces()->activated(1);
+    portBox()->setValue(9000);
+
+    // The next run of the program finds them in the settings file.
+    PhotoPanel again(*state);
+    again.phoneSignInBox()->setAddressSource(&twoNetworks);
+    EXPECT_EQ(again.phoneSignInBox()->interfaceName(), QStringLiteral("eth0"));
+    EXPECT_EQ(again.phoneSignInBox()->port(), 9000);
+    // The chosen network unplugged: the active one stands in, and the choice comes back with the adapter.
+    again.phoneSignInBox()->setAddressSource([] { return QList<NetworkAddress>{twoNetworks().first()}; });
+    EXPECT_EQ(again.phoneSignInBox()->interfaceName(), QStringLiteral("wlan0"));
+    again.phoneSignInBox()->setAddressSource(&twoNetworks);
+    EXPECT_EQ(again.phoneSignInBox()->interfaceName(), QStringLiteral("eth0"));
+}
+
+TEST_F(PhoneSignInSettingsTest, APortFromTheEnvironmentWinsAndCannotBeChangedHere)
+{
+    const struct
+    {
+        const char *environment;
+        quint16 port;
+    } cases[] = {{"8800", 8800}, {"  9100 ", 9100}, {"80", 8765}, {"70000", 8765}, {"abc", 8765}, {"", 8765}};
+    for (const auto &c : cases) {
+        qputenv("PRIZEDRAW_SIGNIN_PORT", c.environment);
+        EXPECT_EQ(PhoneSignInSettings::port(state->settingsFile()), c.port) << c.environment;
+    }
+    qputenv("PRIZEDRAW_SIGNIN_PORT", "8800");
+    PhotoPanel withEnvironment(*state);
+    QSpinBox *port = withEnvironment.phoneSignInBox()->findChild<QSpinBox *>(QStringLiteral("手机签到端口编辑框"));
+    EXPECT_EQ(port->value(), 8800);
+    EXPECT_TRUE(port->isReadOnly());
+    EXPECT_EQ(withEnvironment.phoneSignInBox()->port(), 8800);
+}
+
+} // namespace
