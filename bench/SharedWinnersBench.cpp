@@ -67,7 +67,7 @@ void SaveAtClose(benchmark::State &state)
     }
     Dialogs::setResponder(nullptr);
 }
-BENCHMARK(SaveAtClose)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(SaveAtClose)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void ConcurrentClaims(benchmark::State &state)
 {

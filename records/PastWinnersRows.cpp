@@ -75,14 +75,6 @@ quint32 PastWinnersRows::Dictionary::indexOf(std::string_view text, const std::f
     return index;
 }
 
-qsizetype PastWinnersRows::Dictionary::bytesHeld() const
-{
-    qsizetype n = 0;
-    for (const QString &t : m_texts)
-        n += 2 * t.size() + 64;
-    return n * 2;
-}
-
 void PastWinnersRows::reserve(qsizetype rows)
 {
     const auto n = static_cast<size_t>(rows);
@@ -216,12 +208,4 @@ std::vector<quint32> PastWinnersRows::orderByNumber() const
     }
     const QList<int> order = ListSort::orderOfGroups(group, groups);
     return std::vector<quint32>(order.cbegin(), order.cend());
-}
-
-qsizetype PastWinnersRows::bytesHeld() const
-{
-    return static_cast<qsizetype>(m_numbers.capacity() + m_claimants.capacity() +
-                                  4 * (m_numberEnds.capacity() + m_claimantEnds.capacity() + m_classes.capacity() +
-                                       m_names.capacity() + m_claimedFlags.capacity() + m_dates.capacity())) +
-           m_classTexts.bytesHeld() + m_nameTexts.bytesHeld() + m_claimedTexts.bytesHeld() + m_dateTexts.bytesHeld();
 }

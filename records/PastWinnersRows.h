@@ -36,16 +36,12 @@ public:
     // Element i is the stored row that stands at place i.
     std::vector<quint32> orderByNumber() const;
 
-    // Bytes held, for the benchmark's account.
-    qsizetype bytesHeld() const;
-
 private:
     class Dictionary
     {
     public:
         quint32 indexOf(std::string_view text, const std::function<QString()> &makeText);
         const QString &text(quint32 index) const { return m_texts.at(index); }
-        qsizetype bytesHeld() const;
 
     private:
         struct Hash

@@ -13,6 +13,8 @@ namespace {
 
 using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
 
+constexpr qint64 kQuietMs = 3000;
+
 const char kMoment[] = "yyyy-MM-dd HH:mm:ss.zzz";
 
 // One element of a text array literal: quoted, with quotes and backslashes escaped; a null QString is NULL.
@@ -183,12 +185,18 @@ bool SharedWinnersBackend::connect()
         PQfinish(m_conn);
         m_conn = nullptr;
     }
+    if (m_failedAt.isValid() && m_failedAt.elapsed() < kQuietMs) {
+        m_lost = true;
+        return false;
+    }
     m_conn = openConnection(m_uri, &m_error);
     if (!m_conn) {
+        m_failedAt.start();
         m_lost = true;
         qCWarning(lcShared) << "cannot connect to" << displayName() << ":" << m_error;
         return false;
     }
+    m_failedAt.invalidate();
     if (!ensureSchema()) {
         qCWarning(lcShared) << "cannot make the winners table on" << displayName() << ":" << m_error;
         PQfinish(m_conn);
@@ -311,12 +319,16 @@ SharedWinnersBackend::SaveResult SharedWinnersBackend::saveRun(const QList<RunRe
     for (const RunRecord &r : records)
         arrays.add(r.row, r.day, m_station);
     arrays.close();
-    // Rows delivered as they were won get the day of the save; a claim made at a desk stays as it is.
+    // Rows delivered as they were won get the day of the save; a claim made at a desk stays as it is. A
+    // row that would not change (won on the day of the save, claimed at a desk) is left alone, so a
+    // close after a day of deliveries writes next to nothing.
     const QByteArray upsert =
         QByteArray(kInsertRows) +
         " ON CONFLICT (run_id, run_row) DO UPDATE SET \"日期\" = EXCLUDED.\"日期\","
         " \"领取\" = CASE WHEN winrecord.\"领取\" = '否' THEN EXCLUDED.\"领取\" ELSE winrecord.\"领取\" END,"
-        " \"姓名\" = CASE WHEN winrecord.\"领取\" = '否' THEN EXCLUDED.\"姓名\" ELSE winrecord.\"姓名\" END";
+        " \"姓名\" = CASE WHEN winrecord.\"领取\" = '否' THEN EXCLUDED.\"姓名\" ELSE winrecord.\"姓名\" END"
+        " WHERE winrecord.\"日期\" IS DISTINCT FROM EXCLUDED.\"日期\""
+        " OR (winrecord.\"领取\" = '否' AND EXCLUDED.\"领取\" <> '否')";
     const bool ok = run([&] {
         if (!Query(*this, "BEGIN").exec())
             return false;

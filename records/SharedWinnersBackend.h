@@ -1,6 +1,7 @@
 #pragma once
 #include "records/WinnersBackend.h"
 
+#include <QElapsedTimer>
 #include <QStringList>
 #include <memory>
 
@@ -52,4 +53,7 @@ private:
     QString m_error;
     pg_conn *m_conn = nullptr;
     bool m_lost = false; // the last failure was the connection's
+    // When connecting last failed: a server that does not answer is not asked again for a moment, so a
+    // start or a close does not wait for it several times over.
+    QElapsedTimer m_failedAt;
 };

@@ -7,6 +7,9 @@
 #   pg-test-cluster.sh resume DIR    starts it again
 #   pg-test-cluster.sh stop DIR      stops the server and removes the folder; nothing to do when it is gone
 #
+# PRIZEDRAW_PG_DURABLE=1 keeps PostgreSQL's durable commits (for benchmarks that compare with the local
+# file); by default the server skips them, as nothing it holds outlives the test run.
+#
 # The server runs as an unprivileged user (PostgreSQL refuses to run as root, and CI runs as root): the
 # "postgres" user of Debian's package, or "prizedraw-pg", made here when neither exists. It listens on a
 # Unix socket inside its folder and on a free loopback port with TLS (a certificate made for it), trusts
@@ -78,12 +81,12 @@ unix_socket_directories = '$dir'
 ssl = on
 ssl_cert_file = '$dir/server.crt'
 ssl_key_file = '$dir/server.key'
-fsync = off
-synchronous_commit = off
-full_page_writes = off
 max_connections = 60
-shared_buffers = 64MB
+shared_buffers = 128MB
 EOF
+    if [ "${PRIZEDRAW_PG_DURABLE:-0}" != 1 ]; then
+      printf 'fsync = off\nsynchronous_commit = off\nfull_page_writes = off\n' >>"$dir/data/postgresql.conf"
+    fi
   fi
   server_start_on_free_port "$dir" || { cat "$dir/server.log" >&2; exit 1; }
   PORT=$(cat "$dir/port")
