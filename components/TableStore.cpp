@@ -475,7 +475,9 @@ bool TableStore::openTable(const QString &table)
     auto opened = std::make_unique<OpenedTable>();
     opened->name = table;
     const QByteArray nativePath = QFile::encodeName(path);
-    if (sqlite3_open_v2(nativePath.constData(), &opened->db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+    // A connection is used by one thread at a time: SQLite's own locking per call only costs time.
+    if (sqlite3_open_v2(nativePath.constData(), &opened->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK)
         return d->fail(QStringLiteral("%1 cannot be opened").arg(fileName));
     sqlite3_busy_timeout(opened->db, 2000);
     if (hotJournal && !schemaLooksRight(opened->db, table, &fields, &why))

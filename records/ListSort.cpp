@@ -161,50 +161,83 @@ std::vector<int> groupsOf(const std::vector<Key> &keys, Compare compare, int *gr
 QList<int> insertionOrderOf(const std::vector<int> &group, int groupCount)
 {
     const int n = static_cast<int>(group.size());
-    // First the position each row takes in the sequence at the moment it is inserted.
-    std::vector<int> insertedAt(static_cast<size_t>(n));
+    // The sequence stays sorted as it grows, so the groups end up side by side in ascending order; only
+    // the order inside a group of equal keys depends on the insertions: each key goes in at some offset
+    // among the equal keys already there. Keys without an equal need none of this.
+    std::vector<int> groupSize(static_cast<size_t>(groupCount), 0), groupStart(static_cast<size_t>(groupCount), 0);
+    for (const int g : group)
+        ++groupSize[static_cast<size_t>(g)];
+    bool anyEqual = false;
+    for (int g = 0, place = 0; g < groupCount; ++g) {
+        groupStart[static_cast<size_t>(g)] = place;
+        place += groupSize[static_cast<size_t>(g)];
+        anyEqual = anyEqual || groupSize[static_cast<size_t>(g)] > 1;
+    }
+    QList<int> order(n);
+    if (!anyEqual) {
+        for (int i = 0; i < n; ++i)
+            order[groupStart[static_cast<size_t>(group[static_cast<size_t>(i)])]] = i;
+        return order;
+    }
+
+    // The offset among its equals at which each key goes in.
+    std::vector<int> offset(static_cast<size_t>(n), 0);
     {
         CountTree counts(groupCount);
         std::vector<int> equalSoFar(static_cast<size_t>(groupCount), 0);
         for (int i = 0; i < n; ++i) {
             const int g = group[static_cast<size_t>(i)];
             const int size = i; // keys already in the sequence
-            const int less = counts.below(g);
             const int equal = equalSoFar[static_cast<size_t>(g)];
-            int at;
-            if (less + equal == size) {
-                at = size; // not less than the last key: to the end
-            } else if (less == 0) {
-                at = 0; // not greater than the first key: to the front
-            } else {
-                // Halve the range between the first and last position; positions [less, less + equal)
-                // hold equal keys, so the first probe among them decides, and without equal keys the row
-                // lands between its neighbours.
-                int lo = 0, hi = size - 1, offset = 0;
-                while (hi - lo > 1) {
-                    const int mid = (lo + hi) / 2;
-                    if (mid < less) {
-                        lo = mid;
-                    } else if (mid >= less + equal) {
-                        hi = mid;
-                    } else {
-                        offset = mid - less + 1;
-                        break;
+            if (equal > 0) {
+                const int less = counts.below(g);
+                int at = 0;
+                if (less + equal == size) {
+                    at = equal; // not less than the last key: to the end
+                } else if (less == 0) {
+                    at = 0; // not greater than the first key: to the front
+                } else {
+                    // Halve the range between the first and last position; positions [less, less + equal)
+                    // hold equal keys, and the first probe among them decides: right after that one.
+                    int lo = 0, hi = size - 1;
+                    while (hi - lo > 1) {
+                        const int mid = (lo + hi) / 2;
+                        if (mid < less) {
+                            lo = mid;
+                        } else if (mid >= less + equal) {
+                            hi = mid;
+                        } else {
+                            at = mid - less + 1;
+                            break;
+                        }
                     }
                 }
-                at = less + offset;
+                offset[static_cast<size_t>(i)] = at;
             }
-            insertedAt[static_cast<size_t>(i)] = at;
             counts.add(g);
             ++equalSoFar[static_cast<size_t>(g)];
         }
     }
-    // Then the final places, from the last row back: the last row inserted stands where it went in; with
-    // it taken out, the row before stands at its own insertion position among the places still free.
-    QList<int> order(n);
-    FreePlaces free(n);
-    for (int i = n - 1; i >= 0; --i)
-        order[free.take(insertedAt[static_cast<size_t>(i)])] = i;
+
+    // Then each group's own places, from its last key back: the last key stands where it went in; with it
+    // taken out, the key before stands at its own offset among the places still free.
+    std::vector<std::vector<int>> members(static_cast<size_t>(groupCount));
+    for (int i = 0; i < n; ++i) {
+        const int g = group[static_cast<size_t>(i)];
+        if (groupSize[static_cast<size_t>(g)] == 1)
+            order[groupStart[static_cast<size_t>(g)]] = i;
+        else
+            members[static_cast<size_t>(g)].push_back(i);
+    }
+    for (int g = 0; g < groupCount; ++g) {
+        const std::vector<int> &m = members[static_cast<size_t>(g)];
+        if (m.empty())
+            continue;
+        FreePlaces free(static_cast<int>(m.size()));
+        for (int j = static_cast<int>(m.size()) - 1; j >= 0; --j)
+            order[groupStart[static_cast<size_t>(g)] +
+                  free.take(offset[static_cast<size_t>(m[static_cast<size_t>(j)])])] = m[static_cast<size_t>(j)];
+    }
     return order;
 }
 

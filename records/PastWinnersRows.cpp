@@ -29,18 +29,22 @@ QString textOf(std::string_view s)
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
 
+// A key's first 16 bytes as two big-endian numbers (zero-padded): a phone number compares whole
+// without touching the rows.
 #pragma pack(push, 4)
 struct SortKey
 {
-    quint64 head; // the key's first 8 bytes, big-endian, zero-padded
+    quint64 head;
+    quint64 tail;
+    quint32 size;
     quint32 row;
 };
 #pragma pack(pop)
 
-quint64 headOf(std::string_view key)
+quint64 bigEndian(std::string_view key, size_t from)
 {
     quint64 v = 0;
-    for (size_t i = 0; i < 8; ++i)
+    for (size_t i = from; i < from + 8; ++i)
         v = (v << 8) | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
     return v;
 }
@@ -192,11 +196,20 @@ std::vector<quint32> PastWinnersRows::orderByNumber() const
     int groups = 0;
     {
         std::vector<SortKey> keys(static_cast<size_t>(n));
-        for (qsizetype i = 0; i < n; ++i)
-            keys[static_cast<size_t>(i)] = SortKey{headOf(key(i)), static_cast<quint32>(i)};
+        for (qsizetype i = 0; i < n; ++i) {
+            const std::string_view k = key(i);
+            keys[static_cast<size_t>(i)] =
+                SortKey{bigEndian(k, 0), bigEndian(k, 8), static_cast<quint32>(k.size()), static_cast<quint32>(i)};
+        }
         const auto compare = [this](const SortKey &a, const SortKey &b) {
             if (a.head != b.head)
                 return a.head < b.head ? -1 : 1;
+            if (a.tail != b.tail)
+                return a.tail < b.tail ? -1 : 1;
+            // Equal first 16 bytes, zeros standing in for missing ones: when either key ends within them,
+            // the shorter is a prefix of the longer and comes first.
+            if (a.size <= 16 || b.size <= 16)
+                return a.size < b.size ? -1 : (a.size > b.size ? 1 : 0);
             return compareBytes(key(a.row), key(b.row));
         };
         std::sort(keys.begin(), keys.end(), [&](const SortKey &a, const SortKey &b) { return compare(a, b) < 0; });
