@@ -85,7 +85,9 @@ void BM_GenerateMillionAndConfirm(benchmark::State &state)
         QApplication::processEvents();
         generateStall = std::max(generateStall, watch.longestMs());
         panel->findChild<QAbstractButton *>(QStringLiteral("号码抽奖设置正确"))->click();
-        QApplication::processEvents();
+        // The list is written in pieces with the event loop served between them.
+        while (panel->isBusy())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         // The list lays its rows out in batches: the watch goes on until that is done too.
         QEventLoop settle;
         QTimer::singleShot(600, &settle, &QEventLoop::quit);

@@ -1,5 +1,6 @@
 #include "formats/TextFile.h"
 
+#include "formats/FileReplacement.h"
 #include "formats/Gbk.h"
 
 #include <QFile>
@@ -165,19 +166,6 @@ bool TextFile::replaceFile(const QString &path, const std::function<bool(QIODevi
 
 bool TextFile::replaceFileUnsynced(const QString &path, const std::function<bool(QIODevice &)> &write)
 {
-    const QFileInfo target(path);
-    QTemporaryFile file(target.absoluteFilePath() + QStringLiteral(".XXXXXX"));
-    if (!file.open())
-        return false;
-    if (!write(file) || !file.flush() || file.error() != QFileDevice::NoError)
-        return false; // the temporary file removes itself
-    // An existing file keeps its permissions; a new one gets the usual read-for-all.
-    file.setPermissions(target.exists() ? target.permissions()
-                                        : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                                              QFileDevice::ReadOther);
-    file.close();
-    if (::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
-        return false;
-    file.setAutoRemove(false);
-    return true;
+    FileReplacement file(path);
+    return file.isOpen() && write(file.device()) && file.commit();
 }

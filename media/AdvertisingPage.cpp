@@ -6,7 +6,7 @@
 #include "media/VoiceSchedule.h"
 #include "platform/Dialogs.h"
 #include "formats/Picture.h"
-#include "platform/Wait.h"
+#include "platform/TimeScale.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -22,6 +22,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -126,6 +127,9 @@ AdvertisingPage::AdvertisingPage(QWidget *parent) : QFrame(parent)
         " color: #fff4d6; border: 1px solid #ffd76a; border-radius: 6px; font-size: 14px; font-weight: bold;"));
     m_lockHint->setGeometry(72, 112, 310, 34);
     m_lockHint->hide();
+    m_lockHintTimer = new QTimer(this);
+    m_lockHintTimer->setSingleShot(true);
+    connect(m_lockHintTimer, &QTimer::timeout, m_lockHint, &QWidget::hide);
 
     setLanguage(1);
 }
@@ -200,13 +204,11 @@ bool AdvertisingPage::lockedHint()
 {
     if (!m_playing)
         return false;
+    // The hint stands for half a second while the console goes on; the action itself is refused at once.
     QApplication::beep();
     m_lockHint->show();
     m_lockHint->raise();
-    QPointer<AdvertisingPage> self(this);
-    Wait::ms(500, [&] { return !self; });
-    if (self)
-        m_lockHint->hide();
+    m_lockHintTimer->start(TimeScale::scaled(500));
     return true;
 }
 

@@ -7,6 +7,7 @@
 
 class QComboBox;
 class QLabel;
+class QTimer;
 class QLineEdit;
 class QListWidget;
 class PictureButton;
@@ -71,6 +72,8 @@ private:
     QComboBox *m_directionBox, *m_duration;
     PictureButton *m_play, *m_stop, *m_add, *m_delete, *m_clear;
     QLabel *m_lockHint;
+    // Hides the lock hint half a second after the last locked action.
+    QTimer *m_lockHintTimer;
     QPointer<SlideshowWindow> m_slideshow;
     std::function<QRect()> m_display;
     bool m_dropEnabled = false;

@@ -1,5 +1,7 @@
 #include "draws/number/ColumnChooser.h"
 
+#include "platform/Sequence.h"
+
 #include "draws/number/ImportColumns.h"
 #include "platform/Dialogs.h"
 #include "formats/SheetTable.h"
@@ -224,10 +226,18 @@ void ColumnChooser::showChoice()
         ok->setEnabled(count > 0);
 }
 
-bool ColumnChooser::ask()
+QCoro::Task<bool> ColumnChooser::ask(SequenceScope &scope)
 {
-    const bool accepted = answerHook() ? answerHook()(*this) : exec() == QDialog::Accepted;
-    return accepted && entryCount() > 0;
+    if (answerHook()) {
+        const bool answered = answerHook()(*this);
+        co_return answered &&entryCount() > 0;
+    }
+    setWindowModality(Qt::ApplicationModal);
+    open();
+    const bool answered = co_await scope.signal(static_cast<QDialog *>(this), &QDialog::finished);
+    if (!answered)
+        co_return false;
+    co_return result() == QDialog::Accepted &&entryCount() > 0;
 }
 
 void ColumnChooser::setAnswer(Answer answer)

@@ -4,11 +4,14 @@
 #include <QDialog>
 #include <functional>
 
+#include <qcoro/qcorotask.h>
+
 class QCheckBox;
 class QComboBox;
 class QDialogButtonBox;
 class QLabel;
 class QTableWidget;
+class SequenceScope;
 class SheetTable;
 
 // Asks which column of a spreadsheet holds the participants: the first rows in a preview table, the
@@ -34,10 +37,11 @@ public:
     QComboBox *columnBox() const { return m_columnBox; }
     QCheckBox *headerBox() const { return m_headerBox; }
 
-    // Shows the dialog and waits for the operator; true for OK with a column that gives entries. Under
-    // test an answer function stands in for the operator: it gets the dialog, may work its controls,
-    // and returns whether OK was pressed.
-    bool ask();
+    // Shows the dialog (application-modal, without a loop of its own) and waits on the scope for the
+    // operator; true for OK with a column that gives entries, false also when the scope closed. Under test an
+    // answer function stands in for the operator: it gets the dialog, may work its controls, and returns
+    // whether OK was pressed.
+    QCoro::Task<bool> ask(SequenceScope &scope);
     using Answer = std::function<bool(ColumnChooser &)>;
     static void setAnswer(Answer answer);
 

@@ -47,16 +47,28 @@ QString GeneratedNumbers::at(qint64 index) const
     return run.prefix + QString::number(run.first + (index - run.startIndex));
 }
 
-bool GeneratedNumbers::writeLines(QIODevice &device, const std::function<void()> &between) const
+bool GeneratedNumbers::writeLines(QIODevice &device) const
+{
+    Position at;
+    while (!isEnd(at)) {
+        if (!writeLines(device, at, kChunkBytes))
+            return false;
+    }
+    return true;
+}
+
+bool GeneratedNumbers::writeLines(QIODevice &device, Position &at, qsizetype maxBytes) const
 {
     QByteArray chunk;
-    chunk.reserve(kChunkBytes + 256);
+    chunk.reserve(std::min<qsizetype>(maxBytes, kChunkBytes) + 256);
     char digits[24];
-    for (const Run &run : m_runs) {
-        for (qint64 i = 0; i < run.count; ++i) {
+    qsizetype flushed = 0;
+    while (at.run < m_runs.size()) {
+        const Run &run = m_runs[at.run];
+        for (; at.offset < run.count; ++at.offset) {
             chunk.append(run.prefixBytes);
             // The digits by hand: QByteArray::number allocates for every code.
-            qint64 value = run.first + i;
+            const qint64 value = run.first + at.offset;
             const bool negative = value < 0;
             quint64 magnitude = negative ? 0 - static_cast<quint64>(value) : static_cast<quint64>(value);
             int n = 0;
@@ -72,11 +84,20 @@ bool GeneratedNumbers::writeLines(QIODevice &device, const std::function<void()>
             if (chunk.size() >= kChunkBytes) {
                 if (device.write(chunk) != chunk.size())
                     return false;
+                flushed += chunk.size();
                 chunk.clear();
-                if (between)
-                    between();
+            }
+            if (flushed + chunk.size() >= maxBytes) {
+                ++at.offset;
+                if (at.offset == run.count) {
+                    ++at.run;
+                    at.offset = 0;
+                }
+                return device.write(chunk) == chunk.size();
             }
         }
+        ++at.run;
+        at.offset = 0;
     }
     return device.write(chunk) == chunk.size();
 }

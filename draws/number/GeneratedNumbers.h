@@ -2,7 +2,6 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
-#include <functional>
 
 class QIODevice;
 
@@ -25,9 +24,19 @@ public:
     // index 0..count()-1.
     QString at(qint64 index) const;
 
-    // Every code, each followed by CRLF, in GBK; between chunks of codes `between` runs (the console keeps
-    // painting while a large list is written). Returns false when the device refuses a write.
-    bool writeLines(QIODevice &device, const std::function<void()> &between = {}) const;
+    // Every code, each followed by CRLF, in GBK. Returns false when the device refuses a write.
+    bool writeLines(QIODevice &device) const;
+
+    // Where a list written in pieces has got to.
+    struct Position
+    {
+        qsizetype run = 0;
+        qint64 offset = 0;
+    };
+    // Writes the codes from `at` on, each followed by CRLF, until about maxBytes are written or the codes end,
+    // and moves `at` on; a writer that hands the event loop a turn between pieces calls it again.
+    bool writeLines(QIODevice &device, Position &at, qsizetype maxBytes) const;
+    bool isEnd(const Position &at) const { return at.run >= m_runs.size(); }
 
 private:
     struct Run

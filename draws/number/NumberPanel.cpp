@@ -6,9 +6,11 @@
 #include "draws/number/NumberRules.h"
 #include "draws/number/SpreadsheetImport.h"
 #include "platform/Dialogs.h"
+#include "formats/FileReplacement.h"
 #include "formats/TextFile.h"
-#include "platform/Wait.h"
+#include "platform/Sequence.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -64,6 +66,14 @@ NumberPanel::NumberPanel(AppState &state, QWidget *parent) : QWidget(parent), m_
     m_autoDraw = true;
     applyLanguage(1);
     connect(&m_state, &AppState::uiLanguageChanged, this, &NumberPanel::applyLanguage);
+    m_sequences = new SequenceScope(this);
+}
+
+NumberPanel::~NumberPanel()
+{
+    // A sequence still suspended ends here, with the panel whole, and never resumes later.
+    delete m_sequences;
+    m_sequences = nullptr;
 }
 
 void NumberPanel::buildPrizeTable()
@@ -302,18 +312,50 @@ void NumberPanel::onConfirm()
     // An empty list leaves the file alone, so codes generated on an earlier day are drawn again. The file
     // is written before anything else changes: when it cannot be, the mode and the panel stay as they were.
     if (generateSelected() && m_listModel->rowCount() > 0) {
-        m_busyWorking = true;
-        const bool written =
-            TextFile::replaceFileUnsynced(m_state.dataPath(autoNumbersFileName()), [this](QIODevice &file) {
-                return m_generated.writeLines(file, [] { Wait::processEvents(); }) && file.write("\0", 1) == 1;
-            });
-        m_busyWorking = false;
-        if (!written) {
-            Dialogs::message(this, QStringLiteral("无法写入抽奖号码文件“phonenumauto.txt”！"), QStringLiteral("错误"),
-                             MessageIcon::Error);
-            return;
+        m_sequences->run(writeCodesAndConfirm());
+        return;
+    }
+    completeConfirm();
+}
+
+// Writes the codes in pieces of about 30 ms, the event loop served between them; a list of a few hundred
+// thousand codes is written within the click.
+QCoro::Task<> NumberPanel::writeCodesAndConfirm()
+{
+    constexpr int kSliceMs = 30;
+    constexpr qsizetype kPieceBytes = 256 * 1024;
+    m_busyWorking = true;
+    // What the click confirmed, whatever happens to the list meanwhile.
+    const GeneratedNumbers codes = m_generated;
+    FileReplacement file(m_state.dataPath(autoNumbersFileName()));
+    bool written = file.isOpen();
+    GeneratedNumbers::Position at;
+    QElapsedTimer slice;
+    slice.start();
+    while (written && !codes.isEnd(at)) {
+        written = codes.writeLines(file.device(), at, kPieceBytes);
+        if (written && !codes.isEnd(at) && slice.elapsed() >= kSliceMs) {
+            m_busy->show();
+            m_busy->raise();
+            const bool open = co_await m_sequences->pause(0);
+            if (!open)
+                co_return;
+            slice.restart();
         }
     }
+    written = written && file.device().write("\0", 1) == 1 && file.commit();
+    m_busy->hide();
+    m_busyWorking = false;
+    if (!written) {
+        Dialogs::message(this, QStringLiteral("无法写入抽奖号码文件“phonenumauto.txt”！"), QStringLiteral("错误"),
+                         MessageIcon::Error);
+        co_return;
+    }
+    completeConfirm();
+}
+
+void NumberPanel::completeConfirm()
+{
     m_state.setDrawMode(1);
 
     m_drawTimeText = NumberRules::drawTimeText(m_hour->text(), m_minute->text());
@@ -349,22 +391,29 @@ void NumberPanel::onImportChosen()
         return;
     m_source = Imported;
     const bool english = m_language == 2;
-    const QString filter =
-        english ? QStringLiteral("Participant lists (*.txt *.xlsx *.xls *.csv);;Text files (*.txt);;"
-                                 "Excel workbooks (*.xlsx *.xls);;CSV files (*.csv)")
-                : QStringLiteral("抽奖资料 (*.txt *.xlsx *.xls *.csv);;文本文件（*.txt) (*.txt);;"
-                                 "Excel 工作簿 (*.xlsx *.xls);;CSV 文件 (*.csv)");
+    const QString filter = english ? QStringLiteral("Participant lists (*.txt *.xlsx *.xls *.csv);;Text files (*.txt);;"
+                                                    "Excel workbooks (*.xlsx *.xls);;CSV files (*.csv)")
+                                   : QStringLiteral("抽奖资料 (*.txt *.xlsx *.xls *.csv);;文本文件（*.txt) (*.txt);;"
+                                                    "Excel 工作簿 (*.xlsx *.xls);;CSV 文件 (*.csv)");
     const QString chosen = Dialogs::openFile(this, QStringLiteral("导入抽奖资料"), filter);
     if (chosen.isEmpty() || SpreadsheetReader::formatOf(chosen) == SpreadsheetReader::Format::Text) {
         m_importFile = chosen;
         return;
     }
-    // A spreadsheet becomes a participant list file of our own; until that is written whole, the list
-    // chosen before stays in use. The panel takes no clicks while the file is read.
+    m_sequences->run(importSpreadsheet(chosen));
+}
+
+// A spreadsheet becomes a participant list file of our own; until that is written whole, the list chosen
+// before stays in use. The panel takes no clicks while the file is read.
+QCoro::Task<> NumberPanel::importSpreadsheet(QString chosen)
+{
     m_busyWorking = true;
     setEnabled(false);
+    const QString listPath = m_state.dataPath(importedListFileName());
     const std::optional<QString> list =
-        SpreadsheetImport::run(this, chosen, m_state.dataPath(importedListFileName()), m_language);
+        co_await SpreadsheetImport::run(*m_sequences, this, chosen, listPath, m_language);
+    if (!m_sequences->isOpen())
+        co_return;
     setEnabled(true);
     m_busyWorking = false;
     if (list)
@@ -388,11 +437,6 @@ void NumberPanel::onGenerate()
         return;
     }
 
-    m_busyWorking = true;
-    m_busy->show();
-    m_busy->raise();
-    Wait::ms(50);
-
     m_prefix->setText(NumberRules::asciiUpper(m_prefix->text()));
     const QString prefix = NumberRules::trimSpaces(m_prefix->text());
     const qint64 first = wholePart(smallestText);
@@ -401,10 +445,6 @@ void NumberPanel::onGenerate()
     // and the console never stops answering.
     m_listModel->appendRun(prefix, first, last);
     m_generated.appendRun(prefix, first, last);
-    Wait::processEvents();
-
-    m_busy->hide();
-    m_busyWorking = false;
 }
 
 void NumberPanel::onClear()

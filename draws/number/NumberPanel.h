@@ -4,6 +4,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <qcoro/qcorotask.h>
+
 class AppState;
 class NumberListModel;
 class PictureButton;
@@ -12,6 +14,7 @@ class QLabel;
 class QLineEdit;
 class QListView;
 class QRadioButton;
+class SequenceScope;
 
 // The number draw's settings panel `号码设置`: the four prizes with their quantities, the draw time, where
 // the participants come from (customer entry, generated codes, an imported file), the code generator,
@@ -19,6 +22,10 @@ class QRadioButton;
 // number draw screen reads names and quantities from them while it runs and counts the quantities down in
 // them in manual mode. The confirm button checks the table, writes "phonenumauto.txt" and sets the draw
 // mode to 1.
+//
+// Writing a large code list and importing a spreadsheet take their time: both run as sequences of the panel
+// that hand the event loop a turn between their pieces, so the console keeps answering. Meanwhile the panel
+// takes no confirm, generate or import (isBusy()); closing the console ends them at their next step.
 class NumberPanel : public QWidget
 {
     Q_OBJECT
@@ -27,6 +34,7 @@ public:
     enum Source { NoSource = 0, CustomerEntry = 1, Generated = 2, Imported = 3 };
 
     NumberPanel(AppState &state, QWidget *parent = nullptr);
+    ~NumberPanel() override;
 
     // Prize class 1 (first) to 4 (fourth).
     QLineEdit *nameBox(int prizeClass) const;
@@ -44,6 +52,9 @@ public:
     // The draw screen's space-bar flag outlives the screen: a press left over from the last draw counts.
     bool spaceToggle() const { return m_spaceToggle; }
     void setSpaceToggle(bool on) { m_spaceToggle = on; }
+
+    // A code list is being written or a spreadsheet imported.
+    bool isBusy() const { return m_busyWorking; }
 
     // The participant file of a source.
     static QString autoNumbersFileName() { return QStringLiteral("phonenumauto.txt"); }
@@ -70,6 +81,9 @@ private:
     void showListButtonPictures();
 
     void onConfirm();
+    QCoro::Task<> writeCodesAndConfirm();
+    void completeConfirm();
+    QCoro::Task<> importSpreadsheet(QString chosen);
     void onCustomerEntry();
     void onGenerateChosen();
     void onImportChosen();
@@ -117,4 +131,6 @@ private:
     bool m_spaceToggle = false;
     bool m_busyWorking = false;
     int m_language = 1;
+    // Last: sequences ended on the way out still find everything above whole.
+    SequenceScope *m_sequences = nullptr;
 };

@@ -119,7 +119,8 @@ bool ParticipantPool::isRefused(const QString &entry, const QString &winnersText
 std::optional<QString> ParticipantPool::pickWinner(const QString &winnersText,
                                                    const std::function<void(const QString &)> &onTry) const
 {
-    return pick(winnersText, [](int, int n) { return Random::uniform(n); }, onTry);
+    return pick(
+        winnersText, [](int, int n) { return Random::uniform(n); }, onTry);
 }
 
 std::optional<QString> ParticipantPool::pickWinner(const QString &winnersText, const DrawChance &chance,

@@ -5,17 +5,17 @@
 #include "draws/number/ColumnChooser.h"
 #include "draws/number/ImportColumns.h"
 #include "platform/Dialogs.h"
+#include "platform/Sequence.h"
 #include "formats/TextFile.h"
 #include "platform/TimeScale.h"
 
 #include <QDialog>
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
-#include <QTimer>
+#include <QElapsedTimer>
 
 #include <QIODevice>
 
@@ -118,8 +118,9 @@ bool SpreadsheetImport::Control::claimCommit()
     return m_state->phase.compare_exchange_strong(expected, State::Committing) || expected == State::Committing;
 }
 
-SpreadsheetImport::Outcome SpreadsheetImport::runWithProgress(QWidget *owner, int language, const QString &heading,
-                                                              const QString &path, std::function<void(Control &)> job)
+QCoro::Task<SpreadsheetImport::Outcome> SpreadsheetImport::runWithProgress(SequenceScope &scope, QWidget *owner,
+                                                                           int language, QString heading, QString path,
+                                                                           std::function<void(Control &)> job)
 {
     using State = Control::State;
     auto state = std::make_shared<State>();
@@ -131,142 +132,132 @@ SpreadsheetImport::Outcome SpreadsheetImport::runWithProgress(QWidget *owner, in
     }).detach();
 
     const bool english = language == 2;
-    Outcome outcome;
-    QEventLoop loop;
-    QPointer<QDialog> window;
-    QProgressBar *bar = nullptr;
-    QTimer poll;
-    poll.setInterval(TimeScale::scaledPeriod(kPollMs));
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (state->done.load(std::memory_order_acquire)) {
-            loop.quit();
-            return;
+    // Set by the window's cancel button, which may outlive this sequence by a moment.
+    struct Pressed
+    {
+        bool cancelled = false;
+        bool tooLate = false;
+    };
+    auto pressed = std::make_shared<Pressed>();
+    QPointer<ProgressWindow> window;
+    QElapsedTimer since;
+    since.start();
+    bool open = true;
+    // A short read ends before its window would appear.
+    while (!state->done.load(std::memory_order_acquire) && !pressed->cancelled) {
+        if (!window && since.elapsed() >= TimeScale::scaled(kShowAfterMs) && owner) {
+            window = new ProgressWindow(owner, {"导入进度", "导入标题", "导入进度条", "取消导入"}, title(language),
+                                        heading, QDir::toNativeSeparators(path), 1000,
+                                        english ? QStringLiteral("Cancel") : QStringLiteral("取消"), 480);
+            window->setWindowModality(Qt::ApplicationModal);
+            window->note()->setText(english ? QStringLiteral("Cancelling keeps the present participant list.")
+                                            : QStringLiteral("取消后原来的抽奖名单保持不变。"));
+            QObject::connect(window.data(), &ProgressWindow::cancelRequested, window.data(), [state, pressed] {
+                // In time, the work is dropped at once; once it is being made final, it is let finish.
+                if (state->cancel())
+                    pressed->cancelled = true;
+                else
+                    pressed->tooLate = true;
+            });
+            window->show();
         }
-        if (bar)
-            bar->setValue(state->permille.load(std::memory_order_relaxed));
-    });
-    QTimer showLater;
-    showLater.setSingleShot(true);
-    QObject::connect(&showLater, &QTimer::timeout, &loop, [&] {
-        if (state->done.load(std::memory_order_acquire))
-            return;
-        auto *progress = new ProgressWindow(owner, {"导入进度", "导入标题", "导入进度条", "取消导入"}, title(language),
-                                            heading, QDir::toNativeSeparators(path), 1000,
-                                            english ? QStringLiteral("Cancel") : QStringLiteral("取消"), 480);
-        window = progress;
-        window->setWindowModality(Qt::ApplicationModal);
-        bar = progress->bar();
-        bar->setValue(state->permille.load(std::memory_order_relaxed));
-        progress->note()->setText(english ? QStringLiteral("Cancelling keeps the present participant list.")
-                                          : QStringLiteral("取消后原来的抽奖名单保持不变。"));
-        QObject::connect(progress, &ProgressWindow::cancelRequested, progress, [&] {
-            // In time, the work is dropped at once; once it is being made final, it is let finish.
-            if (state->cancel())
-                loop.quit();
-            else
-                outcome.cancelTooLate = true;
-        });
-        window->show();
-    });
-    poll.start();
-    showLater.start(TimeScale::scaled(kShowAfterMs));
-    if (!state->done.load(std::memory_order_acquire))
-        loop.exec();
-    delete window.data();
-    if (state->done.load(std::memory_order_acquire) && state->phase.load() != State::Cancelled) {
-        outcome.finished = true;
-        return outcome;
+        if (window)
+            window->bar()->setValue(state->permille.load(std::memory_order_relaxed));
+        open = co_await scope.pause(kPollMs);
+        if (!open)
+            break;
     }
-    // Cancelled, or the application is quitting: the job is stopped, not waited out. A job making its
+    delete window.data();
+    Outcome outcome;
+    outcome.cancelTooLate = pressed->tooLate;
+    if (open && !pressed->cancelled && state->done.load(std::memory_order_acquire) &&
+        state->phase.load() != State::Cancelled) {
+        outcome.finished = true;
+        co_return outcome;
+    }
+    // Cancelled, or the window's owner is going away: the job is stopped, not waited out. A job making its
     // work final is given a moment (a rename), so that what is reported is what happened.
     if (state->cancel())
-        return outcome;
+        co_return outcome;
     for (int i = 0; i < 100 && !state->done.load(std::memory_order_acquire); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     outcome.finished = state->done.load(std::memory_order_acquire);
     outcome.cancelTooLate = true;
-    return outcome;
+    co_return outcome;
 }
 
-SpreadsheetReader::Error SpreadsheetImport::readWithProgress(QWidget *owner, const QString &path, int language,
-                                                             SheetTable &table, QString *detail)
+QCoro::Task<std::shared_ptr<SpreadsheetImport::Read>>
+SpreadsheetImport::readWithProgress(SequenceScope &scope, QWidget *owner, QString path, int language)
 {
-    using Error = SpreadsheetReader::Error;
-    struct Result
-    {
-        SheetTable table;
-        Error error = Error::None;
-        QString why;
+    // Shared with the worker, which may outlive a cancelled read for a moment.
+    auto result = std::make_shared<Read>();
+    // Arguments are made before the co_await: this compiler mishandles temporaries inside its expression.
+    const QString heading =
+        language == 2 ? QStringLiteral("Reading the participants…") : QStringLiteral("正在读取抽奖资料…");
+    std::function<void(Control &)> job = [result, path](Control &control) {
+        result->error = SpreadsheetReader::read(path, result->table, &result->detail,
+                                                [&control](int permille) { return control.progress(permille); });
     };
-    auto result = std::make_shared<Result>();
-    const Outcome outcome = runWithProgress(
-        owner, language,
-        language == 2 ? QStringLiteral("Reading the participants…") : QStringLiteral("正在读取抽奖资料…"), path,
-        [result, path](Control &control) {
-            result->error = SpreadsheetReader::read(path, result->table, &result->why,
-                                                    [&control](int permille) { return control.progress(permille); });
-        });
-    if (!outcome.finished)
-        return Error::Cancelled;
-    if (detail)
-        *detail = result->why;
-    table = std::move(result->table);
-    return result->error;
+    const Outcome outcome = co_await runWithProgress(scope, owner, language, heading, path, std::move(job));
+    if (!outcome.finished) {
+        auto cancelled = std::make_shared<Read>();
+        cancelled->error = SpreadsheetReader::Error::Cancelled;
+        co_return cancelled;
+    }
+    co_return result;
 }
 
-std::optional<QString> SpreadsheetImport::run(QWidget *owner, const QString &spreadsheetPath, const QString &listPath,
-                                              int language)
+QCoro::Task<std::optional<QString>> SpreadsheetImport::run(SequenceScope &scope, QWidget *owner,
+                                                           QString spreadsheetPath, QString listPath, int language)
 {
     using Error = SpreadsheetReader::Error;
     const bool english = language == 2;
-    // Shared with the worker that writes the list, which may outlive a cancelled import for a moment.
-    auto table = std::make_shared<SheetTable>();
-    QString detail;
-    const Error error = readWithProgress(owner, spreadsheetPath, language, *table, &detail);
-    if (error == Error::Cancelled)
-        return std::nullopt;
-    if (error != Error::None) {
+    const std::shared_ptr<Read> read = co_await readWithProgress(scope, owner, spreadsheetPath, language);
+    if (read->error == Error::Cancelled || !scope.isOpen())
+        co_return std::nullopt;
+    if (read->error != Error::None) {
         // Why libzip or freexl refused the file helps nobody at the console once the reason is given.
-        Dialogs::message(owner, errorText(error, spreadsheetPath, QString(), language), title(language),
+        Dialogs::message(owner, errorText(read->error, spreadsheetPath, QString(), language), title(language),
                          MessageIcon::Warning);
-        return std::nullopt;
+        co_return std::nullopt;
     }
+    // Shared with the worker that writes the list, which may outlive a cancelled import for a moment.
+    const std::shared_ptr<const SheetTable> table(read, &read->table);
     if (table->rowCount() == 0) {
         Dialogs::message(owner,
                          (english ? QStringLiteral("“%1” holds no data.\nThe previous participant list is unchanged.")
                                   : QStringLiteral("“%1”中没有任何数据。\n原来的抽奖名单保持不变。"))
                              .arg(QDir::toNativeSeparators(spreadsheetPath)),
                          title(language), MessageIcon::Warning);
-        return std::nullopt;
+        co_return std::nullopt;
     }
 
-    int column = 0;
-    bool header = false;
-    qint64 entries = 0;
-    {
-        ColumnChooser chooser(*table, spreadsheetPath, language, owner);
-        if (!chooser.ask())
-            return std::nullopt;
-        column = chooser.column();
-        header = chooser.headerRow();
-        entries = chooser.entryCount();
-    }
+    QPointer<ColumnChooser> chooser = new ColumnChooser(*table, spreadsheetPath, language, owner);
+    const bool chosen = co_await chooser->ask(scope);
+    if (!scope.isOpen())
+        co_return std::nullopt;
+    const int column = chooser ? chooser->column() : 0;
+    const bool header = chooser && chooser->headerRow();
+    const qint64 entries = chooser ? chooser->entryCount() : 0;
+    delete chooser.data();
+    if (!chosen)
+        co_return std::nullopt;
+
     // A million entries take a moment to write: off the GUI thread as well, and the old list is replaced
     // only by a whole new one, and only when no cancel came first.
     auto written = std::make_shared<std::atomic<bool>>(false);
-    const Outcome outcome =
-        runWithProgress(owner, language,
-                        english ? QStringLiteral("Writing the participant list…") : QStringLiteral("正在写入抽奖名单…"),
-                        listPath, [table, listPath, column, header, written](Control &control) {
-                            written->store(TextFile::replaceFile(listPath, [&](QIODevice &file) {
-                                return ImportColumns::writeParticipants(
-                                           file, *table, column, header,
-                                           [&control](int permille) { return control.progress(permille); }) &&
-                                       control.claimCommit();
-                            }));
-                        });
-    if (!outcome.finished)
-        return std::nullopt;
+    const QString heading =
+        english ? QStringLiteral("Writing the participant list…") : QStringLiteral("正在写入抽奖名单…");
+    std::function<void(Control &)> job = [table, listPath, column, header, written](Control &control) {
+        written->store(TextFile::replaceFile(listPath, [&](QIODevice &file) {
+            return ImportColumns::writeParticipants(file, *table, column, header,
+                                                    [&control](int permille) { return control.progress(permille); }) &&
+                   control.claimCommit();
+        }));
+    };
+    const Outcome outcome = co_await runWithProgress(scope, owner, language, heading, listPath, std::move(job));
+    if (!outcome.finished || !scope.isOpen())
+        co_return std::nullopt;
     if (!written->load()) {
         Dialogs::message(owner,
                          (english ? QStringLiteral("The participant list “%1” cannot be written.\nThe previous "
@@ -274,7 +265,7 @@ std::optional<QString> SpreadsheetImport::run(QWidget *owner, const QString &spr
                                   : QStringLiteral("无法写入抽奖名单文件“%1”！\n原来的抽奖名单保持不变。"))
                              .arg(QFileInfo(listPath).fileName()),
                          title(language), MessageIcon::Error);
-        return std::nullopt;
+        co_return std::nullopt;
     }
     if (outcome.cancelTooLate)
         Dialogs::message(owner,
@@ -283,5 +274,5 @@ std::optional<QString> SpreadsheetImport::run(QWidget *owner, const QString &spr
                                   : QStringLiteral("取消时导入已经完成：新的抽奖名单（%1 个号码）已经启用。"))
                              .arg(entries),
                          title(language), MessageIcon::Information);
-    return listPath;
+    co_return listPath;
 }

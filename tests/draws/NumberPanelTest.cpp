@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QListView>
+#include <QTimer>
+#include <QPointer>
 
 namespace {
 
@@ -189,6 +191,51 @@ TEST_F(NumberPanelTest, AFailedWriteOfTheCodesLeavesTheModeAndThePanelAsTheyWere
     button("号码抽奖设置正确")->click();
     EXPECT_EQ(state->drawMode(), 1);
     EXPECT_EQ(autoFile(), QByteArray("1\r\n2\r\n3\r\n\0", 10));
+}
+
+TEST_F(NumberPanelTest, ALargeListIsWrittenWithTheConsoleAnsweringAndAClosedConsoleLeavesNoHalfFile)
+{
+    for (const bool closeMidWay : {false, true}) {
+        SCOPED_TRACE(closeMidWay ? "console closed while writing" : "written to the end");
+        TextFile::writeBytes(path("phonenumauto.txt"), QByteArray("old\r\n\0", 6));
+        state->setDrawMode(0);
+        button("单选框6")->click();
+        generate("138", "10000000", "12999999");
+        QPointer<NumberPanel> watched(panel);
+        // Ticks of the console's event loop while the list is written.
+        int turns = 0;
+        QTimer console;
+        QObject::connect(&console, &QTimer::timeout, [&] { ++turns; });
+        console.start(0);
+        button("号码抽奖设置正确")->click();
+        ASSERT_TRUE(panel->isBusy()) << "three million codes take more than one piece";
+        EXPECT_EQ(state->drawMode(), 0);
+        // Clicks meanwhile are refused, not queued.
+        button("号码抽奖设置正确")->click();
+        generate("X", "1", "1");
+        if (closeMidWay) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return turns >= 3; }, 10000));
+            delete panel;
+            panel = nullptr;
+            QTest::qWait(20);
+            EXPECT_EQ(TextFile::readBytes(path("phonenumauto.txt")), QByteArray("old\r\n\0", 6));
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"phonenumauto.txt"})
+                << "no half-written file is left";
+            EXPECT_EQ(state->drawMode(), 0);
+            break;
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !panel->isBusy(); }, 60000));
+        EXPECT_GE(turns, 3) << "the console was served between the pieces";
+        EXPECT_EQ(state->drawMode(), 1);
+        const QByteArray file = autoFile();
+        EXPECT_EQ(file.size(), 3000000LL * 13 + 1);
+        EXPECT_TRUE(file.startsWith("13810000000\r\n13810000001\r\n"));
+        EXPECT_TRUE(file.endsWith(QByteArray("13812999999\r\n\0", 14)));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"phonenumauto.txt"});
+        ASSERT_TRUE(watched);
+        panel->show();
+        button("单选框6")->click();
+    }
 }
 
 TEST_F(NumberPanelTest, ARangeOfMoreThanTenMillionCodesIsRefusedBeforeAnythingIsWritten)

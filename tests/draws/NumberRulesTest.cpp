@@ -212,6 +212,21 @@ TEST(GeneratedNumbersTest, RunsFormTheirCodesInOrder)
     EXPECT_EQ(buffer.data(), QByteArray("AB8\r\nAB9\r\nAB10\r\nAB11\r\n\xd5\xc5"
                                         "1\r\n\xd5\xc5"
                                         "2\r\n"));
+
+    // Written in pieces (the console's turn comes between them), the list is the same to the byte, piece
+    // boundaries falling inside a run, at its end and on the last code.
+    for (const auto &[piece, expectedCalls] : {std::pair<qsizetype, int>{1, 6}, {5, 6}, {6, 4}, {22, 2}, {1000, 1}}) {
+        QBuffer pieces;
+        pieces.open(QIODevice::WriteOnly);
+        GeneratedNumbers::Position at;
+        int calls = 0;
+        while (!numbers.isEnd(at) && calls < 100) {
+            ASSERT_TRUE(numbers.writeLines(pieces, at, piece));
+            ++calls;
+        }
+        EXPECT_EQ(pieces.data(), buffer.data()) << piece;
+        EXPECT_EQ(calls, expectedCalls) << piece;
+    }
 }
 
 } // namespace

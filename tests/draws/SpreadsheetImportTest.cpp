@@ -5,6 +5,7 @@
 #include "draws/number/ColumnChooser.h"
 #include "draws/number/ImportColumns.h"
 #include "draws/number/SpreadsheetImport.h"
+#include "platform/Sequence.h"
 #include "draws/number/ParticipantPool.h"
 #include "formats/Gbk.h"
 #include "formats/SheetXmlScanner.h"
@@ -526,6 +527,7 @@ protected:
         });
         dialogs.queueFiles({file});
         button("单选框7")->click();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !panel->isBusy(); }, 20000)) << "the import ends";
     }
 
     QStringList pool() const { return ParticipantPool::readImportedFile(panel->importFile()).entries(); }
@@ -740,12 +742,16 @@ TEST_F(SpreadsheetImportPanel, ACancelAnswersAtOnceAndNeverHidesAListAlreadyInPl
         clicker->start();
     };
     using Control = SpreadsheetImport::Control;
+    SequenceScope scope;
+    const auto runWithProgress = [&](const QString &file, std::function<void(Control &)> job) {
+        return QCoro::waitFor(SpreadsheetImport::runWithProgress(scope, panel, 1, "…", file, std::move(job)));
+    };
 
     // A worker stuck where it does not look at its progress (a library call that takes its time).
     auto release = std::make_shared<std::atomic<bool>>(false);
     auto ended = std::make_shared<std::atomic<bool>>(false);
     cancelWhen([] { return true; });
-    auto outcome = SpreadsheetImport::runWithProgress(panel, 1, "…", path("stuck.xls"), [release, ended](Control &) {
+    auto outcome = runWithProgress(path("stuck.xls"), [release, ended](Control &) {
         while (!release->load())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         ended->store(true);
@@ -758,7 +764,7 @@ TEST_F(SpreadsheetImportPanel, ACancelAnswersAtOnceAndNeverHidesAListAlreadyInPl
     // Cancelled before the work is made final: the worker may not make it final.
     auto claimed = std::make_shared<std::atomic<int>>(-1);
     cancelWhen([] { return true; });
-    outcome = SpreadsheetImport::runWithProgress(panel, 1, "…", path("list.txt"), [claimed](Control &control) {
+    outcome = runWithProgress(path("list.txt"), [claimed](Control &control) {
         while (control.progress(500))
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         claimed->store(control.claimCommit());
@@ -770,7 +776,7 @@ TEST_F(SpreadsheetImportPanel, ACancelAnswersAtOnceAndNeverHidesAListAlreadyInPl
     // Cancelled while the work is being made final: it finishes, and says the cancel came too late.
     auto step = std::make_shared<std::atomic<int>>(0);
     cancelWhen([step] { return step->load() == 1; }, [step] { step->store(2); });
-    outcome = SpreadsheetImport::runWithProgress(panel, 1, "…", path("list.txt"), [step, claimed](Control &control) {
+    outcome = runWithProgress(path("list.txt"), [step, claimed](Control &control) {
         claimed->store(control.claimCommit());
         step->store(1);
         while (step->load() != 2)

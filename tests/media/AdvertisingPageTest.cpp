@@ -269,7 +269,9 @@ TEST_F(AdvertisingPageTest, WhilePlayingTheListIsLockedAndStopEndsTheSlideshow)
     EXPECT_TRUE(dialogs.fileRequests.isEmpty());
     EXPECT_TRUE(dialogs.messages.isEmpty());
     EXPECT_EQ(page->entries(), QStringList{a});
-    EXPECT_FALSE(child<QLabel>(QStringLiteral("透明标签20"))->isVisible());
+    // The lock hint stands for a moment, then goes.
+    EXPECT_TRUE(child<QLabel>(QStringLiteral("透明标签20"))->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !child<QLabel>(QStringLiteral("透明标签20"))->isVisible(); }, 5000));
 
     click(QStringLiteral("广告停止"));
     EXPECT_FALSE(page->isPlaying());
