@@ -14,7 +14,8 @@
 #include <QTimer>
 #include <sys/socket.h>
 
-Q_LOGGING_CATEGORY(lcPhoneSignIn, "prizedraw.phonesignin")
+// Refusals are logged at info level: QT_LOGGING_RULES="prizedraw.phonesignin.info=true" shows them.
+Q_LOGGING_CATEGORY(lcPhoneSignIn, "prizedraw.phonesignin", QtWarningMsg)
 
 // How a selfie decoded on the pool finds its way back: the network object clears `target` (under the lock)
 // before it dies, so a late result is dropped instead of reaching a deleted object.

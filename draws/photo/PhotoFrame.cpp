@@ -12,6 +12,7 @@ void PhotoFrame::setImage(const QImage &image)
     m_image = image;
     m_scaled = QImage();
     update();
+    emit imageChanged();
 }
 
 void PhotoFrame::resizeEvent(QResizeEvent *event)

@@ -14,6 +14,10 @@ public:
     QImage image() const { return m_image; }
     bool isEmpty() const { return m_image.isNull(); }
 
+signals:
+    // A photo was put in or taken out.
+    void imageChanged();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

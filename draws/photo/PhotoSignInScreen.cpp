@@ -3,8 +3,12 @@
 #include "state/AppState.h"
 #include "components/AnimationStage.h"
 #include "components/PictureButton.h"
+#include "components/QrCodeLabel.h"
 #include "draws/audit/SeedCommitmentLabel.h"
 #include "draws/game/DesignLayout.h"
+#include "draws/photo/PhoneSignInBox.h"
+#include "draws/photo/PhoneSignInServer.h"
+#include "draws/photo/PhoneSignInSettings.h"
 #include "draws/photo/PhotoFrame.h"
 #include "draws/photo/PhotoPanel.h"
 #include "draws/photo/PhotoRules.h"
@@ -13,6 +17,7 @@
 #include "platform/CaptureWindow.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
+#include "platform/NetworkAddresses.h"
 #include "formats/Gbk.h"
 #include "formats/Picture.h"
 #include "platform/Random.h"
@@ -28,6 +33,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QIODevice>
 #include <QKeyEvent>
 #include <QLabel>
@@ -35,6 +41,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 
@@ -44,6 +51,11 @@ const QRect kStripRect(102, 6, 820, 104);
 const QRect kCaptureRect(92, 150, 342, 352);
 const QRect kPhotoRect(590, 194, 286, 264);
 const QRect kStagePhotoRect(112, 292, 302, 312);
+// The phone sign-in card inside the empty photo frame: a caption, the QR code, the address.
+const QRect kPhoneCaptionRect(594, 196, 278, 26);
+const QRect kQrCodeRect(636, 224, 206, 206);
+const QRect kPhoneUrlRect(594, 432, 278, 24);
+const QRect kPhoneNoticeRect(580, 576, 306, 40);
 
 QImage picture(const QString &name)
 {
@@ -115,11 +127,15 @@ PhotoSignInScreen::PhotoSignInScreen(AppState &state, PhotoPanel *panel, Winners
     m_commitment = new SeedCommitmentLabel(surface());
     connect(designLayout(), &DesignLayout::relaidOut, this, [this] { m_commitment->placeIn(surface()->size()); });
     m_commitment->placeIn(surface()->size());
+    if (m_panel && m_panel->signInSelected())
+        buildPhoneCard();
     applyFonts();
 
     m_capture->connectSource(1);
     m_capture->startPreview(kPreviewIntervalMs);
     m_name->setFocus();
+    if (m_qrCode)
+        startPhoneSignIn();
 }
 
 PhotoSignInScreen::~PhotoSignInScreen() = default;
@@ -314,6 +330,27 @@ void PhotoSignInScreen::applyFonts()
             " border-bottom: %2px solid #f2c75c; }")
             .arg(l->scaledPixels(34))
             .arg(l->scaledPixels(3)));
+    if (m_qrCode) {
+        m_phoneCaption->setStyleSheet(
+            QStringLiteral("QLabel { color: #f6d98a; font-size: %1px; font-weight: bold; }").arg(l->scaledPixels(17)));
+        m_phoneNotice->setStyleSheet(
+            QStringLiteral("QLabel { color: #fff3c4; font-size: %1px; font-weight: bold; border-radius: %2px;"
+                           " border: %3px solid #f2c75c; background: qlineargradient(y1:0, y2:1,"
+                           " stop:0 rgba(31,138,69,235), stop:1 rgba(14,84,40,235)); }")
+                .arg(l->scaledPixels(17))
+                .arg(l->scaledPixels(20))
+                .arg(std::max(1, l->scaledPixels(2))));
+        // The address whole on one line: the largest letters that let it fit the frame.
+        QFont font = m_phoneUrl->font();
+        int pixels = l->scaledPixels(16);
+        for (; pixels > 8; --pixels) {
+            font.setPixelSize(pixels);
+            if (QFontMetrics(font).horizontalAdvance(m_phoneUrl->text()) <= m_phoneUrl->width())
+                break;
+        }
+        m_phoneUrl->setStyleSheet(
+            QStringLiteral("QLabel { color: #fff1c1; font-size: %1px; }").arg(std::max(pixels, 8)));
+    }
     if (m_phase != Phase::SignIn)
         return; // the sign-in controls are gone
 
@@ -906,6 +943,9 @@ void PhotoSignInScreen::exportSpreadsheet()
 void PhotoSignInScreen::onClosing()
 {
     m_rollTimer->stop();
+    // The page is served only while the screen is open.
+    if (m_phoneServer)
+        m_phoneServer->stop();
     // A draw left in the middle: its record says so.
     if (m_phase == Phase::Drawing)
         m_record.abandon();
@@ -915,4 +955,109 @@ void PhotoSignInScreen::onClosing()
     // Only the photo table: the winners database is not this screen's.
     if (m_db)
         m_db->close();
+}
+
+void PhotoSignInScreen::buildPhoneCard()
+{
+    m_phoneCaption = new QLabel(QStringLiteral("手机扫码签到"), surface());
+    m_phoneCaption->setObjectName(QStringLiteral("手机签到说明"));
+    m_phoneCaption->setAlignment(Qt::AlignCenter);
+    designLayout()->place(m_phoneCaption, kPhoneCaptionRect);
+    m_qrCode = new QrCodeLabel(surface());
+    m_qrCode->setObjectName(QStringLiteral("手机签到二维码"));
+    designLayout()->place(m_qrCode, kQrCodeRect);
+    m_phoneUrl = new QLabel(surface());
+    m_phoneUrl->setObjectName(QStringLiteral("手机签到网址"));
+    m_phoneUrl->setAlignment(Qt::AlignCenter);
+    m_phoneUrl->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    designLayout()->place(m_phoneUrl, kPhoneUrlRect);
+
+    m_phoneNotice = new QLabel(surface());
+    m_phoneNotice->setObjectName(QStringLiteral("手机签到提示"));
+    m_phoneNotice->setAlignment(Qt::AlignCenter);
+    m_phoneNotice->setAttribute(Qt::WA_TransparentForMouseEvents);
+    designLayout()->place(m_phoneNotice, kPhoneNoticeRect);
+    m_phoneNotice->hide();
+    // The card stands in the frame while it holds no photo; a photo on view covers it.
+    connect(m_photo, &PhotoFrame::imageChanged, this, &PhotoSignInScreen::showPhoneCard);
+    showPhoneCard();
+}
+
+void PhotoSignInScreen::showPhoneCard()
+{
+    if (!m_qrCode)
+        return;
+    const bool shown = signingIn() && !isClosing() && m_photo->isEmpty();
+    for (QWidget *w : std::initializer_list<QWidget *>{m_phoneCaption, m_qrCode, m_phoneUrl}) {
+        w->setVisible(shown);
+        if (shown)
+            w->raise();
+    }
+    // The export buttons stay above the card when they are showing.
+    if (m_exportGroup && m_exportGroup->isVisible())
+        m_exportGroup->raise();
+}
+
+void PhotoSignInScreen::startPhoneSignIn()
+{
+    PhoneSignInBox *box = m_panel ? m_panel->phoneSignInBox() : nullptr;
+    const NetworkAddress where = NetworkAddresses::choose(box ? box->interfaceName() : QString());
+    PhoneSignInServer::Options options;
+    options.address = where.isNull() ? QHostAddress(QHostAddress::LocalHost) : where.address;
+    options.port = box ? box->port() : PhoneSignInSettings::port(appState().settingsFile());
+    options.photoSize = photoSize();
+    options.language = appState().uiLanguage();
+    options.meeting = m_panel ? m_panel->meetingName() : QString();
+    m_phoneServer = new PhoneSignInServer(this);
+    m_phoneServer->setHandler([this](const PhoneSignIn &signIn) { return takePhoneGuest(signIn); });
+    if (!m_phoneServer->start(options)) {
+        // The desk works on; the operator sees why the phones cannot sign in.
+        m_qrCode->setText(QString());
+        m_phoneUrl->setText(QStringLiteral("手机签到未能启动：%1:%2 %3")
+                                .arg(options.address.toString())
+                                .arg(options.port)
+                                .arg(m_phoneServer->errorString()));
+        m_phoneUrl->setToolTip(m_phoneUrl->text());
+        applyFonts();
+        return;
+    }
+    m_qrCode->setText(m_phoneServer->url());
+    m_phoneUrl->setText(m_phoneServer->url());
+    m_phoneUrl->setToolTip(where.loopback
+                               ? QStringLiteral("只有本机能打开这个地址：请在手机签到设置中选择来宾手机所连接的网络")
+                               : QStringLiteral("来宾手机连接同一网络后扫码或输入这个地址签到"));
+    applyFonts();
+}
+
+PhoneSignInAnswer PhotoSignInScreen::takePhoneGuest(const PhoneSignIn &signIn)
+{
+    const SignInResult result = storeGuest(signIn.name, signIn.phone, signIn.picture, signIn.bmp);
+    PhoneSignInAnswer answer;
+    answer.number = result.number;
+    answer.name = result.name;
+    switch (result.outcome) {
+    case SignInResult::Outcome::SignedIn: answer.outcome = PhoneSignInAnswer::Outcome::SignedIn; break;
+    case SignInResult::Outcome::Incomplete: answer.outcome = PhoneSignInAnswer::Outcome::Incomplete; break;
+    case SignInResult::Outcome::Duplicate: answer.outcome = PhoneSignInAnswer::Outcome::Duplicate; break;
+    case SignInResult::Outcome::NotStored: answer.outcome = PhoneSignInAnswer::Outcome::NotStored; break;
+    case SignInResult::Outcome::Closed: answer.outcome = PhoneSignInAnswer::Outcome::Closed; break;
+    }
+    if (answer.outcome != PhoneSignInAnswer::Outcome::SignedIn)
+        return answer;
+    // The operator hears and sees each guest a phone signs in; the desk's own entry is left as it is.
+    sound().effect(soundPath(QStringLiteral("shutter")));
+    m_phoneNotice->setText(QStringLiteral("手机签到：%1（%2号）").arg(result.name).arg(result.number));
+    m_phoneNotice->show();
+    m_phoneNotice->raise();
+    sequences().run(showPhoneNotice(++m_phoneNoticeShown));
+    return answer;
+}
+
+QCoro::Task<> PhotoSignInScreen::showPhoneNotice(quint64 shown)
+{
+    const bool open = co_await sequences().pause(3000);
+    // A later guest's notice replaces this one and hides itself in its own time.
+    if (!open || shown != m_phoneNoticeShown)
+        co_return;
+    m_phoneNotice->hide();
 }

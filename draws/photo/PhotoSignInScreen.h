@@ -8,6 +8,9 @@
 // lines, file names). Settings are read from the PhotoPanel whenever they are needed, winners go to the
 // console's WinnersList, and the way back to the console is a function handed in, so the screen never sees the
 // console window. Every guest, typed at the desk or sent from elsewhere, goes in through storeGuest().
+// In the sign-in system the screen also serves the sign-in page to guests' own phones (PhoneSignInServer) for
+// as long as it is open, and shows the page's QR code and address in the empty `图片框1`; a guest from a phone
+// is stored by storeGuest() like one at the desk, with the shutter sound and a notice on the screen.
 //
 // The timed parts (the confirmation after a sign-in, the "too few guests" banner, the draw with its rolls and
 // announcements, the end) are sequences on the screen's scope. What each phase takes while they wait:
@@ -16,12 +19,13 @@
 // - Confirming ("拍摄成功" on view for 800 ms after a guest was stored): `拍照按钮` and Space do nothing and the
 //   name and phone boxes take no typing, so one sign-in is confirmed at a time; `照片抽奖按钮`, `查看按钮` and the
 //   strip's double- and right-click end the confirmation at once and then do their work; the video settings,
-//   `图形按钮2` and Esc work as in SignIn; storeGuest() still takes guests from elsewhere.
+//   `图形按钮2` and Esc work as in SignIn; storeGuest() still takes guests from elsewhere (the phones).
 // - Stage: `图形按钮1` and Esc.
 // - Drawing (rolls, announcements, pauses) and Ended (the last 2 s): Esc only.
 // Closing the screen, whichever way, ends the running sequence at its next step; it never touches the screen
 // again. Winners already drawn stay in the winners list.
 #include "draws/game/GameScreen.h"
+#include "draws/photo/PhoneSignIn.h"
 #include "draws/photo/PhotoDatabase.h"
 #include "platform/DrawChance.h"
 #include "records/DrawRecorder.h"
@@ -33,7 +37,9 @@
 #include <memory>
 
 class CaptureWindow;
+class PhoneSignInServer;
 class PhotoFrame;
+class QrCodeLabel;
 class PhotoPanel;
 class PictureButton;
 class QComboBox;
@@ -101,6 +107,8 @@ public:
     QSize photoSize() const;
     // The desk's message for an outcome that is not SignedIn (empty for SignedIn and Closed).
     static QString messageOf(SignInResult::Outcome outcome);
+    // The sign-in page for guests' phones: running while a sign-in system's screen is open, else nullptr.
+    PhoneSignInServer *phoneSignIn() const { return m_phoneServer; }
 
 public slots:
     void signIn();
@@ -164,6 +172,13 @@ private:
     QCoro::Task<bool> announceNumber(QString text);
     QCoro::Task<> finishDraw();
 
+    // The phone sign-in: its server, its QR card over the empty `图片框1`, and the notice of a phone's guest.
+    void buildPhoneCard();
+    void startPhoneSignIn();
+    void showPhoneCard();
+    PhoneSignInAnswer takePhoneGuest(const PhoneSignIn &signIn);
+    QCoro::Task<> showPhoneNotice(quint64 shown);
+
     QPointer<PhotoPanel> m_panel;
     QPointer<WinnersList> m_winners;
     std::function<void()> m_backToConsole;
@@ -199,4 +214,11 @@ private:
     // Which confirmation and which "too few guests" banner are the latest: an older one ends quietly.
     quint64 m_confirmation = 0;
     quint64 m_shortageShown = 0;
+
+    PhoneSignInServer *m_phoneServer = nullptr;
+    QrCodeLabel *m_qrCode = nullptr;
+    QLabel *m_phoneCaption = nullptr;
+    QLabel *m_phoneUrl = nullptr;
+    QLabel *m_phoneNotice = nullptr;
+    quint64 m_phoneNoticeShown = 0;
 };

@@ -1,14 +1,9 @@
 #include "HeadlessBrowser.h"
-#include "TestEnv.h"
+#include "PhotoTestSupport.h"
 #include "TestPictures.h"
 
-#include "draws/photo/PhoneSignInServer.h"
-#include "draws/photo/PhotoDatabase.h"
-#include "draws/photo/PhotoRules.h"
-#include "platform/Clock.h"
-
 #include <QFile>
-#include <QTest>
+#include <QListWidget>
 
 namespace {
 
@@ -23,44 +18,29 @@ void keepScreenshot(HeadlessBrowser &browser, const QString &name)
         shot.write(browser.screenshot());
 }
 
-class PhoneSignInBrowser : public TestEnv
+void keepScreenshot(QWidget *window, const QString &name)
 {
-protected:
-    void SetUp() override
-    {
-        db = std::make_unique<PhotoDatabase>(dir.path());
-        ASSERT_EQ(db->open(), PhotoDatabase::Opening::Opened);
-        server.setHandler([this](const PhoneSignIn &s) {
-            PhoneSignInAnswer a;
-            ++counter;
-            if (db->hasStoredName(PhotoRules::storedName(s.name))) {
-                a.outcome = PhoneSignInAnswer::Outcome::Duplicate;
-                return a;
-            }
-            db->append(counter, s.name, s.phone, Clock::now(), s.bmp, s.picture);
-            a.outcome = PhoneSignInAnswer::Outcome::SignedIn;
-            a.number = counter;
-            a.name = PhotoRules::storedName(s.name);
-            return a;
-        });
-        PhoneSignInServer::Options options;
-        options.address = QHostAddress(QStringLiteral("127.0.0.1"));
-        options.port = 0;
-        ASSERT_TRUE(server.start(options));
-    }
+    const QString folder = qEnvironmentVariable("PRIZEDRAW_SCREENSHOTS");
+    if (!folder.isEmpty())
+        window->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
 
-    std::unique_ptr<PhotoDatabase> db;
-    PhoneSignInServer server;
-    int counter = 0;
-};
+using PhoneSignInBrowser = PhotoFixture;
 
 TEST_F(PhoneSignInBrowser, AGuestSignsInWithASelfieFromTheFormInARealBrowser)
 {
+    ASSERT_TRUE(openScreen(true));
+    // The operator has the strip open: a phone's guest appears in it at once.
+    click(QStringLiteral("查看按钮"));
+    auto *strip = control<QListWidget>(QStringLiteral("超级列表框1"));
+    ASSERT_TRUE(strip->isVisible());
+    const QString url = control<QLabel>(QStringLiteral("手机签到网址"))->text();
+
     HeadlessBrowser browser;
     QString why;
     ASSERT_TRUE(browser.start(&why)) << qPrintable(why) << qPrintable(browser.log());
     ASSERT_TRUE(browser.emulatePhone(390, 844, 2));
-    ASSERT_TRUE(browser.open(server.url())) << qPrintable(browser.lastError());
+    ASSERT_TRUE(browser.open(url)) << qPrintable(browser.lastError());
     EXPECT_TRUE(browser
                     .evaluate(QStringLiteral("!!document.querySelector('input[type=file][accept=\"image/*\"]"
                                              "[capture=user]')"))
@@ -77,7 +57,7 @@ TEST_F(PhoneSignInBrowser, AGuestSignsInWithASelfieFromTheFormInARealBrowser)
     ASSERT_TRUE(browser.type(QStringLiteral("input[name=phone]"), QStringLiteral("13800138000")));
     ASSERT_TRUE(browser.chooseFiles(QStringLiteral("input[type=file]"), {selfie}));
     // The page's own script shows the chosen selfie.
-    EXPECT_TRUE(QTest::qWaitFor(
+    EXPECT_TRUE(runUntil(
         [&] {
             return browser.evaluate(QStringLiteral("document.getElementById('preview').className")) ==
                    QStringLiteral("shown");
@@ -90,14 +70,21 @@ TEST_F(PhoneSignInBrowser, AGuestSignsInWithASelfieFromTheFormInARealBrowser)
     const QString answer = browser.evaluate(QStringLiteral("document.body.innerText")).toString();
     EXPECT_TRUE(answer.contains(QStringLiteral("签到成功"))) << qPrintable(answer);
     EXPECT_TRUE(answer.contains(QStringLiteral("1"))) << qPrintable(answer);
-    ASSERT_EQ(db->count(), 1);
-    EXPECT_EQ(db->guest(1).name, QStringLiteral("张三"));
-    EXPECT_EQ(db->guest(1).phone, QStringLiteral("13800138000"));
-    EXPECT_EQ(QImage::fromData(db->photo(1), "BMP").size(), QSize(342, 352));
+    PhotoDatabase &db = screen->database();
+    ASSERT_EQ(db.count(), 1);
+    EXPECT_EQ(db.guest(1).name, QStringLiteral("张三"));
+    EXPECT_EQ(db.guest(1).phone, QStringLiteral("13800138000"));
+    EXPECT_EQ(QImage::fromData(db.photo(1), "BMP").size(), screen->photoSize());
+    ASSERT_EQ(strip->count(), 1);
+    EXPECT_EQ(strip->item(0)->text(), QStringLiteral("张三"));
+    // The operator's notice (on view for 3 s, which pass at once under test).
+    EXPECT_EQ(control<QLabel>(QStringLiteral("手机签到提示"))->text(), QStringLiteral("手机签到：张三（1号）"));
+    EXPECT_TRUE(sounds.log.contains(QStringLiteral("effect::/sounds/photo/shutter.wav")));
     keepScreenshot(browser, QStringLiteral("phone-signed-in"));
+    keepScreenshot(screen, QStringLiteral("screen-phone-guest"));
 
     // The same name again from the form: the desk's refusal, with the entries kept for correcting.
-    ASSERT_TRUE(browser.open(server.url()));
+    ASSERT_TRUE(browser.open(url));
     ASSERT_TRUE(browser.type(QStringLiteral("input[name=name]"), QStringLiteral("张三")));
     ASSERT_TRUE(browser.type(QStringLiteral("input[name=phone]"), QStringLiteral("13900000000")));
     ASSERT_TRUE(browser.chooseFiles(QStringLiteral("input[type=file]"), {selfie}));
@@ -109,7 +96,8 @@ TEST_F(PhoneSignInBrowser, AGuestSignsInWithASelfieFromTheFormInARealBrowser)
     EXPECT_EQ(browser.evaluate(QStringLiteral("document.querySelector('input[name=phone]').value")).toString(),
               QStringLiteral("13900000000"));
     keepScreenshot(browser, QStringLiteral("phone-duplicate"));
-    EXPECT_EQ(db->count(), 1);
+    EXPECT_EQ(db.count(), 1);
+    EXPECT_EQ(strip->count(), 1);
 }
 
 } // namespace

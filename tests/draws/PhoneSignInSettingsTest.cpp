@@ -1,20 +1,29 @@
-#include "PhotoTestSupport.h"
+#include "TestEnv.h"
 
 #include "draws/photo/PhoneSignInBox.h"
 #include "draws/photo/PhoneSignInSettings.h"
+#include "draws/photo/PhotoPanel.h"
+#include "state/AppState.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QSpinBox>
+#include <memory>
 
 namespace {
 
-class PhoneSignInSettingsTest : public PhotoFixture
+class PhoneSignInSettingsTest : public TestEnv
 {
 protected:
+    void SetUp() override
+    {
+        state = std::make_unique<AppState>(dir.path(), QSize(1024, 768));
+        panel = std::make_unique<PhotoPanel>(*state);
+    }
     void TearDown() override
     {
         qunsetenv("PRIZEDRAW_SIGNIN_PORT");
-        PhotoFixture::TearDown();
+        TestEnv::TearDown();
     }
 
     static QList<NetworkAddress> twoNetworks()
@@ -27,15 +36,18 @@ protected:
     PhoneSignInBox *box() const { return panel->phoneSignInBox(); }
     QComboBox *interfaces() const { return box()->findChild<QComboBox *>(QStringLiteral("手机签到网卡组合框")); }
     QSpinBox *portBox() const { return box()->findChild<QSpinBox *>(QStringLiteral("手机签到端口编辑框")); }
+
+    std::unique_ptr<AppState> state;
+    std::unique_ptr<PhotoPanel> panel;
 };
 
 TEST_F(PhoneSignInSettingsTest, TheBoxShowsWithTheSignInSystemAndKeepsTheOperatorsChoiceAcrossRuns)
 {
-    EXPECT_FALSE(box()->isVisibleTo(panel));
+    EXPECT_FALSE(box()->isVisibleTo(panel.get()));
     panel->findChild<QAbstractButton *>(QStringLiteral("签到系统单选框"))->click();
-    EXPECT_TRUE(box()->isVisibleTo(panel));
+    EXPECT_TRUE(box()->isVisibleTo(panel.get()));
     panel->findChild<QAbstractButton *>(QStringLiteral("抽奖系统单选框"))->click();
-    EXPECT_FALSE(box()->isVisibleTo(panel));
+    EXPECT_FALSE(box()->isVisibleTo(panel.get()));
 
     box()->setAddressSource(&twoNetworks);
     // At first: the active network and the usual port.

@@ -3,6 +3,8 @@
 #include "TestEnv.h"
 
 #include "state/AppState.h"
+#include "draws/photo/PhoneSignInBox.h"
+#include "draws/photo/PhoneSignInServer.h"
 #include "draws/photo/PhotoPanel.h"
 #include "draws/photo/PhotoSignInScreen.h"
 #include "platform/CaptureService.h"
@@ -15,6 +17,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QSpinBox>
+#include <QTcpServer>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -29,6 +33,11 @@ protected:
         console = std::make_unique<QWidget>();
         panel = new PhotoPanel(*state, console.get());
         winners = new WinnersList(console.get());
+        // A sign-in system's screen serves the phone page: in tests on the loopback only, on a free port.
+        panel->phoneSignInBox()->setAddressSource([] {
+            return QList<NetworkAddress>{{QStringLiteral("lo"), QHostAddress(QHostAddress::LocalHost), true}};
+        });
+        panel->phoneSignInBox()->findChild<QSpinBox *>(QStringLiteral("手机签到端口编辑框"))->setValue(freePort());
     }
     void TearDown() override
     {
@@ -48,6 +57,13 @@ protected:
         if (screen)
             screen->show();
         return screen;
+    }
+
+    static quint16 freePort()
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        return probe.serverPort();
     }
 
     template <typename T = QWidget> T *control(const QString &name) const { return screen->findChild<T *>(name); }

@@ -1,6 +1,7 @@
 #include "HeadlessBrowser.h"
 
 #include <QDir>
+#include <algorithm>
 #include <QFile>
 #include <QJsonDocument>
 #include <QStandardPaths>
@@ -22,6 +23,8 @@ HeadlessBrowser::HeadlessBrowser() = default;
 
 HeadlessBrowser::~HeadlessBrowser()
 {
+    // Closing gets a few seconds of its own, past the lifetime if need be.
+    m_deadline.setRemainingTime(3000);
     if (m_socket && m_socket->state() == QAbstractSocket::ConnectedState)
         send(QStringLiteral("Browser.close"), {}, QString(), 2000);
     if (m_process.state() != QProcess::NotRunning && !m_process.waitForFinished(5000)) {
@@ -30,8 +33,14 @@ HeadlessBrowser::~HeadlessBrowser()
     }
 }
 
+int HeadlessBrowser::budget(int timeoutMs) const
+{
+    return int(std::max<qint64>(0, std::min<qint64>(timeoutMs, m_deadline.remainingTime())));
+}
+
 bool HeadlessBrowser::start(QString *why, int timeoutMs)
 {
+    m_deadline.setRemainingTime(kLifetimeMs);
     const QString program = QStandardPaths::findExecutable(QStringLiteral("chromium"));
     if (program.isEmpty() || !m_profile.isValid()) {
         *why = QStringLiteral("no chromium on this machine (scripts/install-deps.sh installs it)");
@@ -52,7 +61,7 @@ bool HeadlessBrowser::start(QString *why, int timeoutMs)
     m_process.setStandardOutputFile(QProcess::nullDevice());
     m_process.setStandardErrorFile(QDir(m_profile.path()).filePath(QStringLiteral("chromium.log")));
     m_process.start();
-    if (!m_process.waitForStarted(timeoutMs)) {
+    if (!m_process.waitForStarted(budget(timeoutMs))) {
         *why = QStringLiteral("chromium did not start: ") + m_process.errorString();
         return false;
     }
@@ -66,7 +75,7 @@ bool HeadlessBrowser::start(QString *why, int timeoutMs)
                 lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
             return lines.size() >= 2 || m_process.state() == QProcess::NotRunning;
         },
-        timeoutMs);
+        budget(timeoutMs));
     if (lines.size() < 2) {
         *why = QStringLiteral("chromium opened no DevTools port");
         return false;
@@ -75,7 +84,7 @@ bool HeadlessBrowser::start(QString *why, int timeoutMs)
     QObject::connect(m_socket.get(), &QWebSocket::textMessageReceived,
                      [this](const QString &message) { onMessage(message); });
     m_socket->open(QUrl(QStringLiteral("ws://127.0.0.1:%1%2").arg(lines[0].trimmed(), lines[1].trimmed())));
-    if (!QTest::qWaitFor([&] { return m_socket->state() == QAbstractSocket::ConnectedState; }, timeoutMs)) {
+    if (!QTest::qWaitFor([&] { return m_socket->state() == QAbstractSocket::ConnectedState; }, budget(timeoutMs))) {
         *why = QStringLiteral("no DevTools connection: ") + m_socket->errorString();
         return false;
     }
@@ -115,7 +124,7 @@ QJsonObject HeadlessBrowser::send(const QString &method, const QJsonObject &para
     if (!session.isEmpty())
         command.insert(QStringLiteral("sessionId"), session);
     m_socket->sendTextMessage(QString::fromUtf8(QJsonDocument(command).toJson(QJsonDocument::Compact)));
-    if (!QTest::qWaitFor([&] { return m_replies.contains(id); }, timeoutMs)) {
+    if (!QTest::qWaitFor([&] { return m_replies.contains(id); }, budget(timeoutMs))) {
         m_error = method + QStringLiteral(": no answer");
         return {{QStringLiteral("error"), m_error}};
     }
@@ -149,7 +158,7 @@ bool HeadlessBrowser::waitForEvent(const QString &method, int timeoutMs)
             }
             return false;
         },
-        timeoutMs);
+        budget(timeoutMs));
 }
 
 bool HeadlessBrowser::open(const QString &url, int timeoutMs)

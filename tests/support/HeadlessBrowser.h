@@ -1,13 +1,15 @@
 #pragma once
 // Debian's Chromium, headless, started by a test and driven over its DevTools protocol (a WebSocket on
 // loopback): open a page, type into it, hand a file to a file input, click as a finger would, read the
-// page, take a screenshot. Each browser has a fresh profile of its own and is ended with the test.
+// page, take a screenshot. Each browser has a fresh profile of its own and is ended with the test. A browser
+// lives at most kLifetimeMs from its start: every wait ends by then, so a test that drives it stays bounded.
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
 #include <QPointF>
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
@@ -18,6 +20,8 @@ class QWebSocket;
 class HeadlessBrowser
 {
 public:
+    static constexpr int kLifetimeMs = 25000;
+
     HeadlessBrowser();
     ~HeadlessBrowser();
 
@@ -51,6 +55,8 @@ public:
 
 private:
     void onMessage(const QString &message);
+    // The time a wait of timeoutMs may take within the browser's lifetime.
+    int budget(int timeoutMs) const;
     QJsonObject send(const QString &method, const QJsonObject &params, const QString &session, int timeoutMs);
 
     QTemporaryDir m_profile;
@@ -61,4 +67,5 @@ private:
     QHash<int, QJsonObject> m_replies;
     QList<QJsonObject> m_events;
     QString m_error;
+    QDeadlineTimer m_deadline{kLifetimeMs};
 };
