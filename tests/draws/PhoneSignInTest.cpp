@@ -4,6 +4,7 @@
 
 #include "components/QrCodeLabel.h"
 #include "draws/photo/PhotoFrame.h"
+#include "formats/Gbk.h"
 
 #include <QListWidget>
 #include <QProcess>
@@ -271,6 +272,51 @@ TEST_F(PhoneSignIn, TwoPhonesAndTheDeskSignInAtOnce)
         });
         EXPECT_TRUE(named);
     }
+}
+
+TEST_F(PhoneSignIn, ThePageSpeaksTheConsolesLanguageAndCarriesTheMeetingsName)
+{
+    state->setUiLanguage(2);
+    panel->findChild<QAbstractButton *>(QStringLiteral("签到系统单选框"))->click();
+    panel->findChild<QLineEdit *>(QStringLiteral("会议编辑框"))->setText(QStringLiteral("<Annual> \"Gala\""));
+    ASSERT_TRUE(openScreen(true));
+    const QString page = send(RawHttpClient::get(pagePath())).text();
+    EXPECT_TRUE(page.contains(QStringLiteral("<html lang=\"en\">")));
+    EXPECT_TRUE(page.contains(QStringLiteral("Phone number")));
+    EXPECT_TRUE(page.contains(QStringLiteral("<h1>&lt;Annual&gt; &quot;Gala&quot;</h1>")));
+    EXPECT_FALSE(page.contains(QStringLiteral("<Annual>")));
+}
+
+TEST_F(PhoneSignIn, APhonesGuestIsExportedAndDrawnLikeAnyOther)
+{
+    ASSERT_TRUE(openScreen(true));
+    ASSERT_EQ(send(signInPost("手机客", "13911112222", TestPictures::selfieJpeg())).status, 200);
+    signIn(QStringLiteral("柜台客"), QStringLiteral("13933334444"));
+    click(QStringLiteral("照片抽奖按钮"));
+    click(QStringLiteral("导出文本按钮"));
+    QFile exported(screen->textExportPath());
+    ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
+    const QString lines = Gbk::decode(exported.readAll());
+    EXPECT_TRUE(lines.startsWith(QStringLiteral("1. 姓名: 手机客    ")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("2. 姓名: 柜台客")));
+    screen->close();
+    ASSERT_TRUE(runUntil([&] { return screen.isNull(); }));
+
+    // The next activity draws from the same guests: two prizes for two guests, so the phone's guest wins.
+    panel->findChild<QAbstractButton *>(QStringLiteral("抽奖系统单选框"))->click();
+    panel->quantityBox(1)->setText(QStringLiteral("1"));
+    panel->quantityBox(2)->setText(QStringLiteral("1"));
+    panel->quantityBox(3)->setText(QStringLiteral("0"));
+    ASSERT_TRUE(openScreen(false));
+    click(QStringLiteral("照片抽奖按钮"));
+    ASSERT_EQ(screen->phase(), PhotoSignInScreen::Phase::Stage);
+    click(QStringLiteral("图形按钮1"));
+    ASSERT_TRUE(runUntil([&] { return screen.isNull(); }));
+    QStringList numbers;
+    for (const WinnerRow &row : winners->rows())
+        numbers.append(row.number);
+    numbers.sort();
+    EXPECT_EQ(numbers, QStringList({QStringLiteral("13911112222"), QStringLiteral("13933334444")}));
 }
 
 } // namespace
