@@ -1,9 +1,20 @@
 #include "platform/Dialogs.h"
 
-#include <QAbstractButton>
+#include "platform/MessageBox.h"
+
 #include <QApplication>
 #include <QFileDialog>
-#include <QMessageBox>
+#include <QHeaderView>
+#include <QLibraryInfo>
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QScreen>
+#include <QSplitter>
+#include <QTranslator>
+#include <QTreeView>
+#include <algorithm>
+
+Q_LOGGING_CATEGORY(lcDialogs, "prizedraw.dialogs")
 
 namespace {
 
@@ -14,13 +25,9 @@ public:
 
     MessageAnswer answerMessage(const MessageRequest &request) override
     {
-        const std::unique_ptr<QMessageBox> box = Dialogs::createMessageBox(parent, request);
-        switch (box->exec()) {
-        case QMessageBox::Yes: return MessageAnswer::Yes;
-        case QMessageBox::No: return MessageAnswer::No;
-        case QMessageBox::Cancel: return MessageAnswer::Cancel;
-        default: return request.buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Ok;
-        }
+        const std::unique_ptr<MessageBox> box = Dialogs::createMessageBox(parent, request);
+        box->exec();
+        return box->answer();
     }
 
     QStringList answerFile(const FileRequest &request) override
@@ -39,7 +46,35 @@ QtDialogResponder &qtResponder()
 }
 
 DialogResponder *g_responder = nullptr;
-int g_buttonLanguage = 1;
+int g_language = 1;
+
+// Qt's own texts in Chinese (the file dialogs' "Look in", "File name", the columns), from Debian's
+// qt6-translations-l10n. Loaded once, installed while the console speaks Chinese.
+void useQtChinese(bool chinese)
+{
+    static QPointer<QTranslator> translator;
+    static bool installed = false;
+    if (!QCoreApplication::instance())
+        return;
+    if (chinese && !translator) {
+        auto *loaded = new QTranslator(QCoreApplication::instance());
+        const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+        if (!loaded->load(QStringLiteral("qtbase_zh_CN"), folder)) {
+            qCWarning(lcDialogs) << "Qt's Chinese texts (qtbase_zh_CN.qm) are missing in" << folder;
+            delete loaded;
+            return;
+        }
+        translator = loaded;
+        installed = false;
+    }
+    if (!translator || chinese == installed)
+        return;
+    if (chinese)
+        QCoreApplication::installTranslator(translator);
+    else
+        QCoreApplication::removeTranslator(translator);
+    installed = chinese;
+}
 
 DialogResponder &current(QWidget *parent)
 {
@@ -68,14 +103,24 @@ QString Dialogs::defaultTitle()
 }
 
 MessageAnswer Dialogs::message(QWidget *parent, const QString &text, const QString &title, MessageIcon icon,
-                               MessageButtons buttons)
+                               MessageButtons buttons, const QWidget *keepClear)
 {
     MessageRequest request;
     request.text = text;
     request.title = title.isEmpty() ? defaultTitle() : title;
     request.icon = icon;
     request.buttons = buttons;
+    if (keepClear && keepClear->isVisible())
+        request.keepClear = QRect(keepClear->mapToGlobal(QPoint(0, 0)), keepClear->size());
     return current(parent).answerMessage(request);
+}
+
+double Dialogs::presentationScale(const QWidget *widget)
+{
+    const QWidget *window = widget ? widget->window() : nullptr;
+    if (!window)
+        return 0.0;
+    return std::min(window->width() / 1024.0, window->height() / 768.0);
 }
 
 bool Dialogs::ask(QWidget *parent, const QString &text, const QString &title, MessageIcon icon)
@@ -88,8 +133,7 @@ QString Dialogs::openFile(QWidget *parent, const QString &title, const QString &
     return askFile(parent, FileRequest::Kind::OpenFile, title, filter, directory).value(0);
 }
 
-QStringList Dialogs::openFiles(QWidget *parent, const QString &title, const QString &filter,
-                               const QString &directory)
+QStringList Dialogs::openFiles(QWidget *parent, const QString &title, const QString &filter, const QString &directory)
 {
     return askFile(parent, FileRequest::Kind::OpenFiles, title, filter, directory);
 }
@@ -110,10 +154,10 @@ QString Dialogs::styleSheet()
     // the dialog belongs to. Text #2b1610 on #fffaf0 is far above 4.5:1; button lettering #fff8e6 on the
     // red gradient is above 5:1 at its lightest stop.
     return QStringLiteral(R"(
-QMessageBox, QFileDialog, QDialog {
+QFileDialog {
     background: #fffaf0; color: #2b1610; font-family: "WenQuanYi Micro Hei"; font-size: 14px;
 }
-QMessageBox QLabel, QFileDialog QLabel { background: transparent; color: #2b1610; }
+QFileDialog QLabel { background: transparent; color: #2b1610; }
 QWidget { color: #2b1610; }
 QPushButton {
     background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #b3202c, stop:1 #7e101b);
@@ -143,42 +187,9 @@ QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }
 )");
 }
 
-std::unique_ptr<QMessageBox> Dialogs::createMessageBox(QWidget *parent, const MessageRequest &request)
+std::unique_ptr<MessageBox> Dialogs::createMessageBox(QWidget *parent, const MessageRequest &request)
 {
-    auto box = std::make_unique<QMessageBox>(parent ? parent : QApplication::activeWindow());
-    box->setStyleSheet(styleSheet());
-    // The size of the box is measured from its font before the style sheet is applied: both agree.
-    QFont font(QStringLiteral("WenQuanYi Micro Hei"));
-    font.setPixelSize(14);
-    box->setFont(font);
-    box->setWindowTitle(request.title);
-    box->setText(request.text);
-    switch (request.icon) {
-    case MessageIcon::None: box->setIcon(QMessageBox::NoIcon); break;
-    case MessageIcon::Information: box->setIcon(QMessageBox::Information); break;
-    case MessageIcon::Warning: box->setIcon(QMessageBox::Warning); break;
-    case MessageIcon::Error: box->setIcon(QMessageBox::Critical); break;
-    case MessageIcon::Question: box->setIcon(QMessageBox::Question); break;
-    }
-    switch (request.buttons) {
-    case MessageButtons::Ok: box->setStandardButtons(QMessageBox::Ok); break;
-    case MessageButtons::YesNo: box->setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
-    case MessageButtons::OkCancel: box->setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
-    }
-    // Qt's own button texts are English; the operator reads the language the console speaks.
-    const bool chinese = g_buttonLanguage != 2;
-    const struct { QMessageBox::StandardButton button; const char *zh; const char *en; } captions[] = {
-        {QMessageBox::Ok, "确定", "OK"},
-        {QMessageBox::Cancel, "取消", "Cancel"},
-        {QMessageBox::Yes, "是", "Yes"},
-        {QMessageBox::No, "否", "No"},
-    };
-    for (const auto &caption : captions) {
-        if (QAbstractButton *button = box->button(caption.button))
-            button->setText(QString::fromUtf8(chinese ? caption.zh : caption.en));
-    }
-    box->setWindowModality(Qt::ApplicationModal);
-    return box;
+    return std::make_unique<MessageBox>(parent ? parent : QApplication::activeWindow(), request, g_language);
 }
 
 std::unique_ptr<QFileDialog> Dialogs::createFileDialog(QWidget *parent, const FileRequest &request)
@@ -208,17 +219,35 @@ std::unique_ptr<QFileDialog> Dialogs::createFileDialog(QWidget *parent, const Fi
         break;
     }
     dialog->setWindowModality(Qt::ApplicationModal);
+    // Large enough for the Chinese captions and a whole date column, and within a 1024×768 display.
+    QFont font(QStringLiteral("WenQuanYi Micro Hei"));
+    font.setPixelSize(14);
+    dialog->setFont(font);
+    QSize size(900, 560);
+    if (const QScreen *screen = dialog->screen())
+        size = size.boundedTo(screen->availableGeometry().size() - QSize(40, 60));
+    dialog->resize(size);
+    // The places on the left show their names whole ("计算机", "Computer").
+    if (auto *splitter = dialog->findChild<QSplitter *>(QStringLiteral("splitter")))
+        splitter->setSizes({160, size.width() - 160});
+    if (auto *details = dialog->findChild<QTreeView *>(QStringLiteral("treeView"))) {
+        QHeaderView *header = details->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(QHeaderView::ResizeToContents);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
     return dialog;
 }
 
-void Dialogs::setButtonLanguage(int language)
+void Dialogs::setLanguage(int language)
 {
-    g_buttonLanguage = language;
+    g_language = language;
+    useQtChinese(language != 2);
 }
 
-int Dialogs::buttonLanguage()
+int Dialogs::language()
 {
-    return g_buttonLanguage;
+    return g_language;
 }
 
 void Dialogs::setResponder(DialogResponder *responder)

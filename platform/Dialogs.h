@@ -1,10 +1,11 @@
 #pragma once
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <memory>
 
+class MessageBox;
 class QFileDialog;
-class QMessageBox;
 class QWidget;
 
 enum class MessageIcon { None, Information, Warning, Error, Question };
@@ -17,6 +18,8 @@ struct MessageRequest
     QString title;
     MessageIcon icon = MessageIcon::Information;
     MessageButtons buttons = MessageButtons::Ok;
+    // The part of the screen the message is about, in global coordinates: the box stands clear of it.
+    QRect keepClear;
 };
 
 struct FileRequest
@@ -44,9 +47,11 @@ class Dialogs
 public:
     static QString defaultTitle(); // "信息："
 
+    // keepClear: the control the message is about (the phone box of "手机号不正确"), which the box leaves in
+    // sight.
     static MessageAnswer message(QWidget *parent, const QString &text, const QString &title = defaultTitle(),
                                  MessageIcon icon = MessageIcon::Information,
-                                 MessageButtons buttons = MessageButtons::Ok);
+                                 MessageButtons buttons = MessageButtons::Ok, const QWidget *keepClear = nullptr);
     // A Yes/No question; true for Yes.
     static bool ask(QWidget *parent, const QString &text, const QString &title = defaultTitle(),
                     MessageIcon icon = MessageIcon::Question);
@@ -59,17 +64,24 @@ public:
                             const QString &directory = QString());
     static QString chooseFolder(QWidget *parent, const QString &title, const QString &directory = QString());
 
-    // The one look of every message box and file dialog: dark text on a warm light face, buttons in the
-    // house red with light lettering. It is set on each dialog itself, so no window's style sheet (the
-    // console's light lettering) reaches into a dialog.
+    // How much larger than the draw screens' 1024×768 design the window of `widget` is: the factor by which
+    // the design fits it (about 1.4 for a draw screen on a 1920×1080 display, about 0.5 for the console). 0
+    // without a window. Messages over that window grow with it.
+    static double presentationScale(const QWidget *widget);
+
+    // The one look of the file dialogs: dark text on a warm light face, buttons in the house red with light
+    // lettering. It is set on each dialog itself, so no window's style sheet (the console's light lettering)
+    // reaches into a dialog. Message boxes carry the same look at their own scale.
     static QString styleSheet();
     // The real dialogs as the program shows them, built but not run (tests render them).
-    static std::unique_ptr<QMessageBox> createMessageBox(QWidget *parent, const MessageRequest &request);
+    static std::unique_ptr<MessageBox> createMessageBox(QWidget *parent, const MessageRequest &request);
     static std::unique_ptr<QFileDialog> createFileDialog(QWidget *parent, const FileRequest &request);
 
-    // The language of the buttons (OK, Cancel, Yes, No): 1 Chinese (the default at every start), 2 English.
-    static void setButtonLanguage(int language);
-    static int buttonLanguage();
+    // The language of the dialogs: 1 Chinese (the default at every start), 2 English. It sets the captions of
+    // the message boxes' buttons and loads or drops Qt's own Chinese texts (qtbase_zh_CN), which the file
+    // dialogs speak.
+    static void setLanguage(int language);
+    static int language();
 
     // nullptr restores the real dialogs. The responder is not owned.
     static void setResponder(DialogResponder *responder);

@@ -5,6 +5,8 @@
 AppState::AppState(const QString &runDirectory, const QSize &screenSize, QObject *parent)
     : QObject(parent), m_runDirectory(runDirectory), m_drawScreenSize(screenSize)
 {
+    // Every start speaks Chinese, Qt's own dialogs included.
+    Dialogs::setLanguage(m_uiLanguage);
 }
 
 void AppState::setDrawMode(int mode)
@@ -20,6 +22,6 @@ void AppState::setUiLanguage(int language)
     if (m_uiLanguage == language)
         return;
     m_uiLanguage = language;
-    Dialogs::setButtonLanguage(language);
+    Dialogs::setLanguage(language);
     emit uiLanguageChanged(language);
 }

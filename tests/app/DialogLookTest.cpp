@@ -2,13 +2,18 @@
 
 #include "app/ConsoleStyle.h"
 #include "platform/Dialogs.h"
+#include "platform/MessageBox.h"
+#include "state/AppState.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QHash>
 #include <QLabel>
-#include <QMessageBox>
+#include <QHeaderView>
 #include <QPushButton>
+#include <QTest>
+#include <QTreeView>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -93,14 +98,23 @@ TEST_F(DialogLook, EveryIconKindShowsLegibleTextAndButtons)
         request.title = QStringLiteral("信息：");
         request.icon = c.icon;
         request.buttons = c.buttons;
-        const std::unique_ptr<QMessageBox> box = Dialogs::createMessageBox(&console, request);
+        const std::unique_ptr<MessageBox> box = Dialogs::createMessageBox(&console, request);
         const QImage image = render(*box);
 
-        auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        auto *label = box->findChild<QLabel *>(QStringLiteral("messageText"));
         ASSERT_NE(label, nullptr);
         EXPECT_EQ(label->text(), request.text);
         const QRect textArea(label->mapTo(box.get(), QPoint(0, 0)), label->size());
         EXPECT_GE(letteringContrast(image, textArea), 4.5) << c.text;
+        auto *title = box->findChild<QLabel *>(QStringLiteral("messageTitle"));
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->text(), request.title);
+        EXPECT_GE(letteringContrast(image, QRect(title->mapTo(box.get(), QPoint(0, 0)), title->size())), 4.5);
+        // Every kind has our own picture; a box without an icon has none.
+        auto *icon = box->findChild<QLabel *>(QStringLiteral("messageIcon"));
+        EXPECT_EQ(icon != nullptr, c.icon != MessageIcon::None) << c.text;
+        if (icon)
+            EXPECT_FALSE(icon->pixmap().isNull()) << c.text;
 
         const QList<QPushButton *> buttons = box->findChildren<QPushButton *>();
         ASSERT_EQ(buttons.size(), c.buttons == MessageButtons::Ok ? 1 : 2) << c.text;
@@ -132,9 +146,10 @@ TEST_F(DialogLook, FileDialogsKeepTheirOwnLook)
 
 } // namespace
 
-TEST_F(DialogLook, ButtonsSpeakTheLanguageOfTheConsole)
+TEST_F(DialogLook, MessageButtonsSpeakTheLanguageOfTheConsole)
 {
-    struct Case {
+    struct Case
+    {
         int language;
         MessageButtons buttons;
         QStringList captions;
@@ -146,18 +161,88 @@ TEST_F(DialogLook, ButtonsSpeakTheLanguageOfTheConsole)
         {2, MessageButtons::OkCancel, {QStringLiteral("OK"), QStringLiteral("Cancel")}},
     };
     for (const Case &c : cases) {
-        Dialogs::setButtonLanguage(c.language);
+        Dialogs::setLanguage(c.language);
         MessageRequest request;
         request.text = QStringLiteral("要结束本次抽奖活动吗?");
         request.buttons = c.buttons;
-        const std::unique_ptr<QMessageBox> box = Dialogs::createMessageBox(&console, request);
+        const std::unique_ptr<MessageBox> box = Dialogs::createMessageBox(&console, request);
         QStringList shown;
-        for (QAbstractButton *button : box->buttons())
+        for (QPushButton *button : box->findChildren<QPushButton *>())
             shown << button->text();
         shown.sort();
         QStringList expected = c.captions;
         expected.sort();
         EXPECT_EQ(shown, expected) << c.language;
     }
-    Dialogs::setButtonLanguage(1);
+    Dialogs::setLanguage(1);
+}
+
+// Qt's own texts in the file dialogs follow the console's language: Chinese at the start, English after the
+// switch, Chinese again after switching back.
+TEST_F(DialogLook, FileDialogsSpeakTheLanguageOfTheConsole)
+{
+    AppState state(dir.path(), QSize(1024, 768));
+    auto captions = [&] {
+        FileRequest request;
+        request.kind = FileRequest::Kind::OpenFile;
+        request.title = QStringLiteral("添加图片");
+        request.directory = dir.path();
+        const std::unique_ptr<QFileDialog> dialog = Dialogs::createFileDialog(&console, request);
+        QStringList texts;
+        for (const char *name : {"lookInLabel", "fileNameLabel", "fileTypeLabel"})
+            texts << dialog->findChild<QLabel *>(QString::fromLatin1(name))->text();
+        return texts;
+    };
+    const QStringList english{QStringLiteral("Look in:"), QStringLiteral("File &name:"),
+                              QStringLiteral("Files of type:")};
+    const QStringList chinese = captions();
+    for (int i = 0; i < english.size(); ++i) {
+        EXPECT_NE(chinese[i], english[i]);
+        EXPECT_TRUE(std::any_of(chinese[i].cbegin(), chinese[i].cend(), [](QChar c) { return c.unicode() >= 0x4e00; }))
+            << chinese[i].toStdString();
+    }
+    state.setUiLanguage(2);
+    EXPECT_EQ(captions(), english);
+    state.setUiLanguage(1);
+    EXPECT_EQ(captions(), chinese);
+}
+
+// At the smallest display the console runs on, the file dialog fits, and its columns show whole names and dates
+// without running off the view, in both languages.
+TEST_F(DialogLook, FileDialogFitsA1024By768DisplayWithWholeColumns)
+{
+    for (int day = 1; day <= 30; ++day)
+        QFile(path(QStringLiteral("2026年12月%1日转盘1开奖记录.ini").arg(day))).open(QIODevice::WriteOnly);
+    for (int language : {1, 2}) {
+        Dialogs::setLanguage(language);
+        FileRequest request;
+        request.kind = FileRequest::Kind::OpenFile;
+        request.directory = dir.path();
+        const std::unique_ptr<QFileDialog> dialog = Dialogs::createFileDialog(&console, request);
+        EXPECT_LE(dialog->width(), 1024 - 40);
+        EXPECT_LE(dialog->height(), 768 - 60);
+        dialog->show();
+        auto *details = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+        ASSERT_NE(details, nullptr);
+        QTRY_COMPARE(details->model()->rowCount(details->rootIndex()), 30);
+        QApplication::processEvents();
+        const QHeaderView *header = details->header();
+        const QAbstractItemModel *model = details->model();
+        for (int column = 0; column < header->count(); ++column) {
+            const QString caption = model->headerData(column, Qt::Horizontal).toString();
+            EXPECT_GE(header->sectionSize(column), header->sectionSizeHint(column))
+                << language << " " << caption.toStdString();
+            // The widest text of the column, with the icon beside a name.
+            int widest = 0;
+            for (int row = 0; row < model->rowCount(details->rootIndex()); ++row) {
+                const QString text = model->index(row, column, details->rootIndex()).data().toString();
+                widest = std::max(widest, details->fontMetrics().horizontalAdvance(text));
+            }
+            const int extra = column == 0 ? details->iconSize().width() + 8 : 4;
+            EXPECT_GE(header->sectionSize(column), widest + extra) << language << " " << caption.toStdString();
+        }
+        EXPECT_LE(header->length(), details->viewport()->width()) << "no column runs off the view";
+        dialog->hide();
+    }
+    Dialogs::setLanguage(1);
 }

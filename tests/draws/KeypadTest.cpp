@@ -2,6 +2,7 @@
 
 #include "draws/game/Keypad.h"
 #include "draws/game/KeypadKey.h"
+#include "platform/MessageBox.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -222,6 +223,29 @@ TEST_F(KeypadTest, SameNumberTwiceGivesTwoCommitsAndEachScreenClearsWhenItSays)
         EXPECT_EQ(edit()->text(), QString()) << "an abandoned number never reaches the next winner";
         clickDigits(QStringLiteral("7"), QStringLiteral("数字标签"));
         EXPECT_EQ(edit()->text(), QStringLiteral("7"));
+    }
+}
+
+// The refusal stands clear of the phone box it is about, even where a centred box would cover it: the host here
+// is sized so that its centre is the middle of the phone box.
+TEST_F(KeypadTest, RefusalLeavesThePhoneBoxInSight)
+{
+    for (const KeypadConfig &config : {KeypadConfig::wheel(), KeypadConfig::egg(), KeypadConfig::dice()}) {
+        dialogs.clear();
+        open(config);
+        const QRect phone = config.layout.edit;
+        host->resize(2 * phone.center().x(), 2 * phone.center().y());
+        keypad->show();
+        QTest::keyClicks(edit(), QStringLiteral("1380013800"));
+        QTest::keyClick(edit(), Qt::Key_Return);
+        ASSERT_EQ(dialogs.messages.size(), 1);
+        const QRect onScreen(edit()->mapToGlobal(QPoint(0, 0)), edit()->size());
+        EXPECT_EQ(dialogs.messages[0].keepClear, onScreen);
+        const std::unique_ptr<MessageBox> box = Dialogs::createMessageBox(host.get(), dialogs.messages[0]);
+        box->show();
+        QApplication::processEvents();
+        EXPECT_FALSE(box->frameGeometry().intersects(onScreen));
+        box->hide();
     }
 }
 
