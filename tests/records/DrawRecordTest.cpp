@@ -92,10 +92,13 @@ TEST_F(DrawRecordFiles, TheListAndTheRecordAreWrittenBesideTheDailyLogsAndGrowWi
         EXPECT_TRUE(intact);
         return record.value_or(DrawRecord{});
     };
-    auto seedOnDisk = [&] {
+    auto bytesOnDisk = [&] {
         QFile f(recorder.path());
         EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-        const QByteArray bytes = f.readAll();
+        return f.readAll();
+    };
+    auto seedOnDisk = [&] {
+        const QByteArray bytes = bytesOnDisk();
         return bytes.contains(countingSeed().toHex()) || bytes.contains(countingSeed());
     };
     DrawRecord first = onDisk();
@@ -103,6 +106,9 @@ TEST_F(DrawRecordFiles, TheListAndTheRecordAreWrittenBesideTheDailyLogsAndGrowWi
     EXPECT_EQ(first.state, DrawRecord::State::Drawing);
     EXPECT_TRUE(first.seed.isEmpty());
     EXPECT_FALSE(seedOnDisk()) << "the seed stays secret while the draw runs";
+    // A record left so by a crash says why it cannot be re-checked.
+    EXPECT_TRUE(
+        QJsonDocument::fromJson(bytesOnDisk()).object().value("note").toString().contains("cannot be re-checked"));
     EXPECT_EQ(first.seedSha256, DrawChance::sha256Hex(countingSeed()));
     EXPECT_EQ(first.listSha256, DrawChance::sha256Hex(listBytes));
     EXPECT_EQ(first.listEntries, 3);
