@@ -224,15 +224,7 @@ void PastWinnersWindow::readTable()
         repaint();
     m_reader = m_backend->openPastWinners();
     if (!m_reader) {
-        if (m_backend->isShared()) {
-            Dialogs::message(this,
-                             QStringLiteral("无法连接共享中奖数据库（%1），不能显示以往的中奖记录。\n%2")
-                                 .arg(m_backend->displayName(), m_backend->lastError()),
-                             QStringLiteral("错误"), MessageIcon::Error);
-        } else {
-            Dialogs::message(this, QStringLiteral("无法打开中奖记录数据库.“Winrecord.edb”！"), QStringLiteral("错误"),
-                             MessageIcon::Error);
-        }
+        sayCannotRead();
         finishLoading();
         return;
     }
@@ -254,11 +246,27 @@ void PastWinnersWindow::appendChunk()
     m_model->showNewRows();
     if (read < kReadRows) {
         m_reader.reset();
+        // A server gone or a damaged file half way: the rows read so far stay, and the operator is told.
+        if (read < 0)
+            sayCannotRead();
         finishLoading();
         return;
     }
     showProgress();
     QTimer::singleShot(0, this, &PastWinnersWindow::appendChunk);
+}
+
+void PastWinnersWindow::sayCannotRead()
+{
+    if (m_backend->isShared()) {
+        Dialogs::message(this,
+                         QStringLiteral("无法连接共享中奖数据库（%1），不能显示以往的中奖记录。\n%2")
+                             .arg(m_backend->displayName(), m_backend->lastError()),
+                         QStringLiteral("错误"), MessageIcon::Error);
+    } else {
+        Dialogs::message(this, QStringLiteral("无法打开中奖记录数据库.“Winrecord.edb”！"), QStringLiteral("错误"),
+                         MessageIcon::Error);
+    }
 }
 
 void PastWinnersWindow::showProgress()

@@ -72,6 +72,7 @@ private:
     void appendChunk();
     void finishLoading();
     void showProgress();
+    void sayCannotRead();
     void findAndShow(const QString &typed);
 
     std::shared_ptr<WinnersBackend> m_backend;

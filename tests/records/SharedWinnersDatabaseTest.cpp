@@ -342,3 +342,26 @@ TEST_F(SharedDatabase, TlsIsUsedWhenTheUriAsksForItAndThePasswordIsNeverShown)
     EXPECT_FALSE(dialogs.messages[0].text.contains(QStringLiteral("s3cret")));
     EXPECT_EQ(count(), "1");
 }
+
+TEST_F(SharedDatabase, APastWinnersListCutOffByTheServerKeepsItsRowsAndSaysSo)
+{
+    SharedWinnersBackend backend(db->uri(), QStringLiteral("舞台"));
+    ASSERT_TRUE(backend.connect());
+    db->query("insert into winrecord (手机, 奖类, 奖名, run_id, run_row) select (13000000000 + x)::text, '转盘奖', "
+              "'杯', 'r', x from generate_series(1, 100000) x");
+    auto *window = new PastWinnersWindow(WinnersDatabase::backendFor(db->uri(), dir.path(), "x"), dir.path());
+    window->show();
+    QSignalSpy loaded(window, &PastWinnersWindow::loaded);
+    QTRY_VERIFY_WITH_TIMEOUT(window->rowCount() > 0, 10000);
+    ASSERT_FALSE(window->isLoaded());
+    // The server ends the window's connection between two slices.
+    db->query("select pg_terminate_backend(pid) from pg_stat_activity where datname = current_database() and "
+              "query like 'FETCH%'");
+    ASSERT_TRUE(window->isLoaded() || loaded.wait(10000));
+    EXPECT_GT(window->rowCount(), 0);
+    EXPECT_LT(window->rowCount(), 100000);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].text.startsWith(QStringLiteral("无法连接共享中奖数据库（")))
+        << dialogs.messages[0].text.toStdString();
+    delete window;
+}
