@@ -123,6 +123,7 @@ public:
             return r;
         m_backend.m_error = errorOf(m_backend.m_conn, m_backend.m_uri);
         m_backend.m_lost = PQstatus(m_backend.m_conn) != CONNECTION_OK;
+        m_backend.m_sqlState = QByteArray(PQresultErrorField(r.get(), PG_DIAG_SQLSTATE));
         return Result(nullptr, &PQclear);
     }
 
@@ -284,8 +285,10 @@ struct Arrays
 {
     QByteArray numbers = "{", classes = "{", names = "{", claimed = "{", claimants = "{", days = "{", stations = "{",
                runs = "{", runRows = "{", wonAt = "{";
+    int count = 0;
     void add(const WinnerRow &row, const QDateTime &day, const QString &station)
     {
+        ++count;
         appendElement(numbers, row.number);
         appendElement(classes, row.prizeClass);
         appendElement(names, row.prizeName);
@@ -315,13 +318,11 @@ const char kInsertRows[] =
 
 SharedWinnersBackend::SaveResult SharedWinnersBackend::saveRun(const QList<RunRecord> &records, const QString &runId)
 {
-    Arrays arrays;
-    for (const RunRecord &r : records)
-        arrays.add(r.row, r.day, m_station);
-    arrays.close();
-    // Rows delivered as they were won get the day of the save; a claim made at a desk stays as it is. A
-    // row that would not change (won on the day of the save, claimed at a desk) is left alone, so a
-    // close after a day of deliveries writes next to nothing.
+    // Rows the server was sent as they were won get the day of the save; a claim made at a desk stays as
+    // it is. A row that would not change (won on the day of the save, claimed at a desk) is left alone,
+    // so a close after a day of deliveries writes next to nothing. Rows never sent go in with a plain
+    // insert, a good deal cheaper; should one be there after all (a delivery whose answer got lost), the
+    // whole save is done again the careful way.
     const QByteArray upsert =
         QByteArray(kInsertRows) +
         " ON CONFLICT (run_id, run_row) DO UPDATE SET \"日期\" = EXCLUDED.\"日期\","
@@ -329,32 +330,46 @@ SharedWinnersBackend::SaveResult SharedWinnersBackend::saveRun(const QList<RunRe
         " \"姓名\" = CASE WHEN winrecord.\"领取\" = '否' THEN EXCLUDED.\"姓名\" ELSE winrecord.\"姓名\" END"
         " WHERE winrecord.\"日期\" IS DISTINCT FROM EXCLUDED.\"日期\""
         " OR (winrecord.\"领取\" = '否' AND EXCLUDED.\"领取\" <> '否')";
-    const bool ok = run([&] {
-        if (!Query(*this, "BEGIN").exec())
-            return false;
-        Result seen = Query(*this, "SELECT 1 FROM winrecord_runs WHERE run_id = $1 FOR UPDATE").bind(runId).exec();
-        if (!seen)
-            return false;
-        if (PQntuples(seen.get()) > 0)
-            return Query(*this, "COMMIT").exec() != nullptr;
-        return Query(*this, upsert.constData())
-                   .bind(arrays.numbers)
-                   .bind(arrays.classes)
-                   .bind(arrays.names)
-                   .bind(arrays.claimed)
-                   .bind(arrays.claimants)
-                   .bind(arrays.days)
-                   .bind(arrays.stations)
-                   .bind(arrays.runs)
-                   .bind(arrays.runRows)
-                   .bind(arrays.wonAt)
-                   .exec() &&
-               Query(*this, "INSERT INTO winrecord_runs (run_id, station) VALUES ($1, $2)")
-                   .bind(runId)
-                   .bind(m_station)
-                   .exec() &&
-               Query(*this, "COMMIT").exec();
-    });
+    const auto save = [&](bool trustDelivered) {
+        Arrays fresh, known;
+        for (const RunRecord &r : records)
+            (trustDelivered && !r.delivered ? fresh : known).add(r.row, r.day, m_station);
+        fresh.close();
+        known.close();
+        const auto insert = [&](const QByteArray &sql, const Arrays &a) {
+            return Query(*this, sql.constData())
+                       .bind(a.numbers)
+                       .bind(a.classes)
+                       .bind(a.names)
+                       .bind(a.claimed)
+                       .bind(a.claimants)
+                       .bind(a.days)
+                       .bind(a.stations)
+                       .bind(a.runs)
+                       .bind(a.runRows)
+                       .bind(a.wonAt)
+                       .exec() != nullptr;
+        };
+        return run([&] {
+            if (!Query(*this, "BEGIN").exec())
+                return false;
+            Result seen = Query(*this, "SELECT 1 FROM winrecord_runs WHERE run_id = $1 FOR UPDATE").bind(runId).exec();
+            if (!seen)
+                return false;
+            if (PQntuples(seen.get()) > 0)
+                return Query(*this, "COMMIT").exec() != nullptr;
+            return (fresh.count == 0 || insert(QByteArray(kInsertRows), fresh)) &&
+                   (known.count == 0 || insert(upsert, known)) &&
+                   Query(*this, "INSERT INTO winrecord_runs (run_id, station) VALUES ($1, $2)")
+                       .bind(runId)
+                       .bind(m_station)
+                       .exec() &&
+                   Query(*this, "COMMIT").exec();
+        });
+    };
+    bool ok = save(true);
+    if (!ok && !m_lost && m_sqlState == "23505") // unique_violation: a row was there after all
+        ok = save(false);
     if (ok)
         return SaveResult::Saved;
     return m_lost ? SaveResult::Unreachable : SaveResult::CannotOpen;

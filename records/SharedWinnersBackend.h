@@ -52,7 +52,8 @@ private:
     QString m_station;
     QString m_error;
     pg_conn *m_conn = nullptr;
-    bool m_lost = false; // the last failure was the connection's
+    bool m_lost = false;   // the last failure was the connection's
+    QByteArray m_sqlState; // of the last statement that failed
     // When connecting last failed: a server that does not answer is not asked again for a moment, so a
     // start or a close does not wait for it several times over.
     QElapsedTimer m_failedAt;

@@ -14,6 +14,8 @@ struct RunRecord
 {
     WinnerRow row;
     QDateTime day;
+    // Delivered to the shared server as it was won (a row not delivered is almost surely not there).
+    bool delivered = false;
 };
 
 // The server's word on one winner at the desk.

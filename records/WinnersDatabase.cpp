@@ -168,7 +168,7 @@ bool WinnersDatabase::saveWinnersAtExit(QWidget *parent)
         if (r.foreign)
             continue;
         // Rows brought back from a run that ended without a save keep the day they were won.
-        records.append({r, r.restored && r.wonAt.isValid() ? r.wonAt.date().startOfDay() : midnight});
+        records.append({r, r.restored && r.wonAt.isValid() ? r.wonAt.date().startOfDay() : midnight, i < m_delivered});
     }
     if (records.isEmpty()) {
         if (m_list.firstUnsavedRow() < m_list.count())

@@ -365,3 +365,24 @@ TEST_F(SharedDatabase, APastWinnersListCutOffByTheServerKeepsItsRowsAndSaysSo)
         << dialogs.messages[0].text.toStdString();
     delete window;
 }
+
+TEST_F(SharedDatabase, ARowThatWentInThoughItsDeliveryLookedFailedIsSavedOnce)
+{
+    // The server stored the row but its answer never came: the close takes the row for new.
+    SharedWinnersBackend backend(db->uri(), QStringLiteral("舞台"));
+    WinnerRow row;
+    row.number = QStringLiteral("13800000001");
+    row.prizeClass = QStringLiteral("转盘奖");
+    row.prizeName = QStringLiteral("雨伞");
+    row.runId = QStringLiteral("run-1");
+    row.runRow = 0;
+    ASSERT_TRUE(backend.deliver({row}, QStringLiteral("舞台")));
+    WinnerRow second = row;
+    second.runRow = 1;
+    const QDateTime day(QDate(2024, 5, 1), QTime(0, 0));
+    EXPECT_EQ(backend.saveRun({{row, day, false}, {second, day, false}}, QStringLiteral("run-1")),
+              WinnersBackend::SaveResult::Saved);
+    EXPECT_EQ(db->query("select run_row, 日期 from winrecord order by run_row"),
+              (QList<QStringList>{{"0", "2024-05-01 00:00:00"}, {"1", "2024-05-01 00:00:00"}}));
+    EXPECT_EQ(backend.hasRun(QStringLiteral("run-1")), std::optional<bool>(true));
+}
