@@ -38,9 +38,12 @@ Parts split(const QString &uri)
     return p;
 }
 
+// The connection's password and the passphrase of a client key.
 bool isPasswordParameter(const QString &pair)
 {
-    return pair.section(QLatin1Char('='), 0, 0).trimmed().compare(QLatin1String("password"), Qt::CaseInsensitive) == 0;
+    const QString key = pair.section(QLatin1Char('='), 0, 0).trimmed();
+    return key.compare(QLatin1String("password"), Qt::CaseInsensitive) == 0 ||
+           key.compare(QLatin1String("sslpassword"), Qt::CaseInsensitive) == 0;
 }
 
 QString decoded(const QString &text)

@@ -10,7 +10,7 @@ class SharedDatabaseUri
 public:
     // Whether the text asks for a PostgreSQL server (any other text means the local file).
     static bool isPostgres(const QString &text);
-    // The URI with the password of its user part and any password parameter removed.
+    // The URI with the password of its user part and any password or sslpassword parameter removed.
     static QString withoutPassword(const QString &uri);
     // Whether the URI carries a password.
     static bool hasPassword(const QString &uri);

@@ -94,6 +94,8 @@ TEST(SharedDatabaseUri, PasswordsStayOutOfWhatIsStoredShownOrLogged)
         {"postgresql://u:p%40ss@%2Frun%2Fpostgresql/prizes", "postgresql://u@%2Frun%2Fpostgresql/prizes",
          "u@/run/postgresql/prizes"},
         {" postgresql://draw:x@h/d ", "postgresql://draw@h/d", "draw@h/d"},
+        {"postgresql://draw@h/d?sslcert=c.crt&sslpassword=keypass&sslmode=verify-full",
+         "postgresql://draw@h/d?sslcert=c.crt&sslmode=verify-full", "draw@h/d"},
     };
     for (const Case &c : cases) {
         EXPECT_TRUE(SharedDatabaseUri::isPostgres(c.uri)) << c.uri;
