@@ -235,10 +235,10 @@ bool headerLooksRight(const QString &path, bool allowShort, QString *why)
     return true;
 }
 
-// The field definitions and the table's columns agree, and every page of the file reads back.
-bool schemaLooksRight(sqlite3 *db, const QString &table, QList<TableField> *fields, QString *why)
+// The field definitions and the table's columns agree, and (fullCheck) every page of the file reads back.
+bool schemaLooksRight(sqlite3 *db, const QString &table, QList<TableField> *fields, QString *why, bool fullCheck)
 {
-    {
+    if (fullCheck) {
         Statement check(db, QStringLiteral("PRAGMA quick_check"));
         if (!check.ok() || check.step() != SQLITE_ROW || check.text(0) != QLatin1String("ok")) {
             *why = QStringLiteral("is damaged");
@@ -302,8 +302,14 @@ struct OpenedTable
     int position = 0; // from 1; 0 when the table is empty
     mutable bool cacheValid = false;
     mutable TableRecord cache;
+    QString openMark; // removed when the table closes
 
-    ~OpenedTable() { sqlite3_close_v2(db); }
+    ~OpenedTable()
+    {
+        sqlite3_close_v2(db);
+        if (!openMark.isEmpty())
+            QFile::remove(openMark);
+    }
 
     QString columnList() const
     {
@@ -348,6 +354,8 @@ struct TableStore::Private
     std::map<QString, std::unique_ptr<OpenedTable>> tables;
     OpenedTable *current = nullptr;
     QString lastError;
+    TableStore::IntegrityCheck check = TableStore::IntegrityCheck::Full;
+    bool synced = true;
 
     QString pathOf(const QString &table) const { return QDir(directory).filePath(TableStore::fileNameOf(table)); }
 
@@ -371,6 +379,16 @@ TableStore::TableStore(const QString &directory) : d(std::make_unique<Private>()
 }
 
 TableStore::~TableStore() = default;
+
+void TableStore::setIntegrityCheck(IntegrityCheck check)
+{
+    d->check = check;
+}
+
+void TableStore::setSynced(bool synced)
+{
+    d->synced = synced;
+}
 
 bool TableStore::createTable(const QString &table, const QList<TableField> &fields)
 {
@@ -397,7 +415,10 @@ bool TableStore::createTable(const QString &table, const QList<TableField> &fiel
     int rc = sqlite3_open_v2(nativePath.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     bool ok = rc == SQLITE_OK;
     if (ok) {
-        const QString pragmas = QStringLiteral("PRAGMA application_id = %1; PRAGMA user_version = %2;")
+        // Incremental vacuum gives the space of removed records back without rewriting the file; it must be
+        // chosen before the first table is made.
+        const QString pragmas = QStringLiteral("PRAGMA auto_vacuum = INCREMENTAL; PRAGMA application_id = %1; "
+                                               "PRAGMA user_version = %2;")
                                     .arg(kApplicationId)
                                     .arg(kFormatVersion);
         ok = exec(db, pragmas.toUtf8().constData()) && exec(db, "BEGIN IMMEDIATE") &&
@@ -458,6 +479,13 @@ bool TableStore::openTable(const QString &table)
     QString why;
     if (!headerLooksRight(path, hotJournal, &why))
         return d->fail(QStringLiteral("%1 %2").arg(fileName, why));
+    const QString openMark = path + QStringLiteral("-open");
+    bool fullCheck = true;
+    switch (d->check) {
+    case IntegrityCheck::Full: break;
+    case IntegrityCheck::AfterUncleanEnd: fullCheck = QFileInfo::exists(openMark); break;
+    case IntegrityCheck::HeaderAndSchema: fullCheck = false; break;
+    }
 
     QList<TableField> fields;
     if (!hotJournal) {
@@ -465,7 +493,7 @@ bool TableStore::openTable(const QString &table)
         const QByteArray uri = QUrl::fromLocalFile(path).toEncoded() + "?immutable=1";
         sqlite3 *probe = nullptr;
         const int rc = sqlite3_open_v2(uri.constData(), &probe, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
-        const bool ok = rc == SQLITE_OK && schemaLooksRight(probe, table, &fields, &why);
+        const bool ok = rc == SQLITE_OK && schemaLooksRight(probe, table, &fields, &why, fullCheck);
         sqlite3_close_v2(probe);
         if (!ok)
             return d->fail(
@@ -480,11 +508,22 @@ bool TableStore::openTable(const QString &table)
         SQLITE_OK)
         return d->fail(QStringLiteral("%1 cannot be opened").arg(fileName));
     sqlite3_busy_timeout(opened->db, 2000);
-    if (hotJournal && !schemaLooksRight(opened->db, table, &fields, &why))
+    // A removed record's bytes are overwritten, so that it is gone from the file whether or not its space is
+    // given back.
+    exec(opened->db, "PRAGMA secure_delete = ON");
+    if (!d->synced)
+        exec(opened->db, "PRAGMA synchronous = OFF");
+    // An append cut short is an unclean end as well.
+    if (hotJournal && !schemaLooksRight(opened->db, table, &fields, &why, d->check != IntegrityCheck::HeaderAndSchema))
         return d->fail(QStringLiteral("%1 %2").arg(fileName, why));
     opened->fields = fields;
     if (!opened->reload())
         return d->fail(QStringLiteral("%1 cannot be read").arg(fileName));
+    if (d->check == IntegrityCheck::AfterUncleanEnd) {
+        QFile mark(openMark);
+        if (mark.open(QIODevice::WriteOnly))
+            opened->openMark = openMark;
+    }
     d->current = opened.get();
     d->tables[table] = std::move(opened);
     return true;
@@ -826,27 +865,67 @@ int TableStore::deleteWhere(const std::function<bool(const TableRecord &)> &test
     return static_cast<int>(hits.size());
 }
 
+bool TableStore::deleteRecord(int number)
+{
+    OpenedTable *t = d->current;
+    if (!t || number < 1 || number > t->rowids.size())
+        return false;
+    const qint64 id = t->rowids.at(number - 1);
+    Statement mark(t->db, QStringLiteral("INSERT OR IGNORE INTO edb_deleted(record) VALUES(?1)"));
+    if (!mark.ok())
+        return d->fail(QStringLiteral("%1 cannot be written").arg(t->name));
+    mark.bindInt64(1, id);
+    if (mark.step() != SQLITE_DONE)
+        return d->fail(
+            QStringLiteral("%1 cannot be written: %2").arg(t->name, QString::fromUtf8(sqlite3_errmsg(t->db))));
+    t->deleted.insert(id);
+    return true;
+}
+
 bool TableStore::isDeleted() const
 {
     OpenedTable *t = d->current;
     return t && t->position >= 1 && t->deleted.contains(t->rowids.at(t->position - 1));
 }
 
+bool TableStore::removeRecord(int number)
+{
+    OpenedTable *t = d->current;
+    if (!t || number < 1 || number > t->rowids.size())
+        return false;
+    return compactMarking(t->rowids.at(number - 1));
+}
+
 bool TableStore::compact()
+{
+    return compactMarking(-1);
+}
+
+bool TableStore::compactMarking(qint64 rowid)
 {
     OpenedTable *t = d->current;
     if (!t)
         return false;
+    bool ok = exec(t->db, "BEGIN IMMEDIATE");
+    if (ok && rowid >= 0) {
+        Statement mark(t->db, QStringLiteral("INSERT OR IGNORE INTO edb_deleted(record) VALUES(?1)"));
+        ok = mark.ok();
+        if (ok) {
+            mark.bindInt64(1, rowid);
+            ok = mark.step() == SQLITE_DONE;
+        }
+    }
     const QString remove =
         QStringLiteral("DELETE FROM %1 WHERE rowid IN (SELECT record FROM edb_deleted)").arg(quoted(t->name));
-    const bool ok = exec(t->db, "BEGIN IMMEDIATE") && exec(t->db, remove.toUtf8().constData()) &&
-                    exec(t->db, "DELETE FROM edb_deleted") && exec(t->db, "COMMIT");
+    // The freed pages go back to the file system in the same write; a file without incremental vacuum keeps
+    // them (overwritten) for later records. Never a VACUUM: it rewrites the whole file, seconds for a table of
+    // photos.
+    ok = ok && exec(t->db, remove.toUtf8().constData()) && exec(t->db, "DELETE FROM edb_deleted") &&
+         exec(t->db, "PRAGMA incremental_vacuum") && exec(t->db, "COMMIT");
     if (!ok) {
         exec(t->db, "ROLLBACK");
         return d->fail(QStringLiteral("%1 cannot be compacted").arg(t->name));
     }
-    // Rebuilding the file drops the removed records' bytes from it as well.
-    exec(t->db, "VACUUM");
     return t->reload();
 }
 

@@ -39,6 +39,22 @@ public:
     TableStore &operator=(const TableStore &) = delete;
 
     static QString fileNameOf(const QString &table) { return table + QStringLiteral(".edb"); }
+
+    // How much of a file openTable() reads to make sure it is whole. Every open checks the header (our
+    // application id, the page size, a length that holds every page) and the schema (the field definitions
+    // and the table's columns agree); the full check reads every page of the file as well.
+    enum class IntegrityCheck {
+        Full,            // the full check at every open
+        AfterUncleanEnd, // the full check only when the table was not closed the last time it was open (a
+                         // crash, a power cut): a mark beside the file ("<file>-open") says it is open
+        HeaderAndSchema  // never the full check: for a second connection to a file its owner has checked
+    };
+    // Applies to the tables opened from now on.
+    void setIntegrityCheck(IntegrityCheck check);
+    // Writes of the tables opened from now on reach the disk before they return (the default), or not: for a
+    // cache that can be made again, whose writes then cost no waiting for the disk. A crash may damage such a
+    // table; the full check after an unclean end finds it.
+    void setSynced(bool synced);
     // Whether the directory holds a file of the table. A file of no bytes (what a database tool leaves
     // when it merely looks) is an empty database, not a table: it does not count.
     static bool hasTableFile(const QString &directory, const QString &table);
@@ -94,12 +110,22 @@ public:
     int deleteWhere(const std::function<bool(const TableRecord &)> &test);
     // Whether the current record is marked deleted (it stays readable and counted until compact()).
     bool isDeleted() const;
-    // Removes the records marked deleted; the others keep their order and are numbered again from 1.
+    // Marks record number n as deleted without reading the others.
+    bool deleteRecord(int number);
+    // deleteRecord(number) and compact() in one write.
+    bool removeRecord(int number);
+    // Removes the records marked deleted; the others keep their order and are numbered again from 1. The
+    // removed records' bytes are overwritten in the file. A file made by createTable() gives their space back
+    // at once (incremental vacuum, in proportion to what was removed, never a rewrite of the whole file);
+    // an older file keeps it for the records appended later.
     bool compact();
 
     QString lastError() const;
 
 private:
+    // Marks the record of this row id (none when negative), then removes every marked record.
+    bool compactMarking(qint64 rowid);
+
     struct Private;
     std::unique_ptr<Private> d;
 };

@@ -1,5 +1,7 @@
 #include "draws/photo/PhotoDatabase.h"
 
+#include "draws/photo/ThumbnailRebuild.h"
+
 #include "formats/Gbk.h"
 #include "formats/Picture.h"
 
@@ -17,11 +19,6 @@ QList<TableField> thumbnailFields()
     return {{QStringLiteral("序号"), TableField::Type::Integer, 0},
             {QStringLiteral("到时"), TableField::Type::DateTime, 0},
             {QStringLiteral("缩略图"), TableField::Type::Bytes, 0}};
-}
-
-QString keyOf(int number, const QDateTime &arrived)
-{
-    return QString::number(number) + QLatin1Char('|') + arrived.toString(Qt::ISODateWithMs);
 }
 
 PhotoGuest guestFrom(const TableRecord &r, int record)
@@ -51,11 +48,18 @@ PhotoDatabase::PhotoDatabase(const QString &runDirectory)
 {
 }
 
-PhotoDatabase::~PhotoDatabase() = default;
+PhotoDatabase::~PhotoDatabase()
+{
+    close();
+}
 
 PhotoDatabase::Opening PhotoDatabase::open()
 {
     close();
+    m_photos.setIntegrityCheck(TableStore::IntegrityCheck::AfterUncleanEnd);
+    m_thumbs.setIntegrityCheck(TableStore::IntegrityCheck::AfterUncleanEnd);
+    // The cache can be made again: its writes do not wait for the disk.
+    m_thumbs.setSynced(false);
     // A file of no bytes is an empty database, as for every table file: the table is made in it.
     if (!TableStore::hasTableFile(m_directory, tableName()) && !m_photos.createTable(tableName(), fields()))
         return Opening::CannotCreate;
@@ -96,6 +100,10 @@ void PhotoDatabase::openThumbnails()
 
 void PhotoDatabase::close()
 {
+    if (m_rebuild) {
+        m_rebuild->cancel();
+        rebuildRunning();
+    }
     m_photos.closeAllTables();
     m_thumbs.closeAllTables();
     m_open = false;
@@ -147,8 +155,11 @@ bool PhotoDatabase::append(int number, const QString &name, const QString &phone
         return false;
     // The name as the field keeps it.
     m_names.insert(Gbk::truncateToBytes(name, fields().at(Name).maxLength));
-    if (m_thumbsOpen)
-        m_thumbs.appendRecord({number, arrived, thumbnailBytes(makeThumbnail(picture))});
+    const TableRecord thumbnail{number, arrived, thumbnailBytes(makeThumbnail(picture))};
+    if (rebuildRunning())
+        m_waitingThumbnails.append(thumbnail);
+    else if (m_thumbsOpen)
+        m_thumbs.appendRecord(thumbnail);
     return true;
 }
 
@@ -157,19 +168,82 @@ bool PhotoDatabase::remove(int record)
     if (!m_open || record < 1 || record > count())
         return false;
     const PhotoGuest gone = guest(record);
-    int seen = 0;
-    if (m_photos.deleteWhere([&](const TableRecord &) { return ++seen == record; }) != 1)
-        return false;
-    if (!m_photos.compact())
+    if (!m_photos.removeRecord(record))
         return false;
     m_names.remove(gone.name);
-    if (m_thumbsOpen) {
-        const QString key = keyOf(gone.number, gone.arrived);
-        if (m_thumbs.deleteWhere(
-                [&](const TableRecord &r) { return keyOf(r.value(0).toInt(), r.value(1).toDateTime()) == key; }) > 0)
-            m_thumbs.compact();
-    }
+    const QString key = thumbnailKey(gone.number, gone.arrived);
+    if (rebuildRunning())
+        m_waitingRemovals.append(key);
+    else
+        removeThumbnail(key);
     return true;
+}
+
+void PhotoDatabase::removeThumbnail(const QString &key)
+{
+    if (!m_thumbsOpen)
+        return;
+    // Found by its key alone: the thumbnails are not read.
+    int row = 0, found = 0;
+    m_thumbs.scanTexts({QStringLiteral("序号"), QStringLiteral("到时")}, 1, m_thumbs.recordCount(),
+                       [&](const std::string_view *texts) {
+                           ++row;
+                           if (!found && thumbnailKey(QByteArray(texts[0].data(), qsizetype(texts[0].size())).toInt(),
+                                                      TableStore::dateTimeFromText(texts[1])) == key)
+                               found = row;
+                       });
+    if (found)
+        m_thumbs.removeRecord(found);
+}
+
+bool PhotoDatabase::rebuildRunning()
+{
+    if (!m_rebuild)
+        return false;
+    if (!m_rebuild->isDone())
+        return true;
+    m_rebuild.reset();
+    // The worker wrote through a connection of its own: the cache is read again to see its rows.
+    if (m_thumbsOpen)
+        m_thumbsOpen = m_thumbs.openTable(thumbnailTableName());
+    if (m_thumbsOpen && !m_waitingThumbnails.isEmpty())
+        m_thumbs.appendRecords(m_waitingThumbnails);
+    m_waitingThumbnails.clear();
+    for (const QString &key : std::exchange(m_waitingRemovals, {}))
+        removeThumbnail(key);
+    return false;
+}
+
+std::shared_ptr<ThumbnailRebuild> PhotoDatabase::rebuildThumbnails(const QList<PhotoGuest> &guests)
+{
+    // One at a time: a rebuild still running finishes first.
+    if (m_rebuild) {
+        m_rebuild->cancel();
+        rebuildRunning();
+    }
+    m_rebuild = std::make_shared<ThumbnailRebuild>(m_directory, guests);
+    return m_rebuild;
+}
+
+int PhotoDatabase::cachedThumbnailCount() const
+{
+    return m_thumbsOpen ? m_thumbs.recordCount() : 0;
+}
+
+void PhotoDatabase::readCachedThumbnails(int first, int count, QHash<QString, QImage> *into) const
+{
+    if (!m_thumbsOpen)
+        return;
+    for (const TableRecord &r : m_thumbs.readRange(first, count)) {
+        const QImage t = thumbnailFromBytes(r.value(2).toByteArray());
+        if (!t.isNull())
+            into->insert(thumbnailKey(r.value(0).toInt(), r.value(1).toDateTime()), t);
+    }
+}
+
+QString PhotoDatabase::thumbnailKey(int number, const QDateTime &arrived)
+{
+    return QString::number(number) + QLatin1Char('|') + arrived.toString(Qt::ISODateWithMs);
 }
 
 QImage PhotoDatabase::makeThumbnail(const QImage &picture)
@@ -199,28 +273,12 @@ QByteArray PhotoDatabase::thumbnailBytes(const QImage &thumbnail)
     return bytes;
 }
 
-QList<QImage> PhotoDatabase::thumbnails(const QList<PhotoGuest> &guests)
+QImage PhotoDatabase::thumbnailFromBytes(const QByteArray &bytes)
 {
-    QHash<QString, QByteArray> cached;
-    if (m_thumbsOpen) {
-        for (const TableRecord &r : m_thumbs.readAll())
-            cached.insert(keyOf(r.value(0).toInt(), r.value(1).toDateTime()), r.value(2).toByteArray());
-    }
-    QList<QImage> out;
-    out.reserve(guests.size());
-    for (const PhotoGuest &g : guests) {
-        const QByteArray bytes = cached.value(keyOf(g.number, g.arrived));
-        if (bytes.size() == kThumbnailSize * kThumbnailSize * 4) {
-            QImage t(kThumbnailSize, kThumbnailSize, QImage::Format_RGB32);
-            for (int y = 0; y < kThumbnailSize; ++y)
-                memcpy(t.scanLine(y), bytes.constData() + y * kThumbnailSize * 4, kThumbnailSize * 4);
-            out.append(t);
-            continue;
-        }
-        const QImage made = makeThumbnail(Picture::decode(photo(g.record)));
-        if (m_thumbsOpen)
-            m_thumbs.appendRecord({g.number, g.arrived, thumbnailBytes(made)});
-        out.append(made);
-    }
-    return out;
+    if (bytes.size() != kThumbnailSize * kThumbnailSize * 4)
+        return {};
+    QImage t(kThumbnailSize, kThumbnailSize, QImage::Format_RGB32);
+    for (int y = 0; y < kThumbnailSize; ++y)
+        memcpy(t.scanLine(y), bytes.constData() + y * kThumbnailSize * 4, kThumbnailSize * 4);
+    return t;
 }

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QSet>
 #include <QString>
+#include <memory>
 
 // A signed-in guest as the photo table holds it (texts already cut to their field lengths).
 struct PhotoGuest
@@ -20,9 +21,15 @@ struct PhotoGuest
 //
 // Beside it lives a cache of the strip's 64×64 thumbnails ("photothumb.edb", keyed by 序号 and 到时), written
 // at each sign-in, so that a strip of thousands of guests opens without decoding thousands of full photos.
-// The cache is only a help: a missing or damaged cache file is rebuilt from the photos, and the photo table
-// alone is the record of the sign-in. The stored names are kept in memory too, so the duplicate test of a
-// sign-in does not read every photo of the table.
+// The cache is only a help: a missing or damaged cache file is made again, its thumbnails rebuilt from the
+// photos on a worker (ThumbnailRebuild), and the photo table alone is the record of the sign-in. The stored
+// names are kept in memory too, so the duplicate test of a sign-in does not read every photo of the table.
+//
+// Both files are checked in full when they open only after the screen ended without closing them (a crash);
+// otherwise their header and schema, so that a table of thousands of photos opens at once. A delete removes the
+// guest's bytes from the file and gives their space back without rewriting the file.
+class ThumbnailRebuild;
+
 class PhotoDatabase
 {
 public:
@@ -59,16 +66,32 @@ public:
     // Removes the guest of this record and compacts the table; the other records keep their numbers.
     bool remove(int record);
 
-    // The 64×64 thumbnails of these guests, in their order (stretched, not cropped). Missing ones are made
-    // from the photos and added to the cache.
-    QList<QImage> thumbnails(const QList<PhotoGuest> &guests);
+    // A 64×64 thumbnail of a picture (stretched, not cropped).
     static QImage makeThumbnail(const QImage &picture);
+    // A guest's key in the thumbnail cache.
+    static QString thumbnailKey(int number, const QDateTime &arrived);
+    // A thumbnail as the cache holds it, and back (a null image for bytes that are not one).
+    static QByteArray thumbnailBytes(const QImage &thumbnail);
+    static QImage thumbnailFromBytes(const QByteArray &bytes);
+
+    // Rows in the thumbnail cache.
+    int cachedThumbnailCount() const;
+    // The cached thumbnails of up to count rows from row first (from 1) on, added to `into` by key.
+    void readCachedThumbnails(int first, int count, QHash<QString, QImage> *into) const;
+    // Starts making these guests' thumbnails from their photos on a worker; they join the cache in one
+    // transaction. Meanwhile the thumbnails of new sign-ins wait in memory and join the cache after it.
+    std::shared_ptr<ThumbnailRebuild> rebuildThumbnails(const QList<PhotoGuest> &guests);
+    // Whether a rebuild still runs; once it has ended, the cache is read again with its thumbnails and takes
+    // the sign-ins' thumbnails that waited for it.
+    bool thumbnailRebuildRunning() { return rebuildRunning(); }
 
     QString lastError() const { return m_photos.lastError(); }
 
 private:
     void openThumbnails();
-    static QByteArray thumbnailBytes(const QImage &thumbnail);
+    // Whether a rebuild still runs; once it has ended, what waited for it goes into the cache.
+    bool rebuildRunning();
+    void removeThumbnail(const QString &key);
 
     QString m_directory;
     TableStore m_photos;
@@ -76,4 +99,7 @@ private:
     bool m_open = false;
     bool m_thumbsOpen = false;
     QSet<QString> m_names;
+    std::shared_ptr<ThumbnailRebuild> m_rebuild;
+    QList<TableRecord> m_waitingThumbnails;
+    QStringList m_waitingRemovals;
 };

@@ -12,6 +12,7 @@
 #include "draws/photo/PhotoFrame.h"
 #include "draws/photo/PhotoPanel.h"
 #include "draws/photo/PhotoRules.h"
+#include "draws/photo/ThumbnailRebuild.h"
 #include "media/ListBackground.h"
 #include "platform/CaptureFormatDialog.h"
 #include "platform/CaptureWindow.h"
@@ -31,6 +32,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -46,6 +48,10 @@
 namespace {
 
 constexpr double kEpsilon = 0.0000001;
+// A strip item's thumbnail key (its record number is Qt::UserRole).
+constexpr int kKeyRole = Qt::UserRole + 1;
+// How often a strip waiting for a thumbnail rebuild looks whether it is done.
+constexpr int kRebuildPollMs = 40;
 
 const QRect kStripRect(102, 6, 820, 104);
 const QRect kCaptureRect(92, 150, 342, 352);
@@ -462,11 +468,13 @@ PhotoSignInScreen::SignInResult PhotoSignInScreen::storeGuest(const QString &typ
     }
     result.outcome = SignInResult::Outcome::SignedIn;
     const int record = m_db->count();
-    if (m_strip && m_strip->isVisible()) {
+    // A strip still filling takes the guest at its end itself.
+    if (m_strip && m_strip->isVisible() && !m_stripFilling) {
         PhotoGuest guest;
         guest.record = record;
         guest.number = result.number;
         guest.name = result.name;
+        guest.arrived = arrived;
         addToStrip(guest, PhotoDatabase::makeThumbnail(picture));
     }
     emit guestSignedIn(record);
@@ -537,34 +545,112 @@ void PhotoSignInScreen::toggleStrip()
         return;
     endConfirmation();
     if (m_strip->isVisible()) {
+        stopStrip();
         m_strip->hide();
         m_photo->clear();
         clearEntry();
         m_strip->clear();
         return;
     }
-    fillStrip();
-}
-
-void PhotoSignInScreen::fillStrip()
-{
     QFile background(QStringLiteral(":/pictures/photo/strip_background.png"));
     SetListBackground(m_strip, background.open(QIODevice::ReadOnly) ? background.readAll() : QByteArray());
     m_strip->clear();
-    const QList<PhotoGuest> guests = m_db->guests();
-    const QList<QImage> thumbnails = m_db->thumbnails(guests);
-    m_strip->setUpdatesEnabled(false);
-    for (int i = 0; i < guests.size(); ++i)
-        addToStrip(guests[i], thumbnails.value(i));
-    m_strip->setUpdatesEnabled(true);
     m_strip->show();
     m_strip->raise();
+    m_stripFilling = true;
+    sequences().run(fillStrip(++m_stripFill));
+}
+
+void PhotoSignInScreen::stopStrip()
+{
+    ++m_stripFill;
+    m_stripFilling = false;
+}
+
+// The strip fills in slices with the event loop running between them, so that thousands of guests never hold
+// the screen up: the cached thumbnails first, then the items, then the thumbnails the cache lacked, made on a
+// worker and shown as they come.
+QCoro::Task<> PhotoSignInScreen::fillStrip(quint64 fill)
+{
+    constexpr int kSliceMs = 12;
+    QElapsedTimer slice;
+    slice.start();
+    // Thumbnails a rebuild is still making go into the cache first.
+    while (m_db->thumbnailRebuildRunning()) {
+        const bool open = co_await sequences().pause(kRebuildPollMs);
+        if (!open || fill != m_stripFill)
+            co_return;
+    }
+    QList<PhotoGuest> guests = m_db->guests();
+    QHash<QString, QImage> cached;
+    int cachedRows = 0;
+    // Reads the cache on from where it stopped, within the slice's time unless `whole`; true once at its end.
+    const auto readCache = [&](bool whole) {
+        const int rows = m_db->cachedThumbnailCount();
+        for (; cachedRows < rows && (whole || slice.elapsed() < kSliceMs); cachedRows += 64)
+            m_db->readCachedThumbnails(cachedRows + 1, 64, &cached);
+        return cachedRows >= rows;
+    };
+    for (;;) {
+        if (readCache(false))
+            break;
+        const bool open = co_await sequences().pause(0);
+        if (!open || fill != m_stripFill)
+            co_return;
+        slice.restart();
+    }
+
+    QImage placeholder(PhotoDatabase::kThumbnailSize, PhotoDatabase::kThumbnailSize, QImage::Format_RGB32);
+    placeholder.fill(QColor(0x3a, 0x12, 0x1c));
+    QList<PhotoGuest> missing;
+    for (qsizetype i = 0;; ++i) {
+        if (i == guests.size()) {
+            // Guests signed in while the strip filled come at its end.
+            if (m_db->count() <= guests.size())
+                break;
+            guests = m_db->guests();
+            cachedRows = std::min(cachedRows, m_db->cachedThumbnailCount());
+            readCache(true);
+            if (i >= guests.size())
+                break;
+        }
+        const PhotoGuest &guest = guests.at(i);
+        const auto found = cached.constFind(PhotoDatabase::thumbnailKey(guest.number, guest.arrived));
+        if (found == cached.cend())
+            missing.append(guest);
+        addToStrip(guest, found == cached.cend() ? placeholder : *found);
+        if (slice.elapsed() >= kSliceMs) {
+            const bool open = co_await sequences().pause(0);
+            if (!open || fill != m_stripFill)
+                co_return;
+            slice.restart();
+        }
+    }
+    m_stripFilling = false;
+    if (missing.isEmpty())
+        co_return;
+
+    const std::shared_ptr<ThumbnailRebuild> rebuild = m_db->rebuildThumbnails(missing);
+    while (!rebuild->isDone()) {
+        const bool open = co_await sequences().pause(kRebuildPollMs);
+        if (!open || fill != m_stripFill)
+            co_return;
+    }
+    m_db->thumbnailRebuildRunning();
+    const QHash<QString, QImage> made = rebuild->thumbnails();
+    for (int i = 0; i < m_strip->count(); ++i) {
+        QListWidgetItem *item = m_strip->item(i);
+        const auto thumbnail = made.constFind(item->data(kKeyRole).toString());
+        if (thumbnail != made.cend())
+            item->setIcon(QIcon(QPixmap::fromImage(*thumbnail)));
+    }
 }
 
 void PhotoSignInScreen::addToStrip(const PhotoGuest &guest, const QImage &thumbnail)
 {
     auto *item = new QListWidgetItem(QIcon(QPixmap::fromImage(thumbnail)), guest.name);
     item->setData(Qt::UserRole, guest.record);
+    item->setData(kKeyRole, PhotoDatabase::thumbnailKey(guest.number, guest.arrived));
     item->setToolTip(guest.name);
     m_strip->addItem(item);
 }
@@ -599,15 +685,30 @@ void PhotoSignInScreen::deleteSelectedGuest()
     // The question kept the event loop running: the screen may have closed meanwhile.
     if (!signingIn() || isClosing())
         return;
-    if (!m_db->remove(record))
+    const bool removed = m_db->remove(record);
+    if (!removed)
         Dialogs::message(this, QStringLiteral("无法删除这条签到记录,请再试一次."), QStringLiteral("错误"),
                          MessageIcon::Error);
+    if (!signingIn() || isClosing())
+        return;
     m_photo->clear();
     clearEntry();
-    // The strip is built again from the table.
-    m_strip->hide();
-    m_strip->clear();
-    fillStrip();
+    if (m_stripFilling || !removed) {
+        // Built again from the table.
+        stopStrip();
+        m_strip->hide();
+        toggleStrip();
+        return;
+    }
+    // The strip as the table is now: the guest's thumbnail gone, the guests after it one record up.
+    for (int i = m_strip->count() - 1; i >= 0; --i) {
+        QListWidgetItem *other = m_strip->item(i);
+        const int at = other->data(Qt::UserRole).toInt();
+        if (at == record)
+            delete m_strip->takeItem(i);
+        else if (at > record)
+            other->setData(Qt::UserRole, at - 1);
+    }
 }
 
 void PhotoSignInScreen::toggleVideoSettings()
@@ -692,6 +793,7 @@ void PhotoSignInScreen::prepareStage()
     }
     ++m_shortageShown;
     m_banner->hide();
+    stopStrip();
     m_capture->stopPreview();
     m_capture->disconnectSource();
     for (QWidget *w : std::initializer_list<QWidget *>{m_capture, m_videoPanel, m_captured, m_drawButton, m_viewButton,

@@ -156,7 +156,9 @@ private:
     bool signingIn() const { return m_phase == Phase::SignIn || m_phase == Phase::Confirming; }
     void clearEntry();
     void addToStrip(const PhotoGuest &guest, const QImage &thumbnail);
-    void fillStrip();
+    // Ends a fill of the strip at its next step.
+    void stopStrip();
+    QCoro::Task<> fillStrip(quint64 fill);
     void driverDialogFailed();
     void prepareStage();
     QList<TierPlan> readTiers() const;
@@ -214,6 +216,9 @@ private:
     // Which confirmation and which "too few guests" banner are the latest: an older one ends quietly.
     quint64 m_confirmation = 0;
     quint64 m_shortageShown = 0;
+    // The latest fill of the strip; whether it is still adding items.
+    quint64 m_stripFill = 0;
+    bool m_stripFilling = false;
 
     PhoneSignInServer *m_phoneServer = nullptr;
     QrCodeLabel *m_qrCode = nullptr;

@@ -171,6 +171,93 @@ TEST_F(TableStoreTest, DeletedRecordsStayUntilCompactThenTheRestIsRenumberedAndG
     EXPECT_EQ(names(), (QStringList{QStringLiteral("甲"), QStringLiteral("丙")}));
 }
 
+// Removing a record of a large table costs in proportion to that record, never a rewrite of the file: a table
+// made here gives the space back at once; an older file without incremental vacuum keeps it for later records.
+// In both the removed bytes are gone from the file.
+TEST_F(TableStoreTest, CompactGivesTheSpaceOfARemovedRecordBackWithoutRewritingTheFile)
+{
+    const QByteArray photo = QByteArray(300 * 1024, 'p') + "GUEST-TWO";
+    for (const bool older : {false, true}) {
+        SCOPED_TRACE(older ? "an older file" : "a file made here");
+        QFile::remove(path(QStringLiteral("photo.edb")));
+        TableStore tables(dir.path());
+        ASSERT_TRUE(tables.createTable(QStringLiteral("photo"), sampleFields()));
+        if (older) {
+            sqlite3 *db = nullptr;
+            ASSERT_EQ(sqlite3_open(QFile::encodeName(path(QStringLiteral("photo.edb"))).constData(), &db), SQLITE_OK);
+            EXPECT_EQ(sqlite3_exec(db, "PRAGMA auto_vacuum = NONE; VACUUM", nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(db);
+            ASSERT_EQ(query(path(QStringLiteral("photo.edb")), QStringLiteral("PRAGMA auto_vacuum")), QStringList{"0"});
+        }
+        ASSERT_TRUE(tables.openTable(QStringLiteral("photo")));
+        for (int n = 1; n <= 3; ++n) {
+            TableRecord r = sample(QStringLiteral("甲%1").arg(n), n);
+            r[4] = n == 2 ? photo : QByteArray(300 * 1024, char('a' + n));
+            ASSERT_TRUE(tables.appendRecord(r));
+        }
+        const qint64 before = QFileInfo(path(QStringLiteral("photo.edb"))).size();
+        ASSERT_TRUE(tables.deleteRecord(2));
+        EXPECT_FALSE(tables.deleteRecord(4));
+        ASSERT_TRUE(tables.compact());
+        EXPECT_EQ(tables.recordCount(), 2);
+        ASSERT_TRUE(tables.goToRecord(2));
+        EXPECT_EQ(tables.readField(1).toString(), QStringLiteral("甲3"));
+        const qint64 after = QFileInfo(path(QStringLiteral("photo.edb"))).size();
+        if (older)
+            EXPECT_EQ(after, before);
+        else
+            EXPECT_LT(after, before - 250 * 1024);
+        // Marked and removed in one write.
+        ASSERT_TRUE(tables.removeRecord(1));
+        EXPECT_EQ(tables.recordCount(), 1);
+        ASSERT_TRUE(tables.goToFirst());
+        EXPECT_EQ(tables.readField(1).toString(), QStringLiteral("甲3"));
+        tables.closeAllTables();
+        EXPECT_FALSE(TextFile::readBytes(path(QStringLiteral("photo.edb"))).contains("GUEST-TWO"));
+    }
+}
+
+// A file whose pages are damaged past its header and schema: the full check finds it at every open, the bounded
+// check only after the table was left open (a crash), which the mark beside the file tells.
+TEST_F(TableStoreTest, TheFullCheckRunsAfterAnUncleanEndOnly)
+{
+    fill({QStringLiteral("甲"), QStringLiteral("乙")});
+    for (int n = 3; n <= 40; ++n) {
+        TableRecord r = sample(QStringLiteral("丙"), n);
+        r[4] = QByteArray(8000, char(n));
+        ASSERT_TRUE(store.appendRecord(r));
+    }
+    store.closeAllTables();
+    const QString file = path(QStringLiteral("photo.edb"));
+    const QString mark = file + QStringLiteral("-open");
+    QByteArray bytes = TextFile::readBytes(file);
+    // Garbage over a page in the middle of the photos.
+    const int pageSize = 4096;
+    const qsizetype page = bytes.size() / pageSize / 2;
+    for (int i = 0; i < pageSize; ++i)
+        bytes[page * pageSize + i] = char(0xA5 ^ i);
+    ASSERT_TRUE(TextFile::writeBytes(file, bytes));
+
+    EXPECT_FALSE(TableStore(dir.path()).openTable(QStringLiteral("photo")));
+    {
+        TableStore bounded(dir.path());
+        bounded.setIntegrityCheck(TableStore::IntegrityCheck::AfterUncleanEnd);
+        ASSERT_TRUE(bounded.openTable(QStringLiteral("photo")));
+        EXPECT_TRUE(QFile::exists(mark));
+        bounded.closeAllTables();
+        EXPECT_FALSE(QFile::exists(mark));
+    }
+    // Left open by a process that died: the mark stays, and the next open checks every page.
+    ASSERT_TRUE(TextFile::writeBytes(mark, QByteArray()));
+    TableStore afterCrash(dir.path());
+    afterCrash.setIntegrityCheck(TableStore::IntegrityCheck::AfterUncleanEnd);
+    EXPECT_FALSE(afterCrash.openTable(QStringLiteral("photo")));
+    EXPECT_TRUE(QFile::exists(mark));
+    TableStore second(dir.path());
+    second.setIntegrityCheck(TableStore::IntegrityCheck::HeaderAndSchema);
+    EXPECT_TRUE(second.openTable(QStringLiteral("photo")));
+}
+
 TEST_F(TableStoreTest, ReadRangeGivesSlicesInStoredOrderAlsoWhenRecordsWereRemoved)
 {
     fill(

@@ -2,6 +2,7 @@
 
 #include "draws/photo/PhotoFrame.h"
 #include "platform/CaptureWindow.h"
+#include "components/TableStore.h"
 #include "formats/Gbk.h"
 
 #include <QComboBox>
@@ -287,6 +288,7 @@ TEST_F(PhotoSignIn, StripShowsAndDeletesGuestsByTheirRecord)
     auto *strip = control<QListWidget>(QStringLiteral("超级列表框1"));
     EXPECT_TRUE(strip->isHidden());
     click(QStringLiteral("查看按钮"));
+    ASSERT_TRUE(settle());
     ASSERT_TRUE(strip->isVisible());
     ASSERT_EQ(strip->count(), 3);
     EXPECT_EQ(strip->item(1)->text(), QStringLiteral("乙"));
@@ -320,18 +322,72 @@ TEST_F(PhotoSignIn, StripShowsAndDeletesGuestsByTheirRecord)
     ASSERT_EQ(strip->count(), 2);
     EXPECT_EQ(strip->item(1)->text(), QStringLiteral("丙"));
     EXPECT_TRUE(nameBox()->text().isEmpty());
+    // The thumbnail now in the second place shows the guest that is now the second record.
+    QTest::mouseClick(strip->viewport(), Qt::LeftButton, {}, strip->visualItemRect(strip->item(1)).center());
+    QTest::mouseDClick(strip->viewport(), Qt::LeftButton, {}, strip->visualItemRect(strip->item(1)).center());
+    EXPECT_EQ(phoneBox()->text(), QStringLiteral("333"));
 
-    // The thumbnails come back from the cache, and without it from the photos.
-    screen->database().close();
-    QFile::remove(path(QStringLiteral("photothumb.edb")));
-    ASSERT_EQ(screen->database().open(), PhotoDatabase::Opening::Opened);
-    const QList<QImage> thumbs = screen->database().thumbnails(screen->database().guests());
-    ASSERT_EQ(thumbs.size(), 2);
-    EXPECT_EQ(thumbs[1].size(), QSize(64, 64));
+    // A guest signed in with the strip open joins it at its end.
+    signIn(QStringLiteral("丁"), QStringLiteral("444"));
+    ASSERT_EQ(strip->count(), 3);
+    EXPECT_EQ(strip->item(2)->text(), QStringLiteral("丁"));
 
     click(QStringLiteral("查看按钮"));
     EXPECT_TRUE(strip->isHidden());
     EXPECT_EQ(strip->count(), 0);
+}
+
+// Without the cache the strip shows every guest at once and their thumbnails as a worker makes them from the
+// photos; the cache holds them afterwards. A screen closed while the worker runs waits for it and ends cleanly.
+TEST_F(PhotoSignIn, ThumbnailsLostFromTheCacheAreMadeAgainFromThePhotos)
+{
+    ASSERT_TRUE(openScreen());
+    for (int i = 1; i <= 3; ++i) {
+        camera.lastOpened()->step();
+        signIn(QStringLiteral("来宾%1").arg(i), QStringLiteral("139"));
+    }
+    PhotoDatabase &db = screen->database();
+    // A guest stored by an earlier version: the camera's whole 1280×720 frame.
+    SyntheticCameraSource wide(QStringLiteral("wide"));
+    wide.setFormat({QSize(1280, 720), 15, 15});
+    wide.start();
+    ASSERT_TRUE(db.append(9, QStringLiteral("旧来宾"), QStringLiteral("137"), QDateTime::currentDateTime(),
+                          CaptureWindow::toBmp(wide.latestFrame()), wide.latestFrame()));
+    wide.stop();
+    const auto expected = [&db](int record) {
+        return PhotoDatabase::makeThumbnail(QImage::fromData(db.photo(record), "BMP"));
+    };
+    for (const bool closeMidway : {false, true}) {
+        SCOPED_TRACE(closeMidway ? "closed midway" : "to the end");
+        db.close();
+        QFile::remove(path(QStringLiteral("photothumb.edb")));
+        ASSERT_EQ(db.open(), PhotoDatabase::Opening::Opened);
+        ASSERT_EQ(db.cachedThumbnailCount(), 0);
+        click(QStringLiteral("查看按钮"));
+        auto *strip = control<QListWidget>(QStringLiteral("超级列表框1"));
+        if (closeMidway) {
+            ASSERT_TRUE(runUntil([&] { return strip->count() == 4; }));
+            screen->close();
+            ASSERT_TRUE(runUntil([&] { return screen.isNull(); }));
+            TableStore cache(dir.path());
+            ASSERT_TRUE(cache.openTable(PhotoDatabase::thumbnailTableName()));
+            EXPECT_LE(cache.recordCount(), 4);
+            EXPECT_FALSE(QFile::exists(path(QStringLiteral("photothumb.edb-open"))));
+            break;
+        }
+        ASSERT_TRUE(settle());
+        ASSERT_EQ(strip->count(), 4);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(strip->item(i)->icon().pixmap(64, 64).toImage().convertToFormat(QImage::Format_RGB32),
+                      expected(i + 1))
+                << i;
+        EXPECT_EQ(db.cachedThumbnailCount(), 4);
+        // The older guest shows whole in the photo box.
+        QTest::mouseClick(strip->viewport(), Qt::LeftButton, {}, strip->visualItemRect(strip->item(3)).center());
+        QTest::mouseDClick(strip->viewport(), Qt::LeftButton, {}, strip->visualItemRect(strip->item(3)).center());
+        EXPECT_EQ(control<PhotoFrame>(QStringLiteral("图片框1"))->image().size(), QSize(1280, 720));
+        click(QStringLiteral("查看按钮"));
+    }
 }
 
 TEST_F(PhotoSignIn, UnpluggedCameraLeavesTheCardAsThePhoto)
