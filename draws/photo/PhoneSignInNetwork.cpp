@@ -3,6 +3,7 @@
 #include "draws/photo/PhoneSelfie.h"
 #include "formats/HttpRequestReader.h"
 #include "formats/MultipartForm.h"
+#include "platform/BackgroundThread.h"
 
 #include <QLoggingCategory>
 #include <QMutex>
@@ -132,6 +133,8 @@ PhoneSignInNetwork::~PhoneSignInNetwork()
 
 quint16 PhoneSignInNetwork::listen(QString *error)
 {
+    // Phones are served in the time the screen leaves over.
+    BackgroundThread::yieldToTheScreen();
     m_listener = new QTcpServer(this);
     m_listener->setMaxPendingConnections(kMaxConnections);
     if (!m_listener->listen(m_options.address, m_options.port)) {
@@ -314,6 +317,7 @@ void PhoneSignInNetwork::takeForm(Connection &c)
     const QSize size = m_options.photoSize;
     std::shared_ptr<PhoneSignInRelay> relay = m_relay;
     selfiePool().start([relay, id, upload, size] {
+        BackgroundThread::yieldToTheScreen();
         const PhoneSelfie::Photo photo = PhoneSelfie::convert(upload, size);
         QMutexLocker lock(&relay->mutex);
         if (auto *network = static_cast<PhoneSignInNetwork *>(relay->target)) {

@@ -4,6 +4,7 @@
 #include "platform/SecureToken.h"
 
 #include <QThread>
+#include <QTimer>
 
 PhoneSignInServer::PhoneSignInServer(QObject *parent) : QObject(parent) {}
 
@@ -54,6 +55,7 @@ void PhoneSignInServer::stop()
     m_network = nullptr;
     m_thread->quit();
     m_thread->wait();
+    m_waiting.clear();
     delete m_thread;
     m_thread = nullptr;
     m_port = 0;
@@ -72,13 +74,28 @@ void PhoneSignInServer::deliver(quint64 generation, quint64 connection, const Ph
     // A sign-in that was on its way while the server stopped is not stored: its phone is gone anyway.
     if (!m_network || generation != m_generation)
         return;
+    // One guest per turn of the event loop: storing one writes the table, and ten phones arriving together
+    // must not hold the screen for ten writes in a row.
+    m_waiting.append({connection, signIn});
+    if (m_waiting.size() == 1)
+        QTimer::singleShot(0, this, &PhoneSignInServer::takeNext);
+}
+
+void PhoneSignInServer::takeNext()
+{
+    if (m_waiting.isEmpty() || !m_network)
+        return;
+    const auto [connection, signIn] = m_waiting.takeFirst();
     PhoneSignInAnswer answer;
     if (m_handler)
         answer = m_handler(signIn);
     emit answered(signIn, answer);
-    if (!m_network)
-        return;
-    PhoneSignInNetwork *network = m_network;
-    QMetaObject::invokeMethod(
-        network, [network, connection, answer] { network->answer(connection, answer); }, Qt::QueuedConnection);
+    // The handler may have stopped the server (the screen closed).
+    if (m_network) {
+        PhoneSignInNetwork *network = m_network;
+        QMetaObject::invokeMethod(
+            network, [network, connection, answer] { network->answer(connection, answer); }, Qt::QueuedConnection);
+    }
+    if (!m_waiting.isEmpty())
+        QTimer::singleShot(0, this, &PhoneSignInServer::takeNext);
 }

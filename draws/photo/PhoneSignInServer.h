@@ -11,7 +11,9 @@
 #include "draws/photo/PhoneSignIn.h"
 
 #include <QHostAddress>
+#include <QList>
 #include <QObject>
+#include <QPair>
 #include <QSize>
 #include <functional>
 
@@ -68,6 +70,7 @@ private:
     // From the network thread: a checked sign-in of that connection.
     // generation: the start() the sign-in belongs to; one from a server since stopped is dropped.
     void deliver(quint64 generation, quint64 connection, const PhoneSignIn &signIn);
+    void takeNext();
 
     Handler m_handler;
     Options m_options;
@@ -76,5 +79,7 @@ private:
     QString m_token;
     quint16 m_port = 0;
     quint64 m_generation = 0;
+    // Checked sign-ins waiting for the handler, oldest first, with their connections.
+    QList<QPair<quint64, PhoneSignIn>> m_waiting;
     QString m_error;
 };
