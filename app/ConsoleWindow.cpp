@@ -40,6 +40,7 @@
 
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -140,6 +141,7 @@ void ConsoleWindow::toggleLanguage()
 
 void ConsoleWindow::applyLanguage(int language)
 {
+    describeAbout(language);
     const QString lang = language == 2 ? QStringLiteral("en") : QStringLiteral("zh");
     static const char *const heads[] = {"head_draw", "head_redeem", "head_voice", "head_ads"};
     for (int i = 0; i < 4; ++i) {
@@ -177,8 +179,21 @@ PictureButton *ConsoleWindow::makeHead(const QString &name, const QString &pictu
     return head;
 }
 
+void ConsoleWindow::describeAbout(int language)
+{
+    const QString text = language == 2 ? QStringLiteral("Prize draw console %1\nData folder: %2")
+                                       : QStringLiteral("抽奖控制台 %1\n数据文件夹：%2");
+    m_aboutSpot->setToolTip(text.arg(m_state.versionText(), QDir::toNativeSeparators(m_state.runDirectory())));
+}
+
 void ConsoleWindow::buildHeader()
 {
+    // The star at the top left tells the version and where the data files are, as a tooltip.
+    m_aboutSpot = new QWidget(this);
+    m_aboutSpot->setObjectName(QStringLiteral("关于"));
+    m_aboutSpot->setGeometry(8, 4, 40, 38);
+    describeAbout(m_state.uiLanguage());
+
     m_heads[0] = makeHead(QStringLiteral("导航头1"), QStringLiteral("head_draw"), 54);
     m_heads[1] = makeHead(QStringLiteral("导航头2"), QStringLiteral("head_redeem"), 198);
     m_heads[2] = makeHead(QStringLiteral("导航头3"), QStringLiteral("head_voice"), 343);

@@ -92,6 +92,7 @@ private:
     void applyPlacement(int number);
     void onClockTick();
     void applyLanguage(int language);
+    void describeAbout(int language);
     void buildClock();
     void createSealMarks();
     // The settings page named another winners database (empty: the local file).
@@ -112,6 +113,7 @@ private:
     AdvertisingPage *m_adsPage = nullptr;
     DisplayPage *m_displayPage = nullptr;
     PictureButton *m_displayEntry = nullptr;
+    QWidget *m_aboutSpot = nullptr;
     VoicePage *m_voicePage = nullptr;
     QWidget *m_flagBox = nullptr;
     AlphaPicture *m_flagPicture = nullptr;

@@ -1,11 +1,14 @@
 #include "state/AppState.h"
+#include "app/CommandLine.h"
 #include "app/ConsoleWindow.h"
 #include "app/StartupGuard.h"
 #include "draws/audit/DrawVerifier.h"
+#include "platform/DataFolder.h"
 #include "platform/TerminationWatcher.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QIcon>
 #include <QScreen>
 #include <QDateTime>
 #include <ctime>
@@ -22,19 +25,44 @@ int main(int argc, char *argv[])
                     static_cast<long long>(std::clock() * 1000LL / CLOCKS_PER_SEC));
     };
     trace("main");
-    // `prizedraw --verify RECORD [LIST]` re-checks a draw record: no window, no display, no data-folder lock.
-    if (argc >= 2 && qstrcmp(argv[1], "--verify") == 0) {
+    // The command line is read before any application object exists: --help, --version and a wrong option answer
+    // without a display, and `--verify RECORD [LIST]` re-checks a draw record with no window and no data-folder lock.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const CommandLine::Parsed command = CommandLine::parse(arguments);
+    auto print = [](FILE *stream, const QString &text) {
+        const QByteArray bytes = text.toLocal8Bit();
+        std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
+    };
+    switch (command.action) {
+    case CommandLine::Action::Help: print(stdout, CommandLine::helpText()); return 0;
+    case CommandLine::Action::Version: print(stdout, CommandLine::versionText()); return 0;
+    case CommandLine::Action::Error:
+        print(stderr, CommandLine::errorText(command.error));
+        return CommandLine::kUsageError;
+    case CommandLine::Action::Verify: {
         QCoreApplication app(argc, argv);
-        return DrawVerifier::run(QCoreApplication::arguments().mid(2));
+        return DrawVerifier::run(command.verifyArguments);
+    }
+    case CommandLine::Action::Run: break;
     }
     QApplication app(argc, argv);
     trace("qapp");
     QApplication::setApplicationName(QStringLiteral("prizedraw"));
+    QApplication::setApplicationVersion(CommandLine::version());
+    // The desktop matches the windows to the menu entry, and shows its icon for them.
+    QGuiApplication::setDesktopFileName(QStringLiteral(PRIZEDRAW_APP_ID));
+    QIcon icon;
+    for (int size : {48, 128, 256})
+        icon.addFile(QStringLiteral(":/pictures/icon/prizedraw_%1.png").arg(size), QSize(size, size));
+    QApplication::setWindowIcon(icon);
     QApplication::setQuitOnLastWindowClosed(false);
 
-    // Data files live beside the program file. One console per data folder; a folder that cannot be
-    // written is told before anything else happens.
-    const QString runDirectory = QCoreApplication::applicationDirPath();
+    // The data folder: the user's own for the installed program, the program's folder for a copy started
+    // elsewhere, or PRIZEDRAW_DATA_DIR. One console per data folder; a folder that cannot be written is told
+    // before anything else happens.
+    const QString runDirectory = DataFolder::prepare();
     StartupGuard guard(runDirectory);
     if (!guard.admit())
         return 1;
@@ -43,8 +71,8 @@ int main(int argc, char *argv[])
 
     ConsoleWindow console(state);
     trace("console");
-    QObject::connect(&console, &ConsoleWindow::shutdownCompleted, &app, [] { QCoreApplication::exit(0); },
-                     Qt::QueuedConnection);
+    QObject::connect(
+        &console, &ConsoleWindow::shutdownCompleted, &app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
     // A logout or a system shutdown ends the program like the close head: the winners are saved first.
     TerminationWatcher termination;
     QObject::connect(&termination, &TerminationWatcher::terminationRequested, &console, &QWidget::close);

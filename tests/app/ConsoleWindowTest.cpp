@@ -220,6 +220,26 @@ TEST_F(Console, BalloonTipsOfTheHeads)
     EXPECT_EQ(child(*console, QStringLiteral("图形按钮7"))->toolTip(), QStringLiteral("停止播放语音"));
 }
 
+// The star at the top left says where the data files are, in the console's language; pressing it still moves the
+// console by its header.
+TEST_F(Console, TheStarTellsTheDataFolderAndStillMovesTheConsole)
+{
+    auto console = start();
+    QWidget *star = child(*console, QStringLiteral("关于"));
+    ASSERT_NE(star, nullptr);
+    const QString folder = QDir::toNativeSeparators(dir.path());
+    EXPECT_EQ(star->toolTip(), QStringLiteral("抽奖控制台 4.5\n数据文件夹：%1").arg(folder));
+    state->setUiLanguage(2);
+    EXPECT_EQ(star->toolTip(), QStringLiteral("Prize draw console 4.5\nData folder: %1").arg(folder));
+
+    console->move(100, 100);
+    const QPoint before = console->pos();
+    QTest::mousePress(star, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseMove(star, QPoint(30, 40));
+    QTest::mouseRelease(star, Qt::LeftButton, {}, QPoint(30, 40));
+    EXPECT_EQ(console->pos(), before + QPoint(20, 30));
+}
+
 TEST_F(Console, FlagIsDrawnThroughTheAlphaPicture)
 {
     auto console = start();

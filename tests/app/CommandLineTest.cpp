@@ -1,0 +1,111 @@
+#include "app/CommandLine.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The real program, started as the shell would start it, without any display: --help, --version and a wrong
+// command line answer at once.
+struct Outcome
+{
+    int exitCode = -1;
+    QString out, err;
+};
+
+Outcome runProgram(const QStringList &arguments)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *display : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QString::fromLatin1(display));
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(PRIZEDRAW_PROGRAM), arguments);
+    Outcome run;
+    if (!process.waitForFinished(30000)) {
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+TEST(CommandLineProgram, HelpVersionAndWrongOptionsAnswerWithoutADisplay)
+{
+    const struct
+    {
+        QStringList arguments;
+        int exitCode;
+        const char *outStart; // nullptr: nothing on standard output
+        const char *err;      // nullptr: nothing on standard error
+    } cases[] = {
+        {{"--help"}, 0, "Usage: prizedraw [OPTION]...\n", nullptr},
+        {{"-h"}, 0, "Usage: prizedraw [OPTION]...\n", nullptr},
+        {{"--bogus"},
+         2,
+         nullptr,
+         "prizedraw: unrecognized option '--bogus'\nTry 'prizedraw --help' for more information.\n"},
+        {{"-x"}, 2, nullptr, "prizedraw: invalid option -- 'x'\nTry 'prizedraw --help' for more information.\n"},
+        {{"list.txt"},
+         2,
+         nullptr,
+         "prizedraw: extra operand 'list.txt'\nTry 'prizedraw --help' for more information.\n"},
+        {{"-platform", "offscreen", "--nope"},
+         2,
+         nullptr,
+         "prizedraw: unrecognized option '--nope'\nTry 'prizedraw --help' for more information.\n"},
+        // The draw verifier keeps its own answer to a wrong count.
+        {{"--verify"}, 1, "FAIL: usage: prizedraw --verify RECORD [LIST]\n", nullptr},
+    };
+    for (const auto &c : cases) {
+        const QString name = c.arguments.join(QLatin1Char(' '));
+        const Outcome run = runProgram(c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << name.toStdString() << "\n" << run.err.toStdString();
+        if (c.outStart)
+            EXPECT_TRUE(run.out.startsWith(QString::fromUtf8(c.outStart))) << name.toStdString() << "\n"
+                                                                           << run.out.toStdString();
+        else
+            EXPECT_EQ(run.out, QString()) << name.toStdString();
+        EXPECT_EQ(run.err, c.err ? QString::fromUtf8(c.err) : QString()) << name.toStdString();
+    }
+    const Outcome version = runProgram({QStringLiteral("--version")});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, CommandLine::versionText());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^prizedraw \\d+\\.\\d+(\\.\\d+)?\n$")).match(version.out).hasMatch())
+        << version.out.toStdString();
+}
+
+// Qt's own options reach Qt (a session restored by the desktop passes -session), with one dash or two, their value
+// after a space or an equals sign.
+TEST(CommandLine, QtsOwnOptionsPassAndOursAreFoundAmongThem)
+{
+    using A = CommandLine::Action;
+    const struct
+    {
+        QStringList arguments;
+        A action;
+    } cases[] = {
+        {{}, A::Run},
+        {{"-platform", "xcb"}, A::Run},
+        {{"--platform=offscreen"}, A::Run},
+        {{"-session", "10d2f5e8", "-reverse"}, A::Run},
+        {{"-style", "Fusion", "--help"}, A::Help},
+        {{"-display", ":1", "--version"}, A::Version},
+        {{"-platform"}, A::Error},
+        {{"-reverse=1"}, A::Error},
+        {{"--verify", "r.json", "l.txt"}, A::Verify},
+        {{"--helpme"}, A::Error},
+    };
+    for (const auto &c : cases) {
+        const CommandLine::Parsed parsed = CommandLine::parse(c.arguments);
+        EXPECT_EQ(parsed.action, c.action) << c.arguments.join(QLatin1Char(' ')).toStdString();
+    }
+    EXPECT_EQ(CommandLine::parse({"--verify", "r.json", "l.txt"}).verifyArguments, (QStringList{"r.json", "l.txt"}));
+}
+
+} // namespace
