@@ -187,6 +187,26 @@ void gbkSeeds()
 
 } // namespace
 
+// Requests as a phone's browser sends them to the sign-in page, and a few it should refuse.
+void httpFormSeeds()
+{
+    const QByteArray boundary = "----WebKitFormBoundaryx8XuJ2ZtVb3q1Hw9";
+    const QByteArray body = "--" + boundary + "\r\nContent-Disposition: form-data; name=\"name\"\r\n\r\n" +
+                            "\xe5\xbc\xa0\xe4\xb8\x89\r\n--" + boundary +
+                            "\r\nContent-Disposition: form-data; name=\"phone\"\r\n\r\n13800138000\r\n--" + boundary +
+                            "\r\nContent-Disposition: form-data; name=\"selfie\"; filename=\"a.jpg\"\r\n"
+                            "Content-Type: image/jpeg\r\n\r\n\xff\xd8\xff\xe0\r\n--\r\n\r\n--" +
+                            boundary + "--\r\n";
+    const QByteArray head = "POST /s/Zq3_x-9LkPfW2mT7uYc0aB HTTP/1.1\r\nHost: 192.168.1.20:8765\r\n"
+                            "Content-Type: multipart/form-data; boundary=" +
+                            boundary + "\r\nContent-Length: ";
+    seed("http_form", "post.txt", "\x07" + head + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+    seed("http_form", "get.txt", "\x01GET /s/Zq3_x-9LkPfW2mT7uYc0aB?x=1 HTTP/1.1\r\nHost: a\r\n\r\n");
+    seed("http_form", "chunked.txt",
+         "\x03POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n");
+    seed("http_form", "two-lengths.txt", "\x02POST / HTTP/1.1\r\nContent-Length: 5\r\nContent-Length: 6\r\n\r\nhello");
+}
+
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
@@ -202,5 +222,6 @@ int main(int argc, char *argv[])
     iniSeeds();
     tableSeeds(scratch.path());
     gbkSeeds();
+    httpFormSeeds();
     return 0;
 }
