@@ -7,6 +7,7 @@
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "formats/IniFile.h"
+#include "formats/SoundFileLength.h"
 #include "platform/Sequence.h"
 #include "platform/Sound.h"
 #include "platform/SoundPlayer.h"
@@ -24,8 +25,10 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPointer>
+#include <QThreadPool>
 #include <QTimer>
 #include <QTreeWidget>
+#include <atomic>
 #include <memory>
 
 Q_LOGGING_CATEGORY(lcVoice, "prizedraw.voice")
@@ -34,6 +37,8 @@ namespace {
 
 // A folder listing hands the event loop a turn at least this often.
 constexpr int kListingSliceMs = 30;
+// How often a listing looks whether its worker is done.
+constexpr int kWorkerPollMs = 10;
 
 QTreeWidget *makeList(QWidget *parent, const QString &name, const QStringList &headers, const QList<int> &widths)
 {
@@ -152,20 +157,48 @@ void VoicePage::refreshFolderList()
     m_sequences->run(listFolder(++m_listGeneration, true));
 }
 
-// Only the files directly in the folder, in the order the file system gives them. A large folder is listed in
-// slices with the event loop running between them, so the console never stalls; a newer listing ends this one.
+// Only the files directly in the folder, in the order the file system gives them. The names, and the lengths
+// that the files' headers give (MP3, WAV), are read on a worker; a file of another kind is measured by the
+// mixer here, in slices with the event loop running between them, so the console never stalls. A newer listing
+// ends this one.
 QCoro::Task<> VoicePage::listFolder(unsigned generation, bool waitForLateFiles)
 {
     m_files->clear();
-    QDirIterator it(m_voiceDirectory, QDir::Files | QDir::Hidden);
+    struct Listing
+    {
+        struct File
+        {
+            QString name, path;
+            int ms = -1;
+        };
+        QList<File> files; // the worker's until done
+        std::atomic<bool> done{false};
+        std::atomic<bool> dropped{false};
+    };
+    auto listing = std::make_shared<Listing>();
+    QThreadPool::globalInstance()->start([listing, folder = m_voiceDirectory] {
+        QDirIterator it(folder, QDir::Files | QDir::Hidden);
+        while (it.hasNext() && !listing->dropped.load()) {
+            const QString path = it.next();
+            listing->files.append({it.fileName(), path, SoundFileLength::ms(path)});
+        }
+        listing->done.store(true);
+    });
+    while (!listing->done.load()) {
+        const bool open = co_await m_sequences->pause(kWorkerPollMs);
+        if (!open || generation != m_listGeneration) {
+            listing->dropped.store(true);
+            co_return;
+        }
+    }
+
     QList<QTreeWidgetItem *> batch;
     QElapsedTimer slice;
     slice.start();
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const int ms = Sound::lengthMs(path);
+    for (const Listing::File &file : std::as_const(listing->files)) {
+        const int ms = file.ms >= 0 ? file.ms : Sound::lengthMs(file.path);
         if (ms >= 1000)
-            batch << new QTreeWidgetItem(QStringList{it.fileName(), VoiceSchedule::lengthText(ms / 1000)});
+            batch << new QTreeWidgetItem(QStringList{file.name, VoiceSchedule::lengthText(ms / 1000)});
         if (slice.elapsed() >= kListingSliceMs) {
             m_files->addTopLevelItems(batch);
             batch.clear();

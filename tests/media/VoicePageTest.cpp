@@ -1,3 +1,4 @@
+#include "SoundFiles.h"
 #include "TestEnv.h"
 
 #include "state/AppState.h"
@@ -153,6 +154,28 @@ TEST_F(VoicePageTest, WithoutAFolderTheHeadOffersTheFolderButtonAndTheChoiceIsSt
                     page->folderList()->topLevelItem(i)->text(1);
     rows.sort();
     EXPECT_EQ(rows, (QStringList{QStringLiteral("开奖.ogg=45s"), QStringLiteral("欢迎光临.mp3=2m5s")}));
+}
+
+TEST_F(VoicePageTest, MpegAndWavFilesAreMeasuredFromTheirHeaders)
+{
+    // Whatever the mixer would say, the lengths come from the files' own headers.
+    sounds.reportedLength = 5000;
+    const auto write = [this](const QString &name, const QByteArray &bytes) {
+        QFile f(QDir(voiceDir).filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    write(QStringLiteral("开场.mp3"), SoundFiles::silentMp3(2500)); // 65.3 s
+    write(QStringLiteral("提示音.wav"), SoundFiles::silentWav(800));
+    write(QStringLiteral("倒数.wav"), SoundFiles::silentWav(3500));
+    start();
+    openVoicePage();
+    QStringList rows;
+    for (int i = 0; i < page->folderList()->topLevelItemCount(); ++i)
+        rows << page->folderList()->topLevelItem(i)->text(0) + QLatin1Char('=') +
+                    page->folderList()->topLevelItem(i)->text(1);
+    rows.sort();
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("倒数.wav=3s"), QStringLiteral("开场.mp3=1m5s")}));
 }
 
 TEST_F(VoicePageTest, CancelledBrowserKeepsTheFolderAndAFolderWithoutSoundsKeepsTheButton)
