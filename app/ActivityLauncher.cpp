@@ -21,8 +21,9 @@ void ActivityLauncher::startActivity()
     const int mode = m_state.drawMode();
     if (mode < 1 || mode > 6) {
         Dialogs::message(m_console,
-                         m_state.uiLanguage() == 1 ? QStringLiteral("请先设定开奖方式再点击启动")
-                                                   : QStringLiteral("Please set the lottery method and then click Start."),
+                         m_state.uiLanguage() == 1
+                             ? QStringLiteral("请先设定开奖方式再点击启动")
+                             : QStringLiteral("Please set the lottery method and then click Start."),
                          Dialogs::defaultTitle(), MessageIcon::Error);
         return;
     }
@@ -42,7 +43,7 @@ void ActivityLauncher::startActivity()
         return;
     m_screens.insert(mode, created);
     // Full screen on the display chosen for the draws.
-    DrawDisplay::present(created, m_state.drawScreenLeft(), m_state.drawScreenSize());
+    DrawDisplay::present(created, DrawDisplay::placeOf(m_state));
     created->raise();
     created->activateWindow();
 }

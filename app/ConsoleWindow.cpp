@@ -23,6 +23,7 @@
 #include "media/AdvertisingList.h"
 #include "media/AdvertisingPage.h"
 #include "media/DisplayPage.h"
+#include "media/DrawDisplay.h"
 #include "media/SharedDatabaseBox.h"
 #include "media/ListBackground.h"
 #include "media/VoicePage.h"
@@ -99,7 +100,7 @@ ConsoleWindow::ConsoleWindow(AppState &state, QWidget *parent)
 
     buildClock();
     m_state.setDrawScreenLeft(0);
-    m_displayPage->setDrawScreen(m_state.drawScreenLeft(), m_state.drawScreenSize());
+    m_displayPage->setDrawScreen(DrawDisplay::placeOf(m_state));
     m_state.setVoiceDirectory(
         IniFile::read(m_state.settingsFile(), QStringLiteral("语音目录"), QStringLiteral("目录")));
 
@@ -272,8 +273,7 @@ void ConsoleWindow::buildPages()
 
     m_adsPage = new AdvertisingPage(this);
     m_adsPage->setGeometry(0, kOutOfSight, 800, 304);
-    m_adsPage->setDisplayProvider(
-        [this] { return QRect(QPoint(m_state.drawScreenLeft(), 0), m_state.drawScreenSize()); });
+    m_adsPage->setDisplayProvider([this] { return DrawDisplay::placeOf(m_state); });
     m_adsPage->setProperty(ConsoleStyle::cardProperty(), true);
     m_adsPage->hide();
 
@@ -306,9 +306,10 @@ void ConsoleWindow::buildPages()
     if (m_database->isShared())
         m_database->checkConnection();
     showWinnersDatabaseState();
-    connect(m_displayPage, &DisplayPage::drawScreenChosen, this, [this](int left, const QSize &size) {
-        m_state.setDrawScreenLeft(left);
-        m_state.setDrawScreenSize(size);
+    connect(m_displayPage, &DisplayPage::drawScreenChosen, this, [this](const DrawDisplay::Place &place) {
+        m_state.setDrawDisplay(place.display);
+        m_state.setDrawScreenLeft(place.left);
+        m_state.setDrawScreenSize(place.size);
     });
 }
 
@@ -584,7 +585,7 @@ void ConsoleWindow::showDisplayPanel()
     m_activeHead = 0;
     m_adsPage->setDropEnabled(false);
     m_displayPage->refreshDisplays();
-    m_displayPage->setDrawScreen(m_state.drawScreenLeft(), m_state.drawScreenSize());
+    m_displayPage->setDrawScreen(DrawDisplay::placeOf(m_state));
     m_displayPage->move(m_displayPage->x(), 44);
     m_displayPage->show();
     m_displayPage->raise();

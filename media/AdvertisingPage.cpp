@@ -274,18 +274,18 @@ void AdvertisingPage::play()
     settings.blocksDown = atLeastOne(m_blocksDown->text());
     settings.durationMs = atLeastOne(m_duration->currentText()) * 60 * 1000;
 
-    QRect area = m_display ? m_display() : QRect();
-    if (!area.isValid()) {
-        const QScreen *screen = QGuiApplication::primaryScreen();
-        area = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+    DrawDisplay::Place place = m_display ? m_display() : DrawDisplay::Place{};
+    if (!place.size.isValid() || place.size.isEmpty()) {
+        const QScreen *screen = DrawDisplay::screenFor(place);
+        place.size = screen ? screen->size() : QSize(1024, 768);
     }
     m_playing = true;
-    auto *show = new SlideshowWindow(settings, area.size());
+    auto *show = new SlideshowWindow(settings, place.size);
     m_slideshow = show;
     connect(show, &SlideshowWindow::finished, this, &AdvertisingPage::onSlideshowFinished);
     show->start();
     if (m_slideshow && m_slideshow->phase() != SlideshowWindow::Phase::Ended) {
-        DrawDisplay::present(show, area.left(), area.size());
+        DrawDisplay::present(show, place);
         show->raise();
         show->activateWindow();
     }

@@ -1,4 +1,5 @@
 #pragma once
+#include "media/DrawDisplay.h"
 #include <QFrame>
 #include <QPointer>
 #include <QRect>
@@ -35,7 +36,7 @@ public:
     void refreshSettings();
 
     // Where the slideshow appears: the left edge of the draw display and the draw-screen size.
-    void setDisplayProvider(std::function<QRect()> provider) { m_display = std::move(provider); }
+    void setDisplayProvider(std::function<DrawDisplay::Place()> provider) { m_display = std::move(provider); }
 
     bool isPlaying() const { return m_playing; }
     // 1 vertical, 2 horizontal: the direction the next slideshow uses.
@@ -75,7 +76,7 @@ private:
     // Hides the lock hint half a second after the last locked action.
     QTimer *m_lockHintTimer;
     QPointer<SlideshowWindow> m_slideshow;
-    std::function<QRect()> m_display;
+    std::function<DrawDisplay::Place()> m_display;
     bool m_dropEnabled = false;
     bool m_playing = false;
     int m_direction = 1;

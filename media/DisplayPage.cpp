@@ -102,45 +102,43 @@ DisplayPage::DisplayPage(QWidget *parent) : QFrame(parent), m_source(&DisplaySet
     // Under the list of modes: where the winners database lives.
     m_shared->move(16, 226);
 
-    // A display plugged in or out: read them again once Qt has settled its list.
+    // A display plugged in or out, or one that changed its resolution: read them again once Qt has settled
+    // its list.
     const auto later = [this] { QTimer::singleShot(0, this, &DisplayPage::refreshDisplays); };
-    connect(qGuiApp, &QGuiApplication::screenAdded, this, later);
+    connect(qGuiApp, &QGuiApplication::screenAdded, this, [this, later](QScreen *screen) {
+        watchScreen(screen);
+        later();
+    });
     connect(qGuiApp, &QGuiApplication::screenRemoved, this, later);
     connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, later);
+    for (QScreen *screen : QGuiApplication::screens())
+        watchScreen(screen);
 
     setLanguage(1);
     refreshDisplays();
 }
 
+void DisplayPage::watchScreen(QScreen *screen)
+{
+    connect(screen, &QScreen::geometryChanged, this,
+            [this] { QTimer::singleShot(0, this, &DisplayPage::refreshDisplays); });
+}
+
 void DisplayPage::setDisplaySource(std::function<QList<DisplayInfo>()> source)
 {
     m_source = std::move(source);
-    m_chosenName.clear();
+    m_identity = {};
     refreshDisplays();
 }
 
-int DisplayPage::displayAt(int left) const
+void DisplayPage::setDrawScreen(const DrawDisplay::Place &place)
 {
-    int fallback = -1;
-    for (int i = 0; i < m_displays.size(); ++i) {
-        const QRect g = m_displays[i].geometry;
-        if (left < g.left() || left > g.right())
-            continue;
-        if (g.top() <= 0 && g.bottom() >= 0)
-            return i;
-        if (fallback < 0)
-            fallback = i;
-    }
-    return fallback;
-}
-
-void DisplayPage::setDrawScreen(int left, const QSize &size)
-{
-    m_left = left;
-    m_size = size;
-    const int index = displayAt(left);
-    m_chosen = index < 0 ? 0 : index;
-    m_chosenName = m_displays.isEmpty() ? QString() : m_displays[m_chosen].name;
+    m_left = place.left;
+    m_size = place.size;
+    const DrawDisplay::Found found = DrawDisplay::find(m_displays, place.display, place.left);
+    m_chosen = std::max(0, found.index);
+    m_identity = m_displays.isEmpty() ? DrawDisplayIdentity{}
+                                      : DrawDisplayIdentity{m_displays[m_chosen].name, m_displays[m_chosen].geometry};
     m_filling = true;
     m_displayList->setCurrentIndex(m_chosen);
     m_filling = false;
@@ -151,25 +149,13 @@ void DisplayPage::setDrawScreen(int left, const QSize &size)
 void DisplayPage::refreshDisplays()
 {
     m_displays = m_source ? m_source() : QList<DisplayInfo>();
-    int index = -1;
-    bool lost = false;
-    if (!m_chosenName.isEmpty()) {
-        for (int i = 0; i < m_displays.size() && index < 0; ++i) {
-            if (m_displays[i].name == m_chosenName)
-                index = i;
-        }
-        lost = index < 0;
-    }
-    if (index < 0 && !lost)
-        index = displayAt(m_left);
-    if (index < 0)
-        index = 0;
+    const DrawDisplay::Found found = DrawDisplay::find(m_displays, m_identity, m_left);
 
     m_filling = true;
     m_displayList->clear();
     for (int i = 0; i < m_displays.size(); ++i)
         m_displayList->addItem(DisplaySettings::displayLabel(i, m_displays[i]));
-    m_displayList->setCurrentIndex(m_displays.isEmpty() ? -1 : index);
+    m_displayList->setCurrentIndex(found.index);
     m_filling = false;
 
     if (m_displays.isEmpty()) {
@@ -177,8 +163,28 @@ void DisplayPage::refreshDisplays()
         showPictures();
         return;
     }
-    // The display the draw screens went to is gone: they go to the primary one.
-    setChosen(index, lost);
+    const DisplayInfo &display = m_displays[found.index];
+    if (found.lost || (m_identity.name.isEmpty() && !m_identity.geometry.isValid())) {
+        // The display the draw screens went to is gone: they go to the primary one, at its size.
+        setChosen(found.index, found.lost);
+        return;
+    }
+    if (display.geometry == m_identity.geometry) {
+        setChosen(found.index, false);
+        return;
+    }
+    // The chosen display changed its resolution or its place: the draw screens follow it. A smaller mode
+    // chosen from the list stays while it still fits.
+    const QSize before = m_identity.geometry.size();
+    const QSize now = display.geometry.size();
+    const bool keepMode = m_size != before && m_size.width() <= now.width() && m_size.height() <= now.height();
+    setChosen(found.index, false);
+    m_left = display.geometry.x();
+    if (!keepMode) {
+        m_size = now;
+        showValues(display);
+    }
+    emit drawScreenChosen(place());
 }
 
 void DisplayPage::chooseDisplay(int index)
@@ -192,7 +198,7 @@ void DisplayPage::setChosen(int index, bool takeSize)
 {
     m_chosen = index;
     const DisplayInfo &display = m_displays[index];
-    m_chosenName = display.name;
+    m_identity = {display.name, display.geometry};
     m_filling = true;
     m_displayList->setCurrentIndex(index);
     m_filling = false;
@@ -202,11 +208,16 @@ void DisplayPage::setChosen(int index, bool takeSize)
         return;
     m_left = display.geometry.x();
     m_size = display.geometry.size();
-    m_width->setText(QString::number(m_size.width()));
-    m_height->setText(QString::number(m_size.height()));
+    showValues(display);
+    emit drawScreenChosen(place());
+}
+
+void DisplayPage::showValues(const DisplayInfo &display)
+{
+    m_width->setText(QString::number(display.geometry.width()));
+    m_height->setText(QString::number(display.geometry.height()));
     m_depth->setText(QString::number(display.depth));
     m_refresh->setText(QString::number(display.refreshRate));
-    emit drawScreenChosen(m_left, m_size);
 }
 
 void DisplayPage::showModes()
@@ -242,7 +253,7 @@ void DisplayPage::applyEntry(const QString &text)
     if (width <= 0 || height <= 0)
         return;
     m_size = QSize(width, height);
-    emit drawScreenChosen(m_left, m_size);
+    emit drawScreenChosen(place());
 }
 
 void DisplayPage::setLanguage(int language)

@@ -1,5 +1,6 @@
 #pragma once
 #include "media/DisplaySettings.h"
+#include "media/DrawDisplay.h"
 
 #include <QFrame>
 #include <functional>
@@ -16,9 +17,11 @@ class QScreen;
 class SharedDatabaseBox;
 
 // The display panel: which display the draw screens and the slideshow appear on, and the size the
-// draw screens lay themselves out for. Choosing a display makes its left edge and its size the draw
-// screens'; a mode of the list (double-click or apply) sets the size alone. When the chosen display
-// goes away, the draw screens fall back to the primary one.
+// draw screens lay themselves out for. Choosing a display makes it the draw display (known by its name and
+// geometry, so a projector above or below the primary is told apart) and its size the draw screens'; a mode
+// of the list (double-click or apply) sets the size alone. When the chosen display changes its resolution the
+// draw screens follow it (its new size, unless a smaller mode chosen from the list still fits); when it goes
+// away, they fall back to the primary one.
 class DisplayPage : public QFrame
 {
     Q_OBJECT
@@ -29,7 +32,7 @@ public:
     void setDisplaySource(std::function<QList<DisplayInfo>()> source);
 
     // The draw screens' present place, so that the panel shows the display that holds it.
-    void setDrawScreen(int left, const QSize &size);
+    void setDrawScreen(const DrawDisplay::Place &place);
     int drawScreenLeft() const { return m_left; }
     QSize drawScreenSize() const { return m_size; }
 
@@ -48,13 +51,15 @@ public slots:
     void applyEntry(const QString &text);
 
 signals:
-    void drawScreenChosen(int left, const QSize &size);
+    void drawScreenChosen(const DrawDisplay::Place &place);
 
 private:
     void showModes();
     void showPictures();
-    int displayAt(int left) const;
     void setChosen(int index, bool takeSize);
+    void watchScreen(QScreen *screen);
+    void showValues(const DisplayInfo &display);
+    DrawDisplay::Place place() const { return {m_identity, m_left, m_size}; }
 
     QLabel *m_displayCaption, *m_valueCaptions, *m_pictureCaption;
     QComboBox *m_displayList;
@@ -66,7 +71,7 @@ private:
     SharedDatabaseBox *m_shared;
     std::function<QList<DisplayInfo>()> m_source;
     QList<DisplayInfo> m_displays;
-    QString m_chosenName;
+    DrawDisplayIdentity m_identity;
     int m_chosen = 0;
     int m_left = 0;
     QSize m_size;

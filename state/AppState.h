@@ -1,8 +1,18 @@
 #pragma once
 #include <QDir>
 #include <QObject>
+#include <QRect>
 #include <QSize>
 #include <QString>
+
+// The display chosen for the draw screens and the slideshow, known by its name and by its geometry when it was
+// chosen. An empty name: none chosen yet (the display that holds DrawScreenLeft).
+struct DrawDisplayIdentity
+{
+    QString name;
+    QRect geometry;
+    bool operator==(const DrawDisplayIdentity &other) const = default;
+};
 
 // The state shared by the console's panels and the draw screens. One object, created at start and
 // handed to whoever needs it; read and written on the GUI thread only.
@@ -26,6 +36,8 @@ public:
     void setDrawScreenLeft(int left) { m_drawScreenLeft = left; }
     QSize drawScreenSize() const { return m_drawScreenSize; }
     void setDrawScreenSize(const QSize &size) { m_drawScreenSize = size; }
+    const DrawDisplayIdentity &drawDisplay() const { return m_drawDisplay; }
+    void setDrawDisplay(const DrawDisplayIdentity &display) { m_drawDisplay = display; }
 
     QString voiceDirectory() const { return m_voiceDirectory; }
     void setVoiceDirectory(const QString &dir) { m_voiceDirectory = dir; }
@@ -55,6 +67,7 @@ private:
     int m_uiLanguage = 1;
     int m_drawScreenLeft = 0;
     QSize m_drawScreenSize;
+    DrawDisplayIdentity m_drawDisplay;
     QString m_voiceDirectory;
     int m_winRule = 1;
     int m_wheelType = 0;

@@ -580,4 +580,27 @@ TEST_F(NumberDrawScreenTest, LayoutFollowsTheDrawScreenSize)
     EXPECT_EQ(bottom->geometry(), QRect(0, 1080 * 632 / 768, 1920, 1080 * 48 / 768));
 }
 
+TEST_F(NumberDrawScreenTest, AnOpenScreenKeepsTheSizeItOpenedWithWhenAnotherIsChosen)
+{
+    confirmWithPool(phoneNumbers(12));
+    button("开奖自动按钮")->click();
+    setQuantities({"1", "1", "1", "1"});
+    panel->setSpaceToggle(false);
+    Clock::setNow(QDateTime(QDate(2024, 5, 6), QTime(10, 29, 0)));
+    screen = new NumberDrawScreen(*state, panel, winners, console.get());
+    screen->show();
+    // The operator picks another mode (or the display falls back) while the screen is open.
+    state->setDrawScreenSize(QSize(1920, 1080));
+    Clock::setNow(QDateTime(QDate(2024, 5, 6), QTime(10, 30, 0)));
+    QLabel *arrow = screenLabel("箭指图片框");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return arrow->isVisible(); }, 5000));
+    EXPECT_EQ(screen->size(), QSize(1024, 768));
+    const QRect fourth = screenLabel("透明标签2")->geometry();
+    EXPECT_EQ(arrow->geometry(), QRect(fourth.x() + (fourth.width() - 40) / 2, 224, 40, 40));
+    EXPECT_EQ(screenLabel("标签2")->geometry(), QRect(0, 632, 1024, 48)) << "the manual-mode hint";
+    EXPECT_EQ(screenLabel("标签1")->width(), 1024);
+    screen->close();
+    ASSERT_TRUE(waitUntilGone());
+}
+
 } // namespace
