@@ -3,54 +3,159 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
+#include <QtEndian>
 #include <algorithm>
 #include <csetjmp>
-#include <cstring>
-#include <vector>
 #include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <vector>
 #include <jpeglib.h>
 #include <png.h>
 
 namespace {
 
-bool isPng(const QByteArray &b)
+// What libjpeg may hold while it decodes one picture: a progressive JPEG keeps every coefficient of the
+// picture (about 6 bytes a pixel) until its last scan, which the pixel limit alone would still let reach
+// 600 MB.
+constexpr long kJpegMemory = 256L * 1024 * 1024;
+// JPEG segments looked at before the frame header, at the most.
+constexpr int kJpegSegments = 4096;
+
+// Where a picture's bytes come from: a file, read piece by piece, or bytes in memory.
+class Source
 {
-    return b.size() >= 8 && png_sig_cmp(reinterpret_cast<png_const_bytep>(b.constData()), 0, 8) == 0;
+public:
+    explicit Source(const QByteArray &bytes) : m_bytes(&bytes) {}
+    explicit Source(QFile &file) : m_file(&file) {}
+
+    qint64 size() const { return m_bytes ? m_bytes->size() : m_file->size(); }
+    QByteArray readAt(qint64 offset, qint64 length) const
+    {
+        if (offset < 0 || length <= 0)
+            return {};
+        if (m_bytes)
+            return offset >= m_bytes->size() ? QByteArray() : m_bytes->mid(offset, length);
+        if (!m_file->seek(offset))
+            return {};
+        return m_file->read(length);
+    }
+    // A device for Qt's readers, at the start.
+    QIODevice *device()
+    {
+        if (m_file) {
+            m_file->seek(0);
+            return m_file;
+        }
+        if (!m_buffer) {
+            m_buffer = std::make_unique<QBuffer>();
+            m_buffer->setData(*m_bytes);
+            m_buffer->open(QIODevice::ReadOnly);
+        }
+        m_buffer->seek(0);
+        return m_buffer.get();
+    }
+    const QByteArray *bytes() const { return m_bytes; }
+    QFile *file() const { return m_file; }
+
+private:
+    const QByteArray *m_bytes = nullptr;
+    QFile *m_file = nullptr;
+    std::unique_ptr<QBuffer> m_buffer;
+};
+
+quint16 be16(const QByteArray &b, int at)
+{
+    return qFromBigEndian<quint16>(b.constData() + at);
 }
 
-bool isJpeg(const QByteArray &b)
+Picture::Probe probeJpeg(const Source &source)
 {
-    return b.size() >= 3 && static_cast<unsigned char>(b[0]) == 0xFF && static_cast<unsigned char>(b[1]) == 0xD8 &&
-           static_cast<unsigned char>(b[2]) == 0xFF;
+    // Segment by segment to the frame header, each skipped by its length: only the markers are read.
+    qint64 at = 2;
+    for (int segment = 0; segment < kJpegSegments; ++segment) {
+        QByteArray marker = source.readAt(at, 2);
+        if (marker.size() < 2 || uchar(marker[0]) != 0xFF)
+            return {};
+        // Fill bytes before a marker.
+        while (uchar(marker[1]) == 0xFF) {
+            ++at;
+            marker = source.readAt(at, 2);
+            if (marker.size() < 2)
+                return {};
+        }
+        const uchar code = uchar(marker[1]);
+        if (code == 0xD8 || code == 0x01 || (code >= 0xD0 && code <= 0xD7)) {
+            at += 2;
+            continue;
+        }
+        if (code == 0xD9 || code == 0xDA)
+            return {}; // image data (or the end) before any frame header
+        const QByteArray length = source.readAt(at + 2, 2);
+        if (length.size() < 2 || be16(length, 0) < 2)
+            return {};
+        const bool frame = code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC;
+        if (frame) {
+            const QByteArray header = source.readAt(at + 4, 6);
+            if (header.size() < 6)
+                return {};
+            return {Picture::Kind::Jpeg, QSize(be16(header, 3), be16(header, 1))};
+        }
+        at += 2 + be16(length, 0);
+    }
+    return {};
 }
 
-QImage decodePng(const QByteArray &bytes, QSize *sizeOnly)
+Picture::Probe probeSource(Source &source)
 {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, bytes.constData(), static_cast<size_t>(bytes.size())))
-        return {};
-    if (sizeOnly) {
-        *sizeOnly = QSize(static_cast<int>(image.width), static_cast<int>(image.height));
-        png_image_free(&image);
-        return {};
+    const QByteArray head = source.readAt(0, 32);
+    if (head.size() >= 24 && png_sig_cmp(reinterpret_cast<png_const_bytep>(head.constData()), 0, 8) == 0) {
+        if (head.mid(12, 4) != "IHDR")
+            return {};
+        const quint32 w = qFromBigEndian<quint32>(head.constData() + 16);
+        const quint32 h = qFromBigEndian<quint32>(head.constData() + 20);
+        if (w == 0 || h == 0 || w > 0x7FFFFFFF || h > 0x7FFFFFFF)
+            return {};
+        return {Picture::Kind::Png, QSize(int(std::min<quint32>(w, INT_MAX)), int(std::min<quint32>(h, INT_MAX)))};
     }
-    if (image.width == 0 || image.height == 0 || image.width > 30000 || image.height > 30000) {
-        png_image_free(&image);
-        return {};
+    if (head.size() >= 4 && uchar(head[0]) == 0xFF && uchar(head[1]) == 0xD8 && uchar(head[2]) == 0xFF)
+        return probeJpeg(source);
+    if (head.size() >= 10 && (head.startsWith("GIF87a") || head.startsWith("GIF89a"))) {
+        const QSize size(qFromLittleEndian<quint16>(head.constData() + 6),
+                         qFromLittleEndian<quint16>(head.constData() + 8));
+        return {Picture::Kind::Gif, size};
     }
-    // BGRA in memory is QImage's ARGB32 on a little-endian machine.
-    image.format = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;
-    QImage out(static_cast<int>(image.width), static_cast<int>(image.height), QImage::Format_ARGB32);
-    if (out.isNull()) {
-        png_image_free(&image);
-        return {};
+    if (head.size() >= 26 && head.startsWith("BM")) {
+        const quint32 dib = qFromLittleEndian<quint32>(head.constData() + 14);
+        if (dib == 12)
+            return {Picture::Kind::Bmp, QSize(qFromLittleEndian<quint16>(head.constData() + 18),
+                                              qFromLittleEndian<quint16>(head.constData() + 20))};
+        if (dib < 40)
+            return {};
+        const qint32 w = qFromLittleEndian<qint32>(head.constData() + 18);
+        const qint32 h = qFromLittleEndian<qint32>(head.constData() + 22);
+        if (w <= 0 || h == 0 || h == INT_MIN)
+            return {};
+        return {Picture::Kind::Bmp, QSize(w, std::abs(h))};
     }
-    if (!png_image_finish_read(&image, nullptr, out.bits(), static_cast<png_int_32>(out.bytesPerLine()), nullptr)) {
-        png_image_free(&image);
+    if (head.isEmpty())
         return {};
-    }
-    return out.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // Another format Qt reads: its handlers look at the first bytes only.
+    QImageReader reader(source.device());
+    reader.setDecideFormatFromContent(true);
+    if (!reader.canRead())
+        return {};
+    const QSize size = reader.size();
+    return size.isValid() ? Picture::Probe{Picture::Kind::Other, size} : Picture::Probe{};
+}
+
+// The size a picture of `size` takes when fitted inside `bound` (never enlarged).
+QSize fittedSize(const QSize &size, const QSize &bound)
+{
+    if (size.width() <= bound.width() && size.height() <= bound.height())
+        return size;
+    return size.scaled(bound, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
 }
 
 struct JpegError
@@ -66,41 +171,69 @@ void jpegFail(j_common_ptr info)
 
 void jpegQuiet(j_common_ptr, int) {}
 
-// The size a picture of `size` takes when fitted inside `bound` (never enlarged).
-QSize fittedSize(const QSize &size, const QSize &bound)
+struct FileCloser
 {
-    if (size.width() <= bound.width() && size.height() <= bound.height())
-        return size;
-    return size.scaled(bound, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    void operator()(FILE *f) const
+    {
+        if (f)
+            std::fclose(f);
+    }
+};
+using FilePointer = std::unique_ptr<FILE, FileCloser>;
+
+FilePointer openFile(const QFile &file)
+{
+    return FilePointer(std::fopen(QFile::encodeName(file.fileName()).constData(), "rb"));
 }
 
-// The whole picture, or (with sizeOnly) just its size from the header; a valid `bound` decodes it fitted
-// inside the bound, using the decoder's own reduction where it can.
-QImage decodeJpeg(const QByteArray &bytes, QSize *sizeOnly, const QSize &bound = QSize())
+// CMYK as Adobe's programs write it (inverted, which their marker says) or plain, to RGB.
+void cmykToRgb(const uchar *cmyk, QRgb *out, int width, bool inverted)
+{
+    for (int x = 0; x < width; ++x, cmyk += 4) {
+        int c = cmyk[0], m = cmyk[1], y = cmyk[2], k = cmyk[3];
+        if (!inverted) {
+            c = 255 - c;
+            m = 255 - m;
+            y = 255 - y;
+            k = 255 - k;
+        }
+        out[x] = qRgb(c * k / 255, m * k / 255, y * k / 255);
+    }
+}
+
+// The whole picture, or with a valid `bound` fitted inside it, using the decoder's own reduction where it can.
+QImage decodeJpeg(Source &source, const QSize &bound)
 {
     jpeg_decompress_struct info{};
     JpegError error{};
     info.err = jpeg_std_error(&error.mgr);
     error.mgr.error_exit = jpegFail;
     error.mgr.emit_message = jpegQuiet;
+    FilePointer file;
+    if (source.file()) {
+        file = openFile(*source.file());
+        if (!file)
+            return {};
+    }
     QImage out;
+    std::vector<uchar> row;
     if (setjmp(error.jump)) {
         jpeg_destroy_decompress(&info);
         return {};
     }
     jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, reinterpret_cast<const unsigned char *>(bytes.constData()),
-                 static_cast<unsigned long>(bytes.size()));
-    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) {
+    info.mem->max_memory_to_use = kJpegMemory;
+    if (file)
+        jpeg_stdio_src(&info, file.get());
+    else
+        jpeg_mem_src(&info, reinterpret_cast<const unsigned char *>(source.bytes()->constData()),
+                     static_cast<unsigned long>(source.bytes()->size()));
+    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK ||
+        qint64(info.image_width) * info.image_height > Picture::maxPixels()) {
         jpeg_destroy_decompress(&info);
         return {};
     }
     const QSize size(static_cast<int>(info.image_width), static_cast<int>(info.image_height));
-    if (sizeOnly) {
-        *sizeOnly = size;
-        jpeg_destroy_decompress(&info);
-        return {};
-    }
     const QSize fit = bound.isValid() ? fittedSize(size, bound) : size;
     // The largest reduction the decoder offers that still leaves at least the fitted size.
     unsigned denom = 1;
@@ -110,35 +243,36 @@ QImage decodeJpeg(const QByteArray &bytes, QSize *sizeOnly, const QSize &bound =
     info.scale_num = 1;
     info.scale_denom = denom;
     info.dct_method = JDCT_ISLOW;
-    info.out_color_space = JCS_EXT_BGRX;
+    // libjpeg turns CMYK and YCCK into CMYK only; the step to RGB is ours.
+    const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+    info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRX;
     jpeg_start_decompress(&info);
     out = QImage(static_cast<int>(info.output_width), static_cast<int>(info.output_height), QImage::Format_RGB32);
     if (out.isNull()) {
         jpeg_destroy_decompress(&info);
         return {};
     }
+    if (cmyk)
+        row.resize(static_cast<size_t>(info.output_width) * 4);
     while (info.output_scanline < info.output_height) {
-        JSAMPROW row = out.scanLine(static_cast<int>(info.output_scanline));
-        jpeg_read_scanlines(&info, &row, 1);
+        const int y = static_cast<int>(info.output_scanline);
+        JSAMPROW target = cmyk ? row.data() : out.scanLine(y);
+        jpeg_read_scanlines(&info, &target, 1);
+        if (cmyk)
+            cmykToRgb(row.data(), reinterpret_cast<QRgb *>(out.scanLine(y)), out.width(), info.saw_Adobe_marker);
     }
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
     return out.size() == fit ? out : out.scaled(fit, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
-struct PngSource
-{
-    const QByteArray *bytes;
-    qsizetype offset;
-};
-
 void pngReadBytes(png_structp png, png_bytep data, png_size_t length)
 {
-    auto *source = static_cast<PngSource *>(png_get_io_ptr(png));
-    if (source->offset + static_cast<qsizetype>(length) > source->bytes->size())
+    auto *source = static_cast<std::pair<const QByteArray *, qsizetype> *>(png_get_io_ptr(png));
+    if (source->second + static_cast<qsizetype>(length) > source->first->size())
         png_error(png, "truncated");
-    memcpy(data, source->bytes->constData() + source->offset, length);
-    source->offset += static_cast<qsizetype>(length);
+    memcpy(data, source->first->constData() + source->second, length);
+    source->second += static_cast<qsizetype>(length);
 }
 
 void pngFail(png_structp png, png_const_charp)
@@ -148,15 +282,45 @@ void pngFail(png_structp png, png_const_charp)
 
 void pngQuiet(png_structp, png_const_charp) {}
 
-// Reads the rows one at a time and averages each square of factor×factor pixels into one, so only one
-// row of the picture and the reduced result are in memory.
-QImage decodePngReduced(const QByteArray &bytes, const QSize &bound)
+// A whole interlaced picture through libpng's own de-interlacing, which needs only the result in memory.
+QImage decodeWholeInterlacedPng(Source &source, FILE *file)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    const bool begun = file ? png_image_begin_read_from_stdio(&image, file)
+                            : png_image_begin_read_from_memory(&image, source.bytes()->constData(),
+                                                               static_cast<size_t>(source.bytes()->size()));
+    if (!begun)
+        return {};
+    // BGRA in memory is QImage's ARGB32 on a little-endian machine.
+    image.format = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;
+    QImage out(static_cast<int>(image.width), static_cast<int>(image.height), QImage::Format_ARGB32);
+    if (out.isNull() ||
+        !png_image_finish_read(&image, nullptr, out.bits(), static_cast<png_int_32>(out.bytesPerLine()), nullptr)) {
+        png_image_free(&image);
+        return {};
+    }
+    return out.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+// With a valid `bound` the picture is reduced while it is read: each square of factor×factor pixels is
+// averaged into one, so only a row of the picture (an interlaced one: the sums of the reduced picture) and
+// the result are in memory.
+QImage decodePng(Source &source, const QSize &bound)
 {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngFail, pngQuiet);
     if (!png)
         return {};
     png_infop info = png_create_info_struct(png);
-    PngSource source{&bytes, 0};
+    FilePointer file;
+    if (source.file()) {
+        file = openFile(*source.file());
+        if (!file) {
+            png_destroy_read_struct(&png, &info, nullptr);
+            return {};
+        }
+    }
+    std::pair<const QByteArray *, qsizetype> memory{source.bytes(), 0};
     std::vector<unsigned char> row;
     std::vector<quint32> sums;
     QImage out;
@@ -164,144 +328,205 @@ QImage decodePngReduced(const QByteArray &bytes, const QSize &bound)
         png_destroy_read_struct(&png, &info, nullptr);
         return {};
     }
-    png_set_read_fn(png, &source, pngReadBytes);
+    if (file)
+        png_init_io(png, file.get());
+    else
+        png_set_read_fn(png, &memory, pngReadBytes);
     png_read_info(png, info);
     const int width = static_cast<int>(png_get_image_width(png, info));
     const int height = static_cast<int>(png_get_image_height(png, info));
-    if (width <= 0 || height <= 0 || png_get_interlace_type(png, info) != PNG_INTERLACE_NONE) {
+    if (width <= 0 || height <= 0 || qint64(width) * height > Picture::maxPixels()) {
         png_destroy_read_struct(&png, &info, nullptr);
         return {};
     }
-    const QSize fit = fittedSize(QSize(width, height), bound);
-    const int factor = std::max(1, std::min(width / fit.width(), height / fit.height()));
+    const bool interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
+    const QSize whole(width, height);
+    const QSize fit = bound.isValid() ? fittedSize(whole, bound) : whole;
+    if (interlaced && fit == whole) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        if (file)
+            std::rewind(file.get());
+        return decodeWholeInterlacedPng(source, file.get());
+    }
+    int factor = std::max(1, std::min(width / fit.width(), height / fit.height()));
+    // Interlaced rows come pass by pass over the whole picture: the sums then cover the whole result, which
+    // is kept within the fitted size.
+    if (interlaced)
+        factor = std::max((width + fit.width() - 1) / fit.width(), (height + fit.height() - 1) / fit.height());
+    // The sums of a square must not overflow (a sliver of a picture fitted into a few pixels).
+    if (qint64(factor) * factor * 255 > qint64(UINT32_MAX)) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return {};
+    }
     png_set_expand(png);
     png_set_strip_16(png);
     png_set_gray_to_rgb(png);
     png_set_filler(png, 0xff, PNG_FILLER_AFTER);
     png_set_bgr(png);
     png_read_update_info(png, info);
-    const int outWidth = width / factor, outHeight = height / factor;
+    const int outWidth = std::max(1, width / factor), outHeight = std::max(1, height / factor);
     out = QImage(outWidth, outHeight, QImage::Format_ARGB32);
     if (out.isNull()) {
         png_destroy_read_struct(&png, &info, nullptr);
         return {};
     }
     row.resize(png_get_rowbytes(png, info));
-    sums.assign(static_cast<size_t>(outWidth) * 4, 0);
     const quint32 area = static_cast<quint32>(factor * factor);
-    for (int y = 0; y < height; ++y) {
-        png_read_row(png, row.data(), nullptr);
-        const int outY = y / factor;
-        if (outY >= outHeight)
-            continue;
-        for (int x = 0; x < outWidth * factor; ++x) {
-            const unsigned char *px = row.data() + static_cast<size_t>(x) * 4;
-            quint32 *sum = sums.data() + static_cast<size_t>(x / factor) * 4;
-            sum[0] += px[0];
-            sum[1] += px[1];
-            sum[2] += px[2];
-            sum[3] += px[3];
+    const auto store = [&](int outY, const quint32 *cellSums) {
+        auto *line = reinterpret_cast<quint32 *>(out.scanLine(outY));
+        for (int x = 0; x < outWidth; ++x) {
+            const quint32 *sum = cellSums + static_cast<size_t>(x) * 4;
+            line[x] = qRgba(static_cast<int>(sum[2] / area), static_cast<int>(sum[1] / area),
+                            static_cast<int>(sum[0] / area), static_cast<int>(sum[3] / area));
         }
-        if (y % factor == factor - 1) {
-            auto *line = reinterpret_cast<quint32 *>(out.scanLine(outY));
-            for (int x = 0; x < outWidth; ++x) {
-                const quint32 *sum = sums.data() + static_cast<size_t>(x) * 4;
-                line[x] = qRgba(static_cast<int>(sum[2] / area), static_cast<int>(sum[1] / area),
-                                static_cast<int>(sum[0] / area), static_cast<int>(sum[3] / area));
+    };
+    if (!interlaced) {
+        sums.assign(static_cast<size_t>(outWidth) * 4, 0);
+        for (int y = 0; y < height; ++y) {
+            png_read_row(png, row.data(), nullptr);
+            if (y / factor >= outHeight)
+                continue;
+            for (int x = 0; x < outWidth * factor; ++x) {
+                const unsigned char *px = row.data() + static_cast<size_t>(x) * 4;
+                quint32 *sum = sums.data() + static_cast<size_t>(x / factor) * 4;
+                sum[0] += px[0];
+                sum[1] += px[1];
+                sum[2] += px[2];
+                sum[3] += px[3];
             }
-            std::fill(sums.begin(), sums.end(), 0);
+            if (y % factor == factor - 1) {
+                store(y / factor, sums.data());
+                std::fill(sums.begin(), sums.end(), 0);
+            }
         }
+    } else {
+        // Without libpng's interlace handling each pass comes as its own small picture; its pixels are put
+        // where they belong.
+        sums.assign(static_cast<size_t>(outWidth) * outHeight * 4, 0);
+        for (int pass = 0; pass < 7; ++pass) {
+            const int cols = static_cast<int>(PNG_PASS_COLS(png_uint_32(width), pass));
+            const int rows = static_cast<int>(PNG_PASS_ROWS(png_uint_32(height), pass));
+            if (cols == 0 || rows == 0)
+                continue;
+            for (int r = 0; r < rows; ++r) {
+                png_read_row(png, row.data(), nullptr);
+                const int y = static_cast<int>(PNG_PASS_START_ROW(pass)) + (r << PNG_PASS_ROW_SHIFT(pass));
+                if (y / factor >= outHeight)
+                    continue;
+                quint32 *line = sums.data() + static_cast<size_t>(y / factor) * outWidth * 4;
+                for (int c = 0; c < cols; ++c) {
+                    const int x = static_cast<int>(PNG_PASS_START_COL(pass)) + (c << PNG_PASS_COL_SHIFT(pass));
+                    if (x / factor >= outWidth)
+                        continue;
+                    const unsigned char *px = row.data() + static_cast<size_t>(c) * 4;
+                    quint32 *sum = line + static_cast<size_t>(x / factor) * 4;
+                    sum[0] += px[0];
+                    sum[1] += px[1];
+                    sum[2] += px[2];
+                    sum[3] += px[3];
+                }
+            }
+        }
+        for (int y = 0; y < outHeight; ++y)
+            store(y, sums.data() + static_cast<size_t>(y) * outWidth * 4);
     }
     png_destroy_read_struct(&png, &info, nullptr);
     out = out.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    return out.size() == fit ? out : out.scaled(fit, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (!bound.isValid() || out.size() == fit)
+        return out;
+    return out.scaled(fit, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
-QByteArray readHead(const QString &path, qint64 limit)
+QImage decodeWithQt(Source &source, const QSize &bound)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return limit > 0 ? f.read(limit) : f.readAll();
-}
-
-} // namespace
-
-QImage Picture::decode(const QByteArray &bytes)
-{
-    if (bytes.isEmpty())
-        return {};
-    if (isPng(bytes))
-        return decodePng(bytes, nullptr);
-    if (isJpeg(bytes))
-        return decodeJpeg(bytes, nullptr);
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
+    QImageReader reader(source.device());
     reader.setDecideFormatFromContent(true);
-    return reader.read();
-}
-
-QImage Picture::decodeScaled(const QByteArray &bytes, const QSize &bound)
-{
-    if (bytes.isEmpty() || bound.width() <= 0 || bound.height() <= 0)
-        return {};
-    if (isJpeg(bytes))
-        return decodeJpeg(bytes, nullptr, bound);
-    if (isPng(bytes))
-        return decodePngReduced(bytes, bound);
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setDecideFormatFromContent(true);
-    const QSize size = reader.size();
-    // Other formats are small in practice; a huge one is refused rather than decoded whole.
-    if (size.isValid() && static_cast<qint64>(size.width()) * size.height() > 64LL * 1024 * 1024)
-        return {};
     const QImage image = reader.read();
-    if (image.isNull())
-        return {};
+    if (image.isNull() || !bound.isValid())
+        return image;
     const QSize fit = fittedSize(image.size(), bound);
     return fit == image.size() ? image : image.scaled(fit, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
+// Decodes what the header promises, or nothing: a file that is not a picture, or one too large, is never
+// read further.
+QImage decodeSource(Source &source, const QSize &bound)
+{
+    const Picture::Probe probe = probeSource(source);
+    if (!probe.usable())
+        return {};
+    switch (probe.kind) {
+    case Picture::Kind::Png: return decodePng(source, bound);
+    case Picture::Kind::Jpeg: return decodeJpeg(source, bound);
+    default: return decodeWithQt(source, bound);
+    }
+}
+
+} // namespace
+
+bool Picture::Probe::usable() const
+{
+    return kind != Kind::None && size.isValid() && !size.isEmpty() &&
+           qint64(size.width()) * size.height() <= maxPixels();
+}
+
+Picture::Probe Picture::probeFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    Source source(file);
+    return probeSource(source);
+}
+
+Picture::Probe Picture::probeBytes(const QByteArray &bytes)
+{
+    Source source(bytes);
+    return probeSource(source);
+}
+
+QImage Picture::decode(const QByteArray &bytes)
+{
+    Source source(bytes);
+    return decodeSource(source, QSize());
+}
+
+QImage Picture::decodeScaled(const QByteArray &bytes, const QSize &bound)
+{
+    if (bound.width() <= 0 || bound.height() <= 0)
+        return {};
+    Source source(bytes);
+    return decodeSource(source, bound);
+}
+
 QImage Picture::loadScaled(const QString &path, const QSize &bound)
 {
-    return decodeScaled(readHead(path, 0), bound);
+    if (bound.width() <= 0 || bound.height() <= 0)
+        return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    Source source(file);
+    return decodeSource(source, bound);
 }
 
 QImage Picture::load(const QString &path)
 {
-    return decode(readHead(path, 0));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    Source source(file);
+    return decodeSource(source, QSize());
 }
 
 QSize Picture::bytesSize(const QByteArray &bytes)
 {
-    QSize size;
-    if (isPng(bytes)) {
-        decodePng(bytes, &size);
-        return size;
-    }
-    if (isJpeg(bytes)) {
-        decodeJpeg(bytes, &size);
-        return size;
-    }
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setDecideFormatFromContent(true);
-    const QSize s = reader.size();
-    return s.isValid() ? s : QSize();
+    const Probe probe = probeBytes(bytes);
+    return probe.kind == Kind::None ? QSize() : probe.size;
 }
 
 QSize Picture::fileSize(const QString &path)
 {
-    // A JPEG header may sit behind large metadata blocks, so read the whole file only when needed.
-    QSize size = bytesSize(readHead(path, 64 * 1024));
-    if (!size.isValid() || size.isEmpty())
-        size = bytesSize(readHead(path, 0));
-    return size.isValid() ? size : QSize();
+    const Probe probe = probeFile(path);
+    return probe.kind == Kind::None ? QSize() : probe.size;
 }

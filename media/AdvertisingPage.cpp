@@ -185,9 +185,10 @@ void AdvertisingPage::setDropEnabled(bool enabled)
 
 void AdvertisingPage::showValues(const QString &path)
 {
-    const QSize size = path.isEmpty() ? QSize() : Picture::fileSize(path);
-    const int w = size.isValid() ? size.width() : 0;
-    const int h = size.isValid() ? size.height() : 0;
+    // A picture the slideshow would pass by (not a picture, or too large to decode) shows as nothing.
+    const Picture::Probe probe = path.isEmpty() ? Picture::Probe{} : Picture::probeFile(path);
+    const int w = probe.usable() ? probe.size.width() : 0;
+    const int h = probe.usable() ? probe.size.height() : 0;
     m_width->setText(QString::number(w));
     m_height->setText(QString::number(h));
     m_blocksAcross->setText(QString::number(w / 14));
@@ -229,8 +230,8 @@ void AdvertisingPage::dropFiles(const QStringList &paths)
     if (lockedHint())
         return;
     for (const QString &path : paths) {
-        const QSize size = Picture::fileSize(path);
-        if (!size.isValid() || size.width() == 0)
+        // Only what identifies a picture is read: a video dropped by mistake is passed over at once.
+        if (!Picture::probeFile(path).usable())
             continue;
         m_files->addItem(path);
         showValues(path);

@@ -6,6 +6,7 @@
 #include "media/SlideshowTransition.h"
 #include "media/SlideshowWindow.h"
 #include "formats/Picture.h"
+#include "formats/TextFile.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -16,6 +17,8 @@
 #include <QPainter>
 #include <QTest>
 #include <QUrl>
+#include <cstdio>
+#include <jpeglib.h>
 #include <memory>
 #include <png.h>
 
@@ -94,6 +97,85 @@ void writeHugePng(const QString &path, int width, int height)
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     fclose(f);
+}
+
+// A CMYK JPEG as Adobe's programs write it (inverted values, which the Adobe marker says): red on the left half,
+// blue on the right.
+void writeCmykJpeg(const QString &path, int width, int height)
+{
+    FILE *f = fopen(QFile::encodeName(path).constData(), "wb");
+    ASSERT_NE(f, nullptr);
+    jpeg_compress_struct info{};
+    jpeg_error_mgr error{};
+    info.err = jpeg_std_error(&error);
+    jpeg_create_compress(&info);
+    jpeg_stdio_dest(&info, f);
+    info.image_width = width;
+    info.image_height = height;
+    info.input_components = 4;
+    info.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 95, TRUE);
+    info.write_Adobe_marker = TRUE;
+    jpeg_start_compress(&info, TRUE);
+    std::vector<unsigned char> row(size_t(width) * 4);
+    for (int x = 0; x < width; ++x) {
+        // Red is C 0, M 100 %, Y 100 %, K 0; blue is C 100 %, M 100 %, Y 0, K 0; stored inverted.
+        const bool red = x < width / 2;
+        const unsigned char cmyk[4] = {red ? uchar(0) : uchar(255), 255, red ? uchar(255) : uchar(0), 0};
+        for (int c = 0; c < 4; ++c)
+            row[size_t(x) * 4 + c] = uchar(255 - cmyk[c]);
+    }
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW line = row.data();
+        jpeg_write_scanlines(&info, &line, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    fclose(f);
+}
+
+// An Adam7-interlaced RGB PNG: green on the left half, yellow on the right.
+void writeInterlacedPng(const QString &path, int width, int height)
+{
+    FILE *f = fopen(QFile::encodeName(path).constData(), "wb");
+    ASSERT_NE(f, nullptr);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_init_io(png, f);
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_ADAM7, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::vector<unsigned char> pixels(size_t(width) * height * 3);
+    std::vector<png_bytep> rows(height);
+    for (int y = 0; y < height; ++y) {
+        rows[y] = pixels.data() + size_t(y) * width * 3;
+        for (int x = 0; x < width; ++x) {
+            const bool left = x < width / 2;
+            rows[y][x * 3] = left ? 0 : 230;
+            rows[y][x * 3 + 1] = left ? 160 : 200;
+            rows[y][x * 3 + 2] = 0;
+        }
+    }
+    png_write_image(png, rows.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    fclose(f);
+}
+
+// The start of a progressive JPEG of the given size and nothing else: what its header says is all there is.
+QByteArray progressiveJpegHeader(int width, int height)
+{
+    QByteArray b("\xFF\xD8", 2);
+    b += QByteArray("\xFF\xE0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00", 18);
+    b += QByteArray("\xFF\xC2\x00\x11\x08", 5);
+    b += char(height >> 8);
+    b += char(height & 0xFF);
+    b += char(width >> 8);
+    b += char(width & 0xFF);
+    b += QByteArray("\x03\x01\x22\x00\x02\x11\x01\x03\x11\x01", 10);
+    b += QByteArray("\xFF\xD9", 2);
+    return b;
 }
 
 class AdvertisingPageTest : public TestEnv
@@ -335,6 +417,77 @@ TEST_F(AdvertisingPageTest, AListWhosePicturesAllFailEndsWithAMessageAndEscEndsA
     page->slideshow()->setClockRunning(false);
     QTest::keyClick(page->slideshow(), Qt::Key_Escape);
     EXPECT_FALSE(page->isPlaying());
+}
+
+TEST_F(AdvertisingPageTest, PicturesAreToldByTheirHeadersAndCmykInterlacedAndHugeOnesAreHandled)
+{
+    const QString cmyk = path(QStringLiteral("cmyk.jpg"));
+    writeCmykJpeg(cmyk, 64, 48);
+    const QString interlaced = path(QStringLiteral("interlaced.png"));
+    writeInterlacedPng(interlaced, 300, 200);
+    const QString huge = path(QStringLiteral("huge.jpg"));
+    TextFile::writeBytes(huge, progressiveJpegHeader(20000, 20000));
+    // Videos dropped on the list: 2 GB that are not there (a sparse file), under their name and as a ".jpg".
+    QStringList videos;
+    for (const char *name : {"clip.mp4", "clip.jpg"}) {
+        QFile video(path(QString::fromLatin1(name)));
+        ASSERT_TRUE(video.open(QIODevice::WriteOnly));
+        video.write(QByteArray("\0\0\0\x20"
+                               "ftypisom\0\0\x02\0",
+                               16));
+        ASSERT_TRUE(video.resize(2LL * 1024 * 1024 * 1024));
+        videos << video.fileName();
+    }
+
+    // Only what identifies a picture is read; the huge one is known from its header and refused.
+    EXPECT_EQ(Picture::fileSize(huge), QSize(20000, 20000));
+    EXPECT_FALSE(Picture::probeFile(huge).usable());
+    EXPECT_TRUE(Picture::loadScaled(huge, QSize(1920, 1080)).isNull());
+    for (const QString &video : videos) {
+        EXPECT_FALSE(Picture::fileSize(video).isValid()) << video.toStdString();
+        EXPECT_TRUE(Picture::loadScaled(video, QSize(1920, 1080)).isNull()) << video.toStdString();
+    }
+
+    // CMYK comes out in its colours.
+    const QImage fromCmyk = Picture::load(cmyk);
+    ASSERT_EQ(fromCmyk.size(), QSize(64, 48));
+    const QColor left = fromCmyk.pixelColor(8, 24), right = fromCmyk.pixelColor(56, 24);
+    EXPECT_GT(left.red(), 220);
+    EXPECT_LT(left.green() + left.blue(), 60);
+    EXPECT_GT(right.blue(), 220);
+    EXPECT_LT(right.red() + right.green(), 60);
+
+    // Interlaced, whole and reduced, as the same picture not interlaced.
+    for (const QImage &image : {Picture::load(interlaced), Picture::loadScaled(interlaced, QSize(100, 100))}) {
+        ASSERT_FALSE(image.isNull());
+        const int w = image.width(), h = image.height();
+        EXPECT_EQ(image.pixelColor(w / 4, h / 2), QColor(0, 160, 0));
+        EXPECT_EQ(image.pixelColor(w * 3 / 4, h / 2), QColor(230, 200, 0));
+    }
+    EXPECT_EQ(Picture::load(interlaced).size(), QSize(300, 200));
+    EXPECT_EQ(Picture::loadScaled(interlaced, QSize(100, 100)).size(), QSize(100, 66));
+
+    start();
+    click(QStringLiteral("导航头4"));
+    EXPECT_TRUE(drop(videos + QStringList{huge, cmyk, interlaced}));
+    EXPECT_EQ(page->entries(), (QStringList{cmyk, interlaced}));
+    EXPECT_EQ(sizeBoxes(), (QStringList{"300", "200", "21", "14"}));
+    // Listed anyway (an older list), the huge picture shows nothing and the slideshow passes it by.
+    page->setEntries({huge, videos[0], cmyk, interlaced});
+    page->fileList()->setCurrentRow(0);
+    EXPECT_EQ(sizeBoxes(), (QStringList{"0", "0", "0", "0"}));
+    click(QStringLiteral("广告播放"));
+    ASSERT_TRUE(page->isPlaying());
+    SlideshowWindow *show = page->slideshow();
+    show->setClockRunning(false);
+    EXPECT_EQ(show->currentIndex(), 2);
+    show->step(3000);
+    show->step(2000);
+    EXPECT_EQ(show->currentIndex(), 3);
+    show->step(3000);
+    show->step(2000);
+    EXPECT_EQ(show->currentIndex(), 2) << "round again, past the huge picture and the video";
+    click(QStringLiteral("广告停止"));
 }
 
 TEST(PictureScaled, AHugePngIsReducedRowByRowAndAJpegAtAReducedScale)
