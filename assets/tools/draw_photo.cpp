@@ -1,5 +1,5 @@
 // The photo mode: the sign-in screen's background with its two picture frames, the draw stage's background,
-// the thumbnail strip's ribbon, the screen's buttons and the capture window's "no camera" card.
+// the thumbnail strip's film edge, the screen's buttons and the capture window's "no camera" card.
 //
 // Sign-in is a reception desk: a deep wine wall with gold trim, soft spotlights and two framed windows (the
 // live camera, the photo just taken). The draw is the same room in party dress: a large gilded frame on the
@@ -73,7 +73,8 @@ void paintWallArea(QPainter &p, const QRectF &area, const QSizeF &size, quint32 
     QRandomGenerator rng(seed);
     const int sparkles = int(40 * area.width() * area.height() / (size.width() * size.height()));
     for (int i = 0; i < sparkles; ++i)
-        AssetKit::drawSparkle(p, QPointF(area.left() + rng.bounded(area.width()), area.top() + rng.bounded(area.height())),
+        AssetKit::drawSparkle(p,
+                              QPointF(area.left() + rng.bounded(area.width()), area.top() + rng.bounded(area.height())),
                               2 + rng.bounded(4.0), 60 + rng.bounded(120), 3.0, 0.22, kGoldLight);
 }
 
@@ -156,9 +157,10 @@ QImage drawSignInBackground()
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     paintWall(p, QSizeF(1024, 768), 71);
-    // The title, under where the strip shows when it is open.
-    goldLettering(p, QStringLiteral("来宾拍照签到"), 54, QRectF(150, 24, 724, 76), 6, 1.6);
-    whiteLettering(p, QStringLiteral("WELCOME · GUEST SIGN-IN"), 16, QRectF(150, 96, 724, 24), kWine);
+    // The title and its subtitle lie wholly inside the rectangle the strip covers when it is open (102, 6,
+    // 820×104), so that the open strip hides both and never leaves a cut line of lettering below it.
+    goldLettering(p, QStringLiteral("来宾拍照签到"), 50, QRectF(150, 12, 724, 66), 6, 1.6);
+    whiteLettering(p, QStringLiteral("WELCOME · GUEST SIGN-IN"), 15, QRectF(150, 80, 724, 22), kWine);
     paintFrame(p, QRectF(92, 150, 342, 352), 14, 6);
     paintFrame(p, QRectF(590, 194, 286, 264), 14, 6);
     paintCaption(p, QStringLiteral("实时影像"), QRectF(203, 124, 120, 30));
@@ -178,20 +180,25 @@ QImage drawDrawBackground()
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     paintWall(p, QSizeF(1024, 768), 73);
-    // Streamers from the top corners.
+    // Streamers hang from the top edge down to just above the title (the banner covers their tops while it
+    // shows), and curl in the open space between the subtitle and the start button: none crosses the lettering.
     QRandomGenerator rng(91);
     const QColor colours[] = {kGold, QColor(0xff, 0x6a, 0x6a), QColor(0x7c, 0xd8, 0xff), QColor(0xa8, 0xf0, 0x90),
                               kGoldLight};
-    for (int i = 0; i < 14; ++i) {
+    const auto streamer = [&p](const QPointF &from, int turns, qreal step, qreal sway, const QColor &colour) {
         QPainterPath s;
-        const qreal x0 = 440 + rng.bounded(560.0);
-        s.moveTo(x0, 97);
-        for (int k = 1; k <= 6; ++k)
-            s.quadTo(x0 + (k % 2 ? 26 : -26), 97 + k * 40 - 20, x0 + rng.bounded(10.0) - 5, 97 + k * 40);
-        p.setPen(QPen(AssetKit::withAlpha(colours[i % 5], 170), 3.2, Qt::SolidLine, Qt::RoundCap));
+        s.moveTo(from);
+        for (int k = 1; k <= turns; ++k)
+            s.quadTo(from.x() + (k % 2 ? sway : -sway), from.y() + k * step - step / 2, from.x(), from.y() + k * step);
+        p.setPen(QPen(AssetKit::withAlpha(colour, 190), 3.2, Qt::SolidLine, Qt::RoundCap));
         p.setBrush(Qt::NoBrush);
         p.drawPath(s);
-    }
+    };
+    for (int i = 0; i < 12; ++i)
+        streamer(QPointF(470 + i * 46 + rng.bounded(14.0), 0), 4 + int(rng.bounded(2)), 24 + rng.bounded(4.0), 9,
+                 colours[i % 5]);
+    for (int i = 0; i < 7; ++i)
+        streamer(QPointF(480 + i * 76 + rng.bounded(20.0), 292 + rng.bounded(20.0)), 4, 30, 14, colours[(i + 2) % 5]);
     paintFrame(p, QRectF(112, 292, 302, 312), 22, 8);
     paintCaption(p, QStringLiteral("幸运来宾"), QRectF(203, 244, 120, 34));
     goldLettering(p, QStringLiteral("幸运照片大抽奖"), 58, QRectF(460, 150, 540, 90), 4, 1.6);
@@ -205,21 +212,23 @@ QImage drawDrawBackground()
     return image;
 }
 
-QImage drawStripBackground()
+// One edge of the film the thumbnail strip looks like: a dark band with a row of sprocket holes and a gold line
+// on its inner side (at the bottom here; the strip turns it over for its lower edge). 144×10, eight holes 18
+// apart: repeated along the strip it runs on without a seam. Drawn at four times the design size so that a large
+// display shows it sharp.
+QImage drawStripEdge()
 {
-    QImage image = AssetKit::canvas(820, 104);
+    constexpr qreal k = 4;
+    QImage image = AssetKit::canvas(int(144 * k), int(10 * k));
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF all(0, 0, 820, 104);
+    p.scale(k, k);
+    const QRectF all(0, 0, 144, 10);
     p.fillRect(all,
-               AssetKit::verticalGradient(all, {{0.0, QColor(0x24, 0x08, 0x12)}, {1.0, QColor(0x10, 0x03, 0x08)}}));
-    // A film strip: sprocket holes along both edges.
-    for (qreal x = 6; x < 820; x += 18) {
-        p.fillPath(AssetKit::roundedRect(QRectF(x, 3, 9, 6), 1.5), QColor(0xf2, 0xc7, 0x5c, 90));
-        p.fillPath(AssetKit::roundedRect(QRectF(x, 95, 9, 6), 1.5), QColor(0xf2, 0xc7, 0x5c, 90));
-    }
-    p.fillRect(QRectF(0, 12, 820, 1), AssetKit::withAlpha(kGold, 80));
-    p.fillRect(QRectF(0, 91, 820, 1), AssetKit::withAlpha(kGold, 80));
+               AssetKit::verticalGradient(all, {{0.0, QColor(0x0c, 0x02, 0x06)}, {1.0, QColor(0x1c, 0x05, 0x0d)}}));
+    for (qreal x = 4.5; x < 144; x += 18)
+        p.fillPath(AssetKit::roundedRect(QRectF(x, 2, 9, 5), 1.5), QColor(0xf2, 0xc7, 0x5c, 120));
+    p.fillRect(QRectF(0, 9, 144, 1), AssetKit::withAlpha(kGold, 150));
     return image;
 }
 
@@ -391,7 +400,7 @@ void drawPhoto(AssetKit &kit)
     kit.save(drawSignInBackground(), "photo/signin_background.png");
     kit.save(drawDrawBackground(), "photo/draw_background.png");
     kit.save(drawMargin(), "photo/margin.png");
-    kit.save(drawStripBackground(), "photo/strip_background.png");
+    kit.save(drawStripEdge(), "photo/strip_edge.png");
     kit.save(drawNoCameraCard(), "camera/no_camera.png");
     const QColor red = kCrimson, green(0x1f, 0x8a, 0x45), blue(0x1f, 0x5a, 0xa8), grey(0x6a, 0x4a, 0x52);
     const struct

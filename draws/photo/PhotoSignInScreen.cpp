@@ -12,6 +12,7 @@
 #include "draws/photo/PhotoFrame.h"
 #include "draws/photo/PhotoPanel.h"
 #include "draws/photo/PhotoRules.h"
+#include "draws/photo/PhotoStripDelegate.h"
 #include "draws/photo/ThumbnailRebuild.h"
 #include "media/ListBackground.h"
 #include "platform/CaptureFormatDialog.h"
@@ -30,6 +31,8 @@
 #include "records/WinnersList.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QPainter>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -52,6 +55,11 @@ constexpr double kEpsilon = 0.0000001;
 constexpr int kKeyRole = Qt::UserRole + 1;
 // How often a strip waiting for a thumbnail rebuild looks whether it is done.
 constexpr int kRebuildPollMs = 40;
+// The strip's film in design pixels: the height of each sprocket edge, a thumbnail, the cell of a thumbnail
+// with its name.
+constexpr int kStripEdge = 7;
+constexpr int kStripIcon = PhotoDatabase::kThumbnailSize;
+constexpr int kStripCellWidth = 84;
 
 const QRect kStripRect(102, 6, 820, 104);
 const QRect kCaptureRect(92, 150, 342, 352);
@@ -219,12 +227,15 @@ void PhotoSignInScreen::buildControls()
     m_strip->setWrapping(false);
     m_strip->setMovement(QListView::Static);
     m_strip->setUniformItemSizes(true);
-    m_strip->setIconSize(QSize(PhotoDatabase::kThumbnailSize, PhotoDatabase::kThumbnailSize));
-    m_strip->setGridSize(QSize(84, 96));
     m_strip->setSelectionMode(QAbstractItemView::SingleSelection);
     m_strip->setContextMenuPolicy(Qt::CustomContextMenu);
     m_strip->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_stripDelegate = new PhotoStripDelegate(m_strip);
+    m_strip->setItemDelegate(m_stripDelegate);
     designLayout()->place(m_strip, kStripRect);
+    // The film is painted to the list's size whenever that changes (a scroll bar comes or goes, another display).
+    m_strip->viewport()->installEventFilter(this);
     connect(m_strip, &QListWidget::itemDoubleClicked, this, &PhotoSignInScreen::showSelectedGuest);
     connect(m_strip, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
         // Only a right-click on a thumbnail deletes; empty strip space does nothing.
@@ -330,10 +341,9 @@ void PhotoSignInScreen::applyFonts()
                                       .arg(l->scaledPixels(30))
                                       .arg(l->scaledPixels(10)));
     m_banner->setStyleSheet(
-        QStringLiteral(
-            "QLabel { color: #fff3c4; font-size: %1px; font-weight: bold;"
-            " background: qlineargradient(y1:0, y2:1, stop:0 rgba(150,14,32,235), stop:1 rgba(86,10,26,235));"
-            " border-bottom: %2px solid #f2c75c; }")
+        QStringLiteral("QLabel { color: #fff3c4; font-size: %1px; font-weight: bold;"
+                       " background: qlineargradient(y1:0, y2:1, stop:0 rgb(150,14,32), stop:1 rgb(86,10,26));"
+                       " border-bottom: %2px solid #f2c75c; }")
             .arg(l->scaledPixels(34))
             .arg(l->scaledPixels(3)));
     if (m_qrCode) {
@@ -357,7 +367,7 @@ void PhotoSignInScreen::applyFonts()
         m_phoneUrl->setStyleSheet(
             QStringLiteral("QLabel { color: #fff1c1; font-size: %1px; }").arg(std::max(pixels, 8)));
     }
-    if (m_phase != Phase::SignIn)
+    if (!signingIn())
         return; // the sign-in controls are gone
 
     const QString editStyle = QStringLiteral("QLineEdit { font-size: %1px; color: #2a0a10; background: #fffaf0;"
@@ -372,10 +382,31 @@ void PhotoSignInScreen::applyFonts()
         QStringLiteral("QLabel { color: #fff1c1; font-size: %1px; font-weight: bold; }").arg(l->scaledPixels(19));
     m_nameLabel->setStyleSheet(labelStyle);
     m_phoneLabel->setStyleSheet(labelStyle);
-    m_strip->setStyleSheet(QStringLiteral("QListWidget { border: 2px solid #d9a441; border-radius: 6px; color: #fff6dc;"
-                                          " font-size: %1px; }"
-                                          "QListWidget::item:selected { background: rgba(242, 199, 92, 110); }")
-                               .arg(l->scaledPixels(13)));
+    // The strip is a film: a sprocket edge above and below the thumbnails, which sit between the edges in cells
+    // scaled with the screen, and a slim gold scroll bar under the lower edge.
+    m_strip->setIconSize(QSize(l->scaledPixels(kStripIcon), l->scaledPixels(kStripIcon)));
+    m_stripDelegate->setMetrics(l->scaledPixels(kStripEdge), l->scaledPixels(kStripIcon),
+                                l->scaledPixels(kStripCellWidth));
+    m_strip->setStyleSheet(
+        QStringLiteral(
+            "QListWidget { border: %1px solid #d9a441; background: #1a050d; color: #fff6dc; font-size: %2px; }"
+            "QListWidget::item { border: none; }"
+            "QListWidget::item:selected { background: rgba(242, 199, 92, 110); color: #ffffff; }"
+            "QScrollBar:horizontal { height: %3px; background: #12040a; margin: 0; border: none; }"
+            "QScrollBar::handle:horizontal { background: rgba(242, 199, 92, 170); border-radius: %4px;"
+            " min-width: %5px; margin: %6px 0; }"
+            "QScrollBar::add-line:horizontal, QScrollBar::sub-line:horizontal { width: 0; border: none; }"
+            "QScrollBar::add-page:horizontal, QScrollBar::sub-page:horizontal { background: none; }")
+            .arg(l->scaledPixels(1))
+            .arg(l->scaledPixels(11))
+            .arg(l->scaledPixels(6))
+            .arg(l->scaledPixels(2))
+            .arg(l->scaledPixels(40))
+            .arg(l->scaledPixels(1)));
+    QFont font = m_strip->font();
+    font.setPixelSize(l->scaledPixels(11));
+    m_strip->setGridSize(QSize(l->scaledPixels(kStripCellWidth), m_stripDelegate->cellHeight(font)));
+    paintStripFilm();
     m_videoPanel->setStyleSheet(
         QStringLiteral(
             "QWidget#视频调节外形框 { background: qlineargradient(y1:0, y2:1, stop:0 #5a0c1c, stop:1 #2c0610);"
@@ -409,8 +440,41 @@ void PhotoSignInScreen::clearEntry()
     m_phone->clear();
 }
 
+void PhotoSignInScreen::paintStripFilm()
+{
+    if (!m_strip)
+        return;
+    const QSize size = m_strip->viewport()->size();
+    if (size.isEmpty())
+        return;
+    DesignLayout *l = designLayout();
+    QImage film(size, QImage::Format_RGB32);
+    QPainter p(&film);
+    QLinearGradient base(0, 0, 0, size.height());
+    base.setColorAt(0, QColor(0x24, 0x08, 0x12));
+    base.setColorAt(1, QColor(0x10, 0x03, 0x08));
+    p.fillRect(film.rect(), base);
+    // The edge picture repeats without a seam; it is scaled as the design is, never tiled upwards.
+    const int band = l->scaledPixels(kStripEdge);
+    const QImage edge = QImage(QStringLiteral(":/pictures/photo/strip_edge.png"))
+                            .scaled(l->scaledPixels(144), band, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (!edge.isNull()) {
+        p.fillRect(QRect(0, 0, size.width(), band), QBrush(edge));
+        p.setBrushOrigin(0, size.height() - band);
+        p.fillRect(QRect(0, size.height() - band, size.width(), band), QBrush(edge.mirrored(false, true)));
+    }
+    p.end();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    film.save(&buffer, "PNG");
+    SetListBackground(m_strip, png);
+}
+
 bool PhotoSignInScreen::eventFilter(QObject *watched, QEvent *event)
 {
+    if (m_strip && watched == m_strip->viewport() && event->type() == QEvent::Resize)
+        paintStripFilm();
     if (watched == m_phone && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space) {
         signIn();
@@ -552,8 +616,6 @@ void PhotoSignInScreen::toggleStrip()
         m_strip->clear();
         return;
     }
-    QFile background(QStringLiteral(":/pictures/photo/strip_background.png"));
-    SetListBackground(m_strip, background.open(QIODevice::ReadOnly) ? background.readAll() : QByteArray());
     m_strip->clear();
     m_strip->show();
     m_strip->raise();

@@ -41,6 +41,7 @@ class PhoneSignInServer;
 class PhotoFrame;
 class QrCodeLabel;
 class PhotoPanel;
+class PhotoStripDelegate;
 class PictureButton;
 class QComboBox;
 class QLabel;
@@ -156,6 +157,8 @@ private:
     bool signingIn() const { return m_phase == Phase::SignIn || m_phase == Phase::Confirming; }
     void clearEntry();
     void addToStrip(const PhotoGuest &guest, const QImage &thumbnail);
+    // Paints the strip's film at the strip's size as its background picture.
+    void paintStripFilm();
     // Ends a fill of the strip at its next step.
     void stopStrip();
     QCoro::Task<> fillStrip(quint64 fill);
@@ -197,6 +200,7 @@ private:
     QLabel *m_captured = nullptr;
     PictureButton *m_viewButton = nullptr;
     QListWidget *m_strip = nullptr;
+    PhotoStripDelegate *m_stripDelegate = nullptr;
     PictureButton *m_settingsButton = nullptr;
     QWidget *m_videoPanel = nullptr;
     QComboBox *m_sources = nullptr;

@@ -4,6 +4,7 @@
 #include "platform/CaptureWindow.h"
 #include "components/TableStore.h"
 #include "formats/Gbk.h"
+#include "media/ListBackground.h"
 
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -526,6 +527,64 @@ TEST_F(PhotoSignIn, WideDisplayMarginsContinueTheWall)
                       std::abs(seen.blue() - expected.blue()),
                   36)
             << at.x() << "," << at.y() << " " << seen.name().toStdString() << " vs " << expected.name().toStdString();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// What the audience sees at 1024×768 and on a 1920×1080 projector: the film of the strip painted once at the
+// strip's size (no repeated sprocket rows, no seam), every thumbnail between its two sprocket edges, a short
+// name whole, and a "too few guests" banner that nothing shows through.
+TEST_F(PhotoSignIn, StripAndBannerHoldTogetherAtEverySize)
+{
+    for (const QSize size : {QSize(1024, 768), QSize(1920, 1080)}) {
+        SCOPED_TRACE(size.width());
+        if (screen)
+            delete screen.data();
+        QFile::remove(path(QStringLiteral("photo.edb")));
+        QFile::remove(path(QStringLiteral("photothumb.edb")));
+        state = std::make_unique<AppState>(dir.path(), size);
+        delete panel;
+        panel = new PhotoPanel(*state, console.get());
+        ASSERT_TRUE(openScreen());
+        screen->resize(size);
+        for (int i = 1; i <= 14; ++i)
+            signIn(i == 2 ? QStringLiteral("Wang Wu") : QStringLiteral("来宾%1").arg(i), QStringLiteral("139"));
+        click(QStringLiteral("查看按钮"));
+        ASSERT_TRUE(settle());
+        auto *strip = control<QListWidget>(QStringLiteral("超级列表框1"));
+        ASSERT_EQ(strip->count(), 14);
+        QCoreApplication::processEvents(); // the scroll bar comes with the layout
+
+        const QWidget *viewport = strip->viewport();
+        const ListBackground *film = ListBackground::of(strip);
+        ASSERT_NE(film, nullptr);
+        EXPECT_EQ(film->picture().size(), viewport->size());
+        // Design edges of 7 px, scaled as the screen is.
+        const double scale = size.height() / 768.0;
+        const int edge = qRound(7 * scale);
+        const QRect cell = strip->visualItemRect(strip->item(1));
+        EXPECT_GE(cell.top(), 0);
+        EXPECT_LE(cell.bottom() + edge, viewport->height());
+        EXPECT_GE(cell.height(), qRound(64 * scale) + edge);
+        // The name fits its frame, so nothing cuts it short.
+        EXPECT_LE(QFontMetrics(strip->font()).horizontalAdvance(QStringLiteral("Wang Wu")), cell.width() - 4);
+
+        // The banner looks the same over whatever lies behind it.
+        click(QStringLiteral("查看按钮"));
+        panel->quantityBox(1)->setText(QStringLiteral("99"));
+        click(QStringLiteral("照片抽奖按钮"));
+        auto *banner = control<QLabel>(QStringLiteral("标签1"));
+        ASSERT_TRUE(banner->isVisible());
+        QImage overMagenta(banner->size(), QImage::Format_RGB32), overGreen(banner->size(), QImage::Format_RGB32);
+        overMagenta.fill(Qt::magenta);
+        overGreen.fill(Qt::green);
+        banner->render(&overMagenta);
+        banner->render(&overGreen);
+        EXPECT_EQ(overMagenta, overGreen);
+        ASSERT_TRUE(settle());
     }
 }
 
