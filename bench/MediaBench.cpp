@@ -1,5 +1,5 @@
 // The media pages under load: slideshow transition frames at 1920×1080, a large JPEG decoded and scaled
-// for the slideshow, a voice folder of 5,000 files listed with the console kept responsive, and the idle
+// for the slideshow, a voice folder of 5,000 MP3 files listed with the console kept responsive, and the idle
 // console with the voice schedule running.
 #include "state/AppState.h"
 #include "app/ConsoleWindow.h"
@@ -121,29 +121,22 @@ void BM_JpegDecodeScaled(benchmark::State &st)
 }
 BENCHMARK(BM_JpegDecodeScaled)->Iterations(10)->Unit(benchmark::kMillisecond);
 
-// A WAV file of 1.2 s of a soft tone, 8 kHz mono.
-QByteArray wav()
+// An MP3 file as encoders write them: an ID3v2 tag of 1 KB, then 160 frames of MPEG-1 layer III at 128 kbps and
+// 44.1 kHz (4.2 s, 67 KB). The frames are silent: side information and main data all zero.
+QByteArray mp3()
 {
-    const int rate = 8000, samples = rate * 12 / 10;
-    QByteArray data(samples, '\0');
-    for (int i = 0; i < samples; ++i)
-        data[i] = static_cast<char>(128 + ((i / 9) % 2 ? 20 : -20));
-    QByteArray out;
-    auto u32 = [&out](quint32 v) { out.append(reinterpret_cast<const char *>(&v), 4); };
-    auto u16 = [&out](quint16 v) { out.append(reinterpret_cast<const char *>(&v), 2); };
-    out += "RIFF";
-    u32(36 + samples);
-    out += "WAVEfmt ";
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(rate);
-    u32(rate);
-    u16(1);
-    u16(8);
-    out += "data";
-    u32(samples);
-    out += data;
+    QByteArray out("ID3\x04\x00\x00\x00\x00\x08\x00", 10); // 1024 bytes of tag body
+    out += QByteArray(1024, '\0');
+    for (int i = 0; i < 160; ++i) {
+        // 128 kbps at 44.1 kHz: 417 bytes, 418 with the padding bit that keeps the rate exact.
+        const bool padded = (i % 49) % 2 == 1;
+        QByteArray frame(padded ? 418 : 417, '\0');
+        frame[0] = char(0xFF);
+        frame[1] = char(0xFB);
+        frame[2] = char(padded ? 0x92 : 0x90);
+        frame[3] = char(0x64);
+        out += frame;
+    }
     return out;
 }
 
@@ -163,9 +156,9 @@ void BM_VoiceFolderListing(benchmark::State &st)
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("语音"));
     QDir().mkpath(folder);
-    const QByteArray sound = wav();
+    const QByteArray sound = mp3();
     for (int i = 0; i < st.range(0); ++i) {
-        QFile f(QDir(folder).filePath(QStringLiteral("提醒%1.wav").arg(i)));
+        QFile f(QDir(folder).filePath(QStringLiteral("提醒%1.mp3").arg(i)));
         f.open(QIODevice::WriteOnly);
         f.write(sound);
     }
@@ -177,7 +170,7 @@ void BM_VoiceFolderListing(benchmark::State &st)
     VoicePage *page = console.findChild<VoicePage *>();
     QApplication::processEvents();
 
-    // A 10 ms heartbeat: the longest gap between two beats is the longest the console stood still.
+    // A 5 ms heartbeat: the longest gap between two beats is the longest the console stood still.
     double worstGapMs = 0;
     QElapsedTimer beat;
     QTimer heart;
@@ -186,15 +179,24 @@ void BM_VoiceFolderListing(benchmark::State &st)
         beat.start();
     });
     int rows = 0;
+    double worstListingMs = 0;
     for (auto _ : st) {
         page->folderList()->clear();
+        QElapsedTimer listing;
+        listing.start();
         beat.start();
-        heart.start(10);
+        heart.start(5);
         page->chooseFolder();
+        while (page->isBusy())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        worstListingMs = std::max(worstListingMs, listing.nsecsElapsed() / 1e6);
         heart.stop();
         rows = page->folderList()->topLevelItemCount();
+        if (rows != st.range(0) || page->folderList()->topLevelItem(0)->text(1) != QStringLiteral("4s"))
+            st.SkipWithError("not every file was listed with its length");
     }
     st.counters["rows"] = rows;
+    st.counters["listing_ms"] = worstListingMs;
     st.counters["longest_stall_ms"] = worstGapMs;
     Dialogs::setResponder(nullptr);
 }

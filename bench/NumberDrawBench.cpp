@@ -1,10 +1,12 @@
 // The number draw's measured figures: generating a million codes and confirming them into
 // "phonenumauto.txt" (time, longest stall of the console's event loop, resident memory growth), reading a
-// million-entry pool, and the roll's frame intervals at 20 ms.
+// million-entry pool, the roll's frame intervals at 20 ms, and the roll at 1920×1080 with a scheduled voice
+// starting in the middle of it (run it on a display: QT_QPA_PLATFORM=xcb under Xvfb).
 #include "state/AppState.h"
 #include "draws/number/NumberDrawScreen.h"
 #include "draws/number/NumberPanel.h"
 #include "draws/number/ParticipantPool.h"
+#include "media/VoicePage.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/TimeScale.h"
@@ -19,8 +21,13 @@
 #include <QListView>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QAbstractEventDispatcher>
+#include <QDir>
+#include <QLabel>
 #include <QTimer>
+#include <QTreeWidget>
 #include <benchmark/benchmark.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -197,5 +204,144 @@ void BM_RollAt20ms(benchmark::State &state)
     state.counters["dropped_frames"] = late;
 }
 BENCHMARK(BM_RollAt20ms)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Processor time of the calling thread: what a frame costs, whatever else the machine runs meanwhile.
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// A silent MP3 of about 10 s (MPEG-1 layer III, 128 kbps, 44.1 kHz) for the mixer to open and play.
+QByteArray voiceMp3()
+{
+    QByteArray out;
+    for (int i = 0; i < 383; ++i) {
+        QByteArray frame(418, '\0');
+        frame[0] = char(0xFF);
+        frame[1] = char(0xFB);
+        frame[2] = char(0x92);
+        frame[3] = char(0x64);
+        out += frame;
+    }
+    return out;
+}
+
+// The roll of the first prize's winner at 1920×1080, drawn by the real mixer (SDL's dummy device without
+// one), with the voice schedule's entry for the draw minute starting inside frame 50. A frame's time is
+// what the GUI thread spends on it: from showing the entry until the event loop is idle again (the banner
+// painted, and the voice started in that one), in wall time and in the thread's processor time (on a busy
+// machine the wall time also holds the time other processes had the processor); the interval is from one
+// frame to the next (20 ms of wait and the frame's time).
+void BM_RollAt1920x1080WithAVoice(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    QStringList pool;
+    for (int i = 0; i < 1000; ++i)
+        pool << QStringLiteral("139%1").arg(10000000 + i * 7919);
+    const QString poolPath = dir.filePath(QStringLiteral("pool.txt"));
+    {
+        QFile file(poolPath);
+        file.open(QIODevice::WriteOnly);
+        file.write((pool.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
+    }
+    QDir(dir.path()).mkdir(QStringLiteral("voices"));
+    {
+        QFile voice(dir.filePath(QStringLiteral("voices/提醒.mp3")));
+        voice.open(QIODevice::WriteOnly);
+        voice.write(voiceMp3());
+    }
+    AppState app(dir.path(), QSize(1920, 1080));
+    QWidget console;
+    auto *panel = new NumberPanel(app, &console);
+    auto *page = new VoicePage(&console, &console);
+    page->setVoiceDirectory(dir.filePath(QStringLiteral("voices")));
+    WinnersList winners;
+    struct Importer : DialogResponder
+    {
+        QString file;
+        MessageAnswer answerMessage(const MessageRequest &) override { return MessageAnswer::Ok; }
+        QStringList answerFile(const FileRequest &) override { return {file}; }
+    } importer;
+    importer.file = poolPath;
+    Dialogs::setResponder(&importer);
+    panel->findChild<QAbstractButton *>(QStringLiteral("单选框7"))->click();
+    panel->findChild<QLineEdit *>(QStringLiteral("编辑框9"))->setText(QStringLiteral("10"));
+    panel->findChild<QLineEdit *>(QStringLiteral("编辑框10"))->setText(QStringLiteral("30"));
+    panel->findChild<QAbstractButton *>(QStringLiteral("号码抽奖设置正确"))->click();
+    const QDateTime drawMinute(QDate(2024, 5, 6), QTime(10, 30, 0));
+    Clock::setNow(drawMinute);
+    TimeScale::setFactor(1.0);
+
+    QList<double> frameMs, frameCpuMs, intervalMs;
+    double voiceFrameMs = 0, voiceStartMs = 0;
+    bool voiceStarted = false;
+    for (auto _ : state) {
+        page->playlist()->clear();
+        page->playlist()->addTopLevelItem(
+            new QTreeWidgetItem(QStringList{QStringLiteral("提醒.mp3"), QStringLiteral("2024年5月6日10时30分")}));
+        QPointer<NumberDrawScreen> screen = new NumberDrawScreen(app, panel, &winners, &console);
+        screen->setGeometry(0, 0, 1920, 1080);
+        screen->show();
+        QElapsedTimer sinceFrame, busy;
+        double cpuAtFrame = 0;
+        bool inFrame = false;
+        int frames = 0;
+        const QMetaObject::Connection idle =
+            QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, [&] {
+                if (inFrame) {
+                    frameMs << busy.nsecsElapsed() / 1e6;
+                    frameCpuMs << threadCpuMs() - cpuAtFrame;
+                    if (frames == 50)
+                        voiceFrameMs = std::max(voiceFrameMs, frameMs.last());
+                    inFrame = false;
+                }
+            });
+        QObject::connect(screen.data(), &NumberDrawScreen::frameShown, [&] {
+            if (frames++ > 0)
+                intervalMs << sinceFrame.nsecsElapsed() / 1e6;
+            sinceFrame.restart();
+            busy.restart();
+            cpuAtFrame = threadCpuMs();
+            inFrame = true;
+            if (frames == 50) {
+                // The schedule is started and its tick finds the entry of this minute: the voice starts inside
+                // this frame.
+                QElapsedTimer start;
+                start.start();
+                page->startSchedule();
+                page->onScheduleTick();
+                voiceStartMs = std::max(voiceStartMs, start.nsecsElapsed() / 1e6);
+                voiceStarted = page->isPlaying();
+            }
+            if (frames == 100)
+                screen->close();
+        });
+        while (screen)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QObject::disconnect(idle);
+        page->stopSchedule();
+    }
+    Dialogs::setResponder(nullptr);
+    Clock::reset();
+    const auto worst = [](const QList<double> &values) {
+        return values.isEmpty() ? 0.0 : *std::max_element(values.begin(), values.end());
+    };
+    double sum = 0;
+    for (double ms : intervalMs)
+        sum += ms;
+    state.counters["voice_started"] = voiceStarted ? 1 : 0;
+    state.counters["voice_frame_ms"] = voiceFrameMs;
+    state.counters["voice_start_ms"] = voiceStartMs;
+    state.counters["frames"] = frameMs.size();
+    state.counters["longest_frame_ms"] = worst(frameMs);
+    state.counters["longest_frame_cpu_ms"] = worst(frameCpuMs);
+    state.counters["frames_over_20ms"] =
+        std::count_if(frameMs.begin(), frameMs.end(), [](double ms) { return ms > 20; });
+    state.counters["mean_interval_ms"] = intervalMs.isEmpty() ? 0 : sum / intervalMs.size();
+    state.counters["longest_interval_ms"] = worst(intervalMs);
+}
+BENCHMARK(BM_RollAt1920x1080WithAVoice)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
