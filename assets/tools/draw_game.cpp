@@ -1,7 +1,10 @@
-// What the game screens share: the win panel of the egg and poker screens, with the phone field and the number
-// block under the keypad's transparent labels (their places are the keypad's, relative to the panel's corner).
+// What the game screens share: the win panel of the egg screen, with the field of the prize won, the phone field and
+// the number block under the keypad's transparent labels (their places are the keypad's, relative to the panel's
+// corner).
 
 #include "AssetKit.h"
+
+#include "../../draws/game/WinPanelGeometry.h"
 
 #include <QPainter>
 #include <QRandomGenerator>
@@ -61,15 +64,19 @@ QImage drawWinPanel()
     AssetKit::drawKeyCap(p, QRectF(402, 233, 32, 32), QStringLiteral("退格"), QColor(0xd0, 0x70, 0x10));
     AssetKit::drawKeyCap(p, QRectF(402, 332, 32, 64), QStringLiteral("确认"), QColor(0x18, 0x98, 0x40));
 
-    // Left: how the prize is claimed; right: a heap of gold.
+    // Left: the prize won (the screen letters its class and name here) and how it is claimed; right: a heap of gold.
+    using WinPanelGeometry::Rect;
+    const auto box = [](const Rect &r) { return QRectF(r.left, r.top, r.width, r.height); };
+    AssetKit::drawField(p, box(WinPanelGeometry::kPrizeName), QColor(0xff, 0xfe, 0xf4));
     AssetKit::Lettering gold;
-    const QRectF claim(34, 236, 246, 120);
+    const QRectF claim = box(WinPanelGeometry::kClaimFirst).united(box(WinPanelGeometry::kClaimSecond));
     gold.fill = AssetKit::goldGradient(claim);
     gold.shadow = QColor(0, 0, 0, 200);
-    AssetKit::drawText(p, AssetKit::textPath(QStringLiteral("输入号码后按确认"), 22, QRectF(34, 240, 246, 36), 1),
-                       gold);
-    AssetKit::drawText(p, AssetKit::textPath(QStringLiteral("凭手机号码"), 26, QRectF(34, 290, 246, 36), 2), gold);
-    AssetKit::drawText(p, AssetKit::textPath(QStringLiteral("到服务台领奖"), 26, QRectF(34, 330, 246, 36), 2), gold);
+    AssetKit::drawText(
+        p, AssetKit::textPath(QStringLiteral("输入号码后按确认"), 20, box(WinPanelGeometry::kClaimFirst), 1), gold);
+    AssetKit::drawText(
+        p, AssetKit::textPath(QStringLiteral("凭手机号码到服务台领奖"), 20, box(WinPanelGeometry::kClaimSecond), 1),
+        gold);
 
     QRadialGradient glow(QPointF(545, 290), 110);
     glow.setColorAt(0, AssetKit::withAlpha(kGoldLight, 150));

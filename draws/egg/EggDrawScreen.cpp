@@ -10,12 +10,17 @@
 #include "draws/game/PrizeQuantity.h"
 #include "draws/game/SoundFolder.h"
 #include "draws/game/WinPanel.h"
-#include "platform/SoundPlayer.h"
+#include "draws/game/WinPanelGeometry.h"
 #include "platform/Random.h"
+#include "platform/Sequence.h"
+#include "platform/SoundPlayer.h"
 #include "records/DailyDrawLog.h"
 #include "records/WinnersList.h"
 
 #include <QCursor>
+#include <QFontMetrics>
+#include <QGraphicsDropShadowEffect>
+#include <QLabel>
 #include <QLineEdit>
 
 namespace {
@@ -27,6 +32,23 @@ constexpr int kSpace = 32;
 QImage picture(const QString &name)
 {
     return QImage(QStringLiteral(":/pictures/egg/%1.png").arg(name));
+}
+
+// The win panel stands in the middle of the design.
+QPoint panelCorner()
+{
+    return WinPanel::centredIn(QSize(GameScreen::kDesignWidth, GameScreen::kDesignHeight));
+}
+
+QRect onPanel(const WinPanelGeometry::Rect &r)
+{
+    return QRect(r.left, r.top, r.width, r.height).translated(panelCorner());
+}
+
+QString className(int prizeClass)
+{
+    static const QString names[] = {QStringLiteral("一等奖"), QStringLiteral("二等奖"), QStringLiteral("三等奖")};
+    return prizeClass >= 1 && prizeClass <= 3 ? names[prizeClass - 1] : QString();
 }
 
 QPoint eggCorner(int egg)
@@ -54,6 +76,7 @@ EggDrawScreen::EggDrawScreen(AppState &state, EggPanel *panel, WinnersList *winn
     m_phase = Phase::Ready;
     soundFolder().write(QStringLiteral(":/sounds/egg/Broken.mp3"), kCrack);
     soundFolder().write(QStringLiteral(":/sounds/wheel/Winning.mp3"), kFanfare);
+    designLayout()->relayout();
 }
 
 EggDrawScreen::~EggDrawScreen() = default;
@@ -65,8 +88,7 @@ void EggDrawScreen::buildControls()
     stage->setMarginPicture(picture(QStringLiteral("backdrop")), QPoint(360, 96));
     connect(stage, &AnimationStage::mouseMoved, this, &EggDrawScreen::onMouseMoved);
     connect(stage, &AnimationStage::leftButtonPressed, this, &EggDrawScreen::onPressed);
-    // The release may wait 700 ms inside a nested event loop, and so may the space bar's end message: queued, they
-    // never run inside the stage's own handlers.
+    // Queued: the release and the space bar's end message never run inside the stage's own handlers.
     connect(stage, &AnimationStage::leftButtonReleased, this, &EggDrawScreen::onReleased, Qt::QueuedConnection);
     connect(
         stage, &AnimationStage::watchedKeyPressed, this,
@@ -95,16 +117,70 @@ void EggDrawScreen::buildControls()
     m_winPanel = std::make_unique<WinPanel>(stage, QStringLiteral("动画物体10"),
                                             QImage(QStringLiteral(":/pictures/game/win_panel.png")), this);
 
+    // The prize won, lettered on the win panel: the panel covers the egg and its prize picture.
+    m_prizeClassLabel = new QLabel(surface());
+    m_prizeClassLabel->setObjectName(QStringLiteral("奖项标签"));
+    m_prizeClassLabel->setAlignment(Qt::AlignCenter);
+    m_prizeClassLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *shadow = new QGraphicsDropShadowEffect(m_prizeClassLabel);
+    shadow->setColor(QColor(0, 0, 0, 200));
+    shadow->setOffset(0, 2);
+    shadow->setBlurRadius(6);
+    m_prizeClassLabel->setGraphicsEffect(shadow);
+    designLayout()->place(m_prizeClassLabel, onPanel(WinPanelGeometry::kPrizeClass));
+    m_prizeClassLabel->hide();
+    m_prizeNameLabel = new QLabel(surface());
+    m_prizeNameLabel->setObjectName(QStringLiteral("奖品标签"));
+    m_prizeNameLabel->setAlignment(Qt::AlignCenter);
+    designLayout()->place(m_prizeNameLabel, onPanel(WinPanelGeometry::kPrizeName));
+    m_prizeNameLabel->hide();
+    connect(designLayout(), &DesignLayout::relaidOut, this, &EggDrawScreen::onRelaidOut);
+
     KeypadConfig config = KeypadConfig::egg();
     config.commit = [this](const QString &phone) {
         const QLineEdit *name = m_panel ? m_panel->nameBox(m_prizeClass) : nullptr;
         if (m_winners && name)
             m_winners->appendWinnerRow(phone, QStringLiteral("砸蛋奖"), name->text());
     };
-    config.onClose = [this] { m_winPanel->hide(); };
+    config.onClose = [this] { hidePrize(); };
     m_keypad = new Keypad(surface(), config, this);
-    designLayout()->placeKeypad(
-        m_keypad, WinPanel::keypadOn(WinPanel::centredIn(QSize(GameScreen::kDesignWidth, GameScreen::kDesignHeight))));
+    designLayout()->placeKeypad(m_keypad, WinPanel::keypadOn(panelCorner()));
+}
+
+void EggDrawScreen::onRelaidOut()
+{
+    // Fonts go in the style sheets: the console's style sheet, which this window may inherit, overrides setFont.
+    m_prizeClassLabel->setStyleSheet(
+        QStringLiteral("color: #ffd84a; background: transparent; font-size: %1px; font-weight: bold;")
+            .arg(designLayout()->scaledPixels(30)));
+    m_prizeNameLabel->setStyleSheet(
+        QStringLiteral("color: #a00a18; background: transparent; font-size: %1px; font-weight: bold;")
+            .arg(designLayout()->scaledPixels(20)));
+    m_prizeClassLabel->ensurePolished();
+    m_prizeNameLabel->ensurePolished();
+    if (m_prizeClass != 0)
+        letterPrize();
+}
+
+void EggDrawScreen::letterPrize()
+{
+    const QLineEdit *box = m_panel ? m_panel->nameBox(m_prizeClass) : nullptr;
+    const QString name = box ? box->text() : QString();
+    m_prizeClassLabel->setText(className(m_prizeClass));
+    // One line, shortened to the field; the winners list gets the whole name.
+    QString shown = name;
+    shown.replace(QLatin1Char('\n'), QLatin1Char(' ')).remove(QLatin1Char('\r'));
+    m_prizeNameLabel->setText(
+        QFontMetrics(m_prizeNameLabel->font())
+            .elidedText(shown, Qt::ElideRight, m_prizeNameLabel->width() - designLayout()->scaledPixels(12)));
+    m_prizeNameLabel->setToolTip(name);
+}
+
+void EggDrawScreen::hidePrize()
+{
+    m_winPanel->hide();
+    m_prizeClassLabel->hide();
+    m_prizeNameLabel->hide();
 }
 
 void EggDrawScreen::layEggs()
@@ -162,10 +238,11 @@ void EggDrawScreen::onPressed(const QPoint &position)
 {
     if (isClosing())
         return;
-    if (m_phase == Phase::Ready && !m_smashing)
+    if (m_phase == Phase::Ready)
         replaceHammer(m_striking, position);
     else
         destroyHammer();
+    // Every press takes its place in the ratio cycle, whatever the phase.
     m_rules.press(PrizeQuantity::ratioFromText(m_panel ? m_panel->ratioText() : QString()));
 }
 
@@ -182,15 +259,13 @@ void EggDrawScreen::onReleased(const QPoint &position)
 {
     if (isClosing())
         return;
-    if (m_phase != Phase::Ready || m_smashing) {
+    if (m_phase != Phase::Ready) {
         destroyHammer();
         return;
     }
     replaceHammer(m_raised, position);
     if (const int egg = eggUnderHammer())
         smash(egg);
-    if (isClosing())
-        return;
     if (!m_released) {
         m_released = true;
         stage()->watchKeys(400, {kSpace});
@@ -209,9 +284,6 @@ bool EggDrawScreen::anyQuantity(QList<int> *available) const
 
 void EggDrawScreen::smash(int egg)
 {
-    // From here on the smash is under way: a second click during the wait below smashes nothing.
-    m_smashing = true;
-    m_phase = Phase::Done;
     sound().effect(soundFile(kCrack));
     const bool randomRule = m_rules.winRule() != 2;
     if (randomRule)
@@ -231,42 +303,65 @@ void EggDrawScreen::smash(int egg)
     const bool wins = m_rules.smashWins(egg) && anyQuantity(&available);
     const QPoint result(at.x() + EggGeometry::kPrizeOffset.x, at.y() + EggGeometry::kPrizeOffset.y);
     if (wins) {
-        m_prizeClass = EggRules::chooseClass(available);
-        m_prizeTemplate->setPicture(m_prizePictures[m_prizeClass - 1]);
-        DailyDrawLog::bumpDailyCount(appState().runDirectory(), DailyDrawLog::eggLogName(), DailyCounter::Wins);
+        const int prizeClass = EggRules::chooseClass(available);
+        m_prizeTemplate->setPicture(m_prizePictures[prizeClass - 1]);
         m_result = stage()->createSprite(*m_prizeTemplate, result.x(), result.y());
-        if (!wait(700))
-            return;
-        sound().play(soundFile(kFanfare));
-    } else {
-        const int lift = egg == 1 && randomRule ? 4 : 0;
-        m_result = stage()->createSprite(*m_noPrizeTemplate, result.x(), result.y() + lift);
+        // From here on the smash is under way: a second click during the wait smashes nothing.
+        m_phase = Phase::Smashing;
+        sequences().run(award(prizeClass));
+        return;
     }
+    const int lift = egg == 1 && randomRule ? 4 : 0;
+    m_result = stage()->createSprite(*m_noPrizeTemplate, result.x(), result.y() + lift);
     destroyHammer();
-    m_smashing = false;
+    m_phase = Phase::Done;
+}
 
-    if (m_prizeClass >= 1 && m_prizeClass <= 3) {
-        QLineEdit *quantity = m_panel->quantityBox(m_prizeClass);
+// The prize is given after the egg has shown it for a moment. Counting the win, using up the quantity and opening
+// the keypad happen together, when it is given: a screen closed during the wait has given nothing and counted nothing.
+QCoro::Task<> EggDrawScreen::award(int prizeClass)
+{
+    const bool open = co_await sequences().pause(kFanfareDelayMs);
+    if (!open)
+        co_return;
+    sound().play(soundFile(kFanfare));
+    destroyHammer();
+    m_phase = Phase::Done;
+    m_prizeClass = prizeClass;
+    DailyDrawLog::bumpDailyCount(appState().runDirectory(), DailyDrawLog::eggLogName(), DailyCounter::Wins);
+    QLineEdit *quantity = m_panel ? m_panel->quantityBox(prizeClass) : nullptr;
+    if (quantity)
         quantity->setText(PrizeQuantity::decreased(quantity->text()));
-        m_winPanel->showAt(WinPanel::centredIn(QSize(GameScreen::kDesignWidth, GameScreen::kDesignHeight)));
-        showPointer(true);
-        m_keypad->show();
+    showPrize(prizeClass);
+}
+
+void EggDrawScreen::showPrize(int prizeClass)
+{
+    m_winPanel->showAt(panelCorner());
+    m_prizeClass = prizeClass;
+    letterPrize();
+    for (QLabel *label : {m_prizeClassLabel, m_prizeNameLabel}) {
+        label->show();
+        label->raise();
     }
+    showPointer(true);
+    m_keypad->show();
 }
 
 void EggDrawScreen::nextParticipant()
 {
-    if (isClosing() || m_smashing || !m_released)
+    // Only a result that stands: the space bar during the award's wait is ignored.
+    if (isClosing() || m_phase != Phase::Done || !m_released)
         return;
     QStringList quantities;
     for (int c = 1; c <= 3; ++c)
         quantities.append(m_panel ? m_panel->quantityBox(c)->text() : QString());
     if (PrizeQuantity::allUsedUp(quantities)) {
-        stage()->unwatchKeys();
         stage()->destroyAllSprites();
         m_hammer = 0;
         showPointer(true);
         m_keypad->hide();
+        hidePrize();
         endActivity();
         return;
     }
@@ -283,6 +378,7 @@ void EggDrawScreen::nextParticipant()
     m_released = false;
     m_keypad->hide();
     m_keypad->edit()->clear();
+    hidePrize();
 }
 
 void EggDrawScreen::onClosing()

@@ -4,19 +4,32 @@
 // How the pieces fit: EggRules decides (the winning egg, the ratio cycle, the prize class); the stage holds the
 // eggs, the hammer and the results and answers which egg the hammer covers (`SpritesOverlap`); this screen wires
 // the mouse and the space bar to them and shows the result: the broken egg with the prize or no-prize picture, and
-// for a prize the win panel with the keypad. Prize names and quantities live in the console's EggPanel, read when
-// needed and written back after a win. Everything else a game screen needs (the scaled 1024×768 design, the
-// private sound folder, waits that survive closing, the end of the activity, Esc) comes from GameScreen.
+// for a prize the win panel with the class and name of the prize and the keypad. Prize names and quantities live in
+// the console's EggPanel, read when needed and written back after a win. Everything else a game screen needs (the
+// scaled 1024×768 design, the private sound folder, the sequences and sounds, the end of the activity, Esc) comes
+// from GameScreen.
+//
+// Phases and the input each takes:
+// - Ready: the hammer follows the mouse; a press strikes, a release over an egg smashes it.
+// - Smashing: a winning egg lies broken with its prize picture and the award waits 700 ms (a sequence); then the
+//   fanfare plays and the prize is given at once: the win counted, the quantity decreased, the win panel and the
+//   keypad shown. During the wait a press only takes its place in the ratio cycle (and lifts the hammer away), a
+//   release smashes nothing, the space bar is ignored; Esc asks, and closing ends the wait with nothing given.
+// - Done: the result stands; presses take their place in the ratio cycle, the keypad takes the number, the space
+//   bar lays six whole eggs for the next participant (or ends the activity).
 #include "draws/egg/EggRules.h"
 #include "draws/game/GameScreen.h"
 
 #include <QImage>
+
+#include <qcoro/qcorotask.h>
 
 #include <array>
 #include <memory>
 
 class EggPanel;
 class Keypad;
+class QLabel;
 class SpriteTemplate;
 class WinPanel;
 class WinnersList;
@@ -25,7 +38,9 @@ class EggDrawScreen : public GameScreen
 {
     Q_OBJECT
 public:
-    enum class Phase { Ready, Done };
+    enum class Phase { Ready, Smashing, Done };
+    // How long a winning egg shows its prize before the fanfare and the win panel.
+    static constexpr int kFanfareDelayMs = 700;
 
     EggDrawScreen(AppState &state, EggPanel *panel, WinnersList *winners);
     ~EggDrawScreen() override;
@@ -37,6 +52,7 @@ public:
     int eggSprite(int egg) const { return m_eggs.at(std::size_t(egg - 1)); } // 1 to 6
     int hammerSprite() const { return m_hammer; }
     int resultSprite() const { return m_result; }
+    // The class (1 to 3) of the prize the last smash won, once it is given; 0 before.
     int prizeClass() const { return m_prizeClass; }
     // Which egg (1 to 6) lies broken; 0 while all are whole.
     int brokenEgg() const { return m_broken; }
@@ -59,7 +75,12 @@ private:
     void replaceHammer(const QImage &picture, const QPoint &at);
     void destroyHammer();
     int eggUnderHammer() const;
+    void onRelaidOut();
+    void letterPrize();
+    void hidePrize();
     void smash(int egg);
+    QCoro::Task<> award(int prizeClass);
+    void showPrize(int prizeClass);
     bool anyQuantity(QList<int> *available) const;
     void showPointer(bool shown);
     QPoint mouseOnStage() const;
@@ -73,6 +94,8 @@ private:
     SpriteTemplate *m_prizeTemplate = nullptr;
     SpriteTemplate *m_noPrizeTemplate = nullptr;
     std::unique_ptr<WinPanel> m_winPanel;
+    QLabel *m_prizeClassLabel = nullptr;
+    QLabel *m_prizeNameLabel = nullptr;
     Keypad *m_keypad = nullptr;
     std::array<QImage, 6> m_whole;
     std::array<QImage, 6> m_brokenPictures;
@@ -86,6 +109,5 @@ private:
     int m_broken = 0;
     int m_prizeClass = 0;
     Phase m_phase = Phase::Ready;
-    bool m_smashing = false; // a release is being handled (it may wait 700 ms)
     bool m_released = false; // keys are watched only after a release
 };

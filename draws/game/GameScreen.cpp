@@ -11,6 +11,7 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QPointer>
 
 QString GameScreen::endMessage()
 {
@@ -76,8 +77,15 @@ bool GameScreen::wait(int ms)
 
 void GameScreen::endActivity()
 {
+    if (m_ending || m_closing)
+        return;
+    m_ending = true;
+    m_stage->unwatchKeys();
+    const QPointer<GameScreen> self(this);
     Dialogs::message(this, endMessage());
-    close();
+    // The screen may have been closed while its message was up (the console's shutdown).
+    if (self)
+        close();
 }
 
 void GameScreen::askToLeave()
@@ -134,7 +142,9 @@ void GameScreen::finishClosing(bool deleteAfter)
     m_closed = true;
     m_closing = true;
     m_stage->unwatchKeys();
-    m_player->stopAll();
+    // Every sound this screen started, its keypad's clicks included; other windows' sounds play on.
+    for (SoundPlayer *player : findChildren<SoundPlayer *>())
+        player->stopAll();
     m_sounds->remove();
     onClosing();
     m_state.setDrawMode(0);

@@ -1,16 +1,20 @@
 #pragma once
 // What every game screen (wheel, eggs, dice, poker) is built on: a frameless top-level window placed at
 // (`DrawScreenLeft`, 0) with the `DrawScreenSize`, covered by the sprite stage `动画框1` that shows the 1024×768
-// design scaled to the display; the layout of the controls over the stage; the screen's private sound folder; waits
-// that survive the screen being closed; the end of the activity; and Esc.
+// design scaled to the display; the layout of the controls over the stage; the screen's private sound folder; its
+// sequences and its sounds; the end of the activity; and Esc.
 //
 // How a screen uses it: derive from GameScreen and build in the constructor: stage() for the sprites, surface() as
 // the parent of every control over the stage, designLayout() to place them, soundFolder() for the recordings played
-// by name. A handler that waits calls wait(ms) and returns at once, touching nothing, when it answers false (the
-// screen was closed meanwhile: it is hidden, and deleted once the handler has unwound). When every prize is given
-// the screen calls endActivity(). Closing, whichever way (Esc after its question, the end of the activity, the
-// console's shutdown), runs the same end: keys unwatched, sound stopped, the sound folder removed, onClosing() for
-// the screen's own part, `DrawMode` back to 0. Winners already committed stay in the winners list.
+// by name, sound() to play them. Whatever takes time (a wait before a fanfare, a pop-up growing) is a member
+// coroutine started on sequences(): it suspends on the scope, returns to the event loop meanwhile, and ends,
+// touching nothing, when the scope answers false (the screen closed). Each screen keeps an explicit phase and says in
+// its header which input it takes while a sequence waits; its handlers check the phase first, so input during a wait
+// is taken or ignored, never re-entered. When every prize is given the screen calls endActivity(). Closing, whichever
+// way (Esc after its question, the end of the activity, the console's shutdown), runs the same end: keys unwatched,
+// every sound of the screen stopped (and only those), the sound folder removed, onClosing() for the screen's own
+// part, `DrawMode` back to 0; the screen is hidden at once and deleted once its sequences have ended. Winners
+// already committed stay in the winners list.
 #include <QWidget>
 
 #include <memory>
@@ -49,6 +53,10 @@ public:
     QString soundFile(const QString &name) const;
     bool isClosing() const { return m_closing; }
 
+    // The console is closing with this screen open: what the screen holds that belongs among the run's winners is
+    // settled first (it may ask the operator). False: the operator chose to go on, and the console stays open.
+    virtual bool settleBeforeShutdown() { return true; }
+
 public slots:
     // Esc: asks whether to end the activity and closes the screen on Yes.
     void askToLeave();
@@ -60,7 +68,8 @@ protected:
     bool wait(int ms);
     // A handler of this screen is waiting somewhere down the stack.
     bool isWaiting() const { return m_running > 0; }
-    // Every prize is given: the end message, then the screen closes.
+    // Every prize is given: the keys are no longer watched (a held key repeats nothing), the end message, then the
+    // screen closes. Runs once.
     void endActivity();
     // The screen's own part of closing (timers, pointer); runs once, before `DrawMode` is reset.
     virtual void onClosing() {}
@@ -80,6 +89,7 @@ private:
     SoundPlayer *m_player = nullptr;
     SequenceScope *m_sequences = nullptr;
     int m_running = 0;
+    bool m_ending = false;
     bool m_closing = false;
     bool m_closed = false;
 };

@@ -255,7 +255,10 @@ bool Keypad::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_edit && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            enterKey();
+            // Only a new press: a held Enter would otherwise close "手机号不正确" and open it again at the key
+            // repeat rate.
+            if (!key->isAutoRepeat())
+                enterKey();
             return true;
         }
     }

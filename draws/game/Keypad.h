@@ -81,7 +81,7 @@ struct KeypadConfig
 // backspace, enter and the phone edit box, made as children of the host (the screen) with the configured names,
 // hidden until show(). Digit labels append their digit and play its sound; the enter label and the keyboard Enter
 // (Return or the keypad's Enter) in the edit box accept the number by the configured rules, commit it and close.
-// Every other key goes to the edit box unchanged.
+// A held Enter acts once: its auto-repeated presses are swallowed. Every other key goes to the edit box unchanged.
 class Keypad : public QObject
 {
     Q_OBJECT

@@ -80,13 +80,15 @@ protected:
         return found;
     }
 
-    // A click on the stage: press and release at `at`, and the queued release handled.
-    void strike(EggDrawScreen *screen, QPoint at)
+    // A click on the stage: press and release at `at`, the queued release handled and a prize's award given.
+    void strike(EggDrawScreen *target, QPoint at)
     {
+        const QPointer<EggDrawScreen> screen(target);
         QTest::mouseMove(screen->stage(), at);
         QTest::mousePress(screen->stage(), Qt::LeftButton, {}, at);
         QTest::mouseRelease(screen->stage(), Qt::LeftButton, {}, at);
         QCoreApplication::processEvents();
+        QTest::qWaitFor([&] { return !screen || screen->phase() != EggDrawScreen::Phase::Smashing; });
     }
 
     void space(EggDrawScreen *screen)
@@ -278,6 +280,76 @@ TEST_F(EggTest, ASecondClickDuringTheWaitSmashesNothing)
     TimeScale::setFactor(0);
 }
 
+TEST_F(EggTest, InputDuringTheAwardWaitIsTakenOnlyWhereThePhaseAllows)
+{
+    enum class Input { Space, EscNo, EscYes, Close };
+    struct Case
+    {
+        const char *name;
+        Input input;
+        bool closes;
+    };
+    for (const Case &c : {Case{"space", Input::Space, false}, Case{"Esc, No", Input::EscNo, false},
+                          Case{"Esc, Yes", Input::EscYes, true}, Case{"close", Input::Close, true}}) {
+        Random::script({2}); // the winning egg
+        winners = std::make_unique<WinnersList>();
+        sounds.log.clear();
+        dialogs.clear();
+        QPointer<EggDrawScreen> screen = open({"5", "5", "5"});
+        state->setDrawMode(5);
+        const int playsBefore = dailyCount(DailyCounter::Plays), winsBefore = dailyCount(DailyCounter::Wins);
+        const QPoint two = hammerOver(screen, {2});
+        // The input arrives right after the release was handled: inside the wait before the award.
+        bool inside = false;
+        QObject::connect(
+            screen->stage(), &AnimationStage::leftButtonReleased, screen,
+            [&] {
+                if (inside || screen->phase() != EggDrawScreen::Phase::Smashing)
+                    return;
+                inside = true;
+                switch (c.input) {
+                case Input::Space: space(screen); break;
+                case Input::EscNo:
+                case Input::EscYes:
+                    dialogs.queueAnswer(c.input == Input::EscYes ? MessageAnswer::Yes : MessageAnswer::No);
+                    QTest::keyClick(screen, Qt::Key_Escape);
+                    break;
+                case Input::Close: screen->close(); break;
+                }
+            },
+            Qt::QueuedConnection);
+        strike(screen, two);
+        ASSERT_TRUE(inside) << c.name;
+        EXPECT_EQ(dailyCount(DailyCounter::Plays), playsBefore + 1) << c.name << ": the smash is a play";
+        int left = 0;
+        for (int k = 1; k <= 3; ++k)
+            left += panel->quantityBox(k)->text().toInt();
+        if (c.closes) {
+            EXPECT_TRUE(screen.isNull()) << c.name;
+            EXPECT_EQ(state->drawMode(), 0) << c.name;
+            EXPECT_EQ(dailyCount(DailyCounter::Wins), winsBefore) << c.name << ": nothing given, nothing counted";
+            EXPECT_EQ(left, 15) << c.name;
+            EXPECT_TRUE(sounds.log.filter(QStringLiteral("Winning.mp3")).isEmpty()) << c.name;
+            continue;
+        }
+        // The award came after the input, whole: counted, given, on the panel, with the keypad open.
+        EXPECT_EQ(screen->phase(), EggDrawScreen::Phase::Done) << c.name;
+        EXPECT_EQ(screen->brokenEgg(), 2) << c.name;
+        EXPECT_EQ(dailyCount(DailyCounter::Wins), winsBefore + 1) << c.name;
+        EXPECT_EQ(left, 14) << c.name;
+        EXPECT_TRUE(screen->winPanel()->isShown()) << c.name;
+        EXPECT_TRUE(screen->keypad()->isShown()) << c.name;
+        auto *name = screen->findChild<QLabel *>(QStringLiteral("奖品标签"));
+        ASSERT_TRUE(name) << c.name;
+        EXPECT_TRUE(name->isVisible()) << c.name;
+        EXPECT_EQ(name->text(), panel->nameBox(screen->prizeClass())->text()) << c.name;
+        EXPECT_EQ(screen->findChild<QLabel *>(QStringLiteral("奖项标签"))->text(),
+                  QStringList({"一等奖", "二等奖", "三等奖"}).at(screen->prizeClass() - 1))
+            << c.name;
+        delete screen.data();
+    }
+}
+
 TEST_F(EggTest, ClosedDuringTheWaitLeavesNoSpriteNoFileAndNoScreen)
 {
     TimeScale::setFactor(0.001);
@@ -334,8 +406,17 @@ TEST_F(EggTest, TheWinnerTypesOnTheKeypadAndTheRowCarriesTheWholeClassName)
     EXPECT_EQ(winners->row(0).prizeName, longName);
     EXPECT_FALSE(screen->winPanel()->isShown()) << "closing the keypad removes the panel";
     // The space bar held down resets once: the keys are no longer watched after the reset.
-    space(screen);
-    space(screen);
+    QTest::keyPress(screen, Qt::Key_Space);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(screen->phase(), EggDrawScreen::Phase::Ready);
+    EXPECT_TRUE(screen->stage()->model().watchedKeys().isEmpty());
+    const int eggAfterTheReset = screen->eggSprite(1);
+    for (int i = 0; i < 40; ++i) {
+        screen->stage()->model().step(50); // two seconds held: the stage would repeat every 400 ms
+        QCoreApplication::processEvents();
+    }
+    QTest::keyRelease(screen, Qt::Key_Space);
+    EXPECT_EQ(screen->eggSprite(1), eggAfterTheReset) << "the eggs were laid once";
     EXPECT_EQ(screen->phase(), EggDrawScreen::Phase::Ready);
     EXPECT_TRUE(dialogs.messages.isEmpty());
     screen->close();

@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "platform/SoundPlayer.h"
 #include "platform/TimeScale.h"
 
 namespace {
@@ -165,6 +166,51 @@ TEST_F(GameScreenTest, ClosedDuringAWaitTheHandlerUnwindsAndTheScreenGoes)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(screen.isNull());
     TimeScale::setFactor(0);
+}
+
+TEST_F(GameScreenTest, ClosingStopsEverySoundOfTheScreenAndNoOtherWindowsSound)
+{
+    sounds.setEndsAtOnce(SoundChannel::Effect, false);
+    sounds.setEndsAtOnce(SoundChannel::Music, false);
+    SoundPlayer elsewhere; // another window's player: the voice page, another screen
+    elsewhere.play(QStringLiteral(":/sounds/wheel/Winning.mp3"), true);
+    elsewhere.effect(Keypad::digitSound(1));
+    QPointer<Probe> screen = new Probe(*state);
+    screen->show();
+    screen->sound().play(screen->soundFile(QStringLiteral("Winning.mp3")), true);
+    screen->keypad->show();
+    screen->keypad->pressDigit(7); // the keypad's own click
+    ASSERT_EQ(sounds.playing(SoundChannel::Music).size(), 2);
+    ASSERT_EQ(sounds.playing(SoundChannel::Effect).size(), 2);
+    screen->close();
+    ASSERT_EQ(sounds.playing(SoundChannel::Music).size(), 1);
+    EXPECT_EQ(sounds.playing(SoundChannel::Music)[0].source, QStringLiteral(":/sounds/wheel/Winning.mp3"));
+    ASSERT_EQ(sounds.playing(SoundChannel::Effect).size(), 1);
+    EXPECT_EQ(sounds.playing(SoundChannel::Effect)[0].source, Keypad::digitSound(1));
+}
+
+TEST_F(GameScreenTest, TheEndOfTheActivityRunsOnceAndAHeldKeyRepeatsNothing)
+{
+    state->setDrawMode(5);
+    QPointer<Probe> screen = new Probe(*state);
+    screen->show();
+    screen->stage()->watchKeys(400, {32});
+    int ends = 0;
+    QObject::connect(screen->stage(), &AnimationStage::watchedKeyPressed, screen, [&] {
+        ++ends;
+        screen->end();
+    });
+    // While the end message is up the space bar is still held, and the stage would repeat it.
+    dialogs.whileShown = [&](const MessageRequest &) {
+        if (screen)
+            screen->stage()->model().step(1000);
+    };
+    screen->stage()->model().keyPressed(32, Qt::NoModifier);
+    dialogs.whileShown = {};
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{GameScreen::endMessage()});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(screen.isNull());
 }
 
 TEST_F(GameScreenTest, EndOfTheActivityShowsItsMessageThenCloses)

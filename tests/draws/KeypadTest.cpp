@@ -4,7 +4,9 @@
 #include "draws/game/KeypadKey.h"
 #include "platform/MessageBox.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
 
@@ -172,6 +174,38 @@ TEST_F(KeypadTest, EnterRulesOfEachScreen)
             EXPECT_FALSE(keypad->isShown()) << c.name;
             EXPECT_EQ(closes, 1) << c.name;
         }
+    }
+}
+
+TEST_F(KeypadTest, AHeldEnterActsOnceOnEveryScreen)
+{
+    struct Case
+    {
+        const char *name;
+        KeypadConfig config;
+        QString text;
+        int messages, commits;
+    };
+    const Case cases[] = {
+        {"wheel", KeypadConfig::wheel(), QStringLiteral("1380013800"), 1, 0},
+        {"egg", KeypadConfig::egg(), QStringLiteral("1380013800"), 1, 0},
+        {"dice", KeypadConfig::dice(), QStringLiteral("1380013800"), 1, 0},
+        {"poker", KeypadConfig::poker(), QStringLiteral("138"), 0, 1},
+    };
+    for (const Case &c : cases) {
+        dialogs.clear();
+        open(c.config);
+        keypad->show();
+        edit()->setText(c.text);
+        // The first press, then what the keyboard repeats while the key stays down.
+        QTest::keyPress(edit(), Qt::Key_Return);
+        for (int i = 0; i < 10; ++i) {
+            QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
+            QApplication::sendEvent(edit(), &repeat);
+        }
+        QTest::keyRelease(edit(), Qt::Key_Return);
+        EXPECT_EQ(dialogs.messages.size(), c.messages) << c.name;
+        EXPECT_EQ(commits.size(), c.commits) << c.name;
     }
 }
 

@@ -18,6 +18,8 @@ ScriptedResponder::~ScriptedResponder()
 MessageAnswer ScriptedResponder::answerMessage(const MessageRequest &request)
 {
     messages.append(request);
+    if (whileShown)
+        whileShown(request);
     if (!m_answers.isEmpty())
         return m_answers.takeFirst();
     return request.buttons == MessageButtons::YesNo ? MessageAnswer::Yes : MessageAnswer::Ok;

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
+
 // Answers every dialog in tests: records each message and returns the answers the test queued.
 // Without a queued answer a message gets Ok (or Yes for a question) and a file dialog is cancelled; the
 // spreadsheet column chooser is answered OK with its guess (tests answer it through ColumnChooser::setAnswer).
@@ -21,6 +23,9 @@ public:
 
     QList<MessageRequest> messages;
     QList<FileRequest> fileRequests;
+    // Runs while a message is up, before it is answered: what the event loop would deliver meanwhile (a timer, a
+    // held key, a close from elsewhere).
+    std::function<void(const MessageRequest &)> whileShown;
 
     QStringList messageTexts() const;
     void clear() { messages.clear(); fileRequests.clear(); }
