@@ -51,9 +51,10 @@ CommandLine::Parsed CommandLine::parse(const QStringList &arguments)
                 continue;
             }
             parsed.action = Action::Error;
-            parsed.error = arg.startsWith(QLatin1String("--"))
-                               ? QStringLiteral("unrecognized option '%1'").arg(arg)
-                               : QStringLiteral("invalid option -- '%1'").arg(arg.mid(1));
+            // One letter after one dash is a short option, as getopt words it; a longer word is named whole.
+            parsed.error = arg.size() == 2 && !arg.startsWith(QLatin1String("--"))
+                               ? QStringLiteral("invalid option -- '%1'").arg(arg.mid(1))
+                               : QStringLiteral("unrecognized option '%1'").arg(arg);
             return parsed;
         }
         parsed.action = Action::Error;

@@ -16,6 +16,8 @@ esac
 build=build-package
 launcher=()
 if command -v ccache >/dev/null; then
+  # Clones in other folders share the compiler cache.
+  export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPRIZEDRAW_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr \

@@ -37,41 +37,37 @@ Outcome runProgram(const QStringList &arguments)
 
 TEST(CommandLineProgram, HelpVersionAndWrongOptionsAnswerWithoutADisplay)
 {
+    const QString usage = QStringLiteral("Usage: prizedraw [OPTION]...\n");
+    auto wrong = [](const char *what) {
+        return QStringLiteral("prizedraw: %1\nTry 'prizedraw --help' for more information.\n")
+            .arg(QString::fromUtf8(what));
+    };
     const struct
     {
         QStringList arguments;
         int exitCode;
-        const char *outStart; // nullptr: nothing on standard output
-        const char *err;      // nullptr: nothing on standard error
+        QString outStart; // empty: nothing on standard output
+        QString err;      // empty: nothing on standard error
     } cases[] = {
-        {{"--help"}, 0, "Usage: prizedraw [OPTION]...\n", nullptr},
-        {{"-h"}, 0, "Usage: prizedraw [OPTION]...\n", nullptr},
-        {{"--bogus"},
-         2,
-         nullptr,
-         "prizedraw: unrecognized option '--bogus'\nTry 'prizedraw --help' for more information.\n"},
-        {{"-x"}, 2, nullptr, "prizedraw: invalid option -- 'x'\nTry 'prizedraw --help' for more information.\n"},
-        {{"list.txt"},
-         2,
-         nullptr,
-         "prizedraw: extra operand 'list.txt'\nTry 'prizedraw --help' for more information.\n"},
-        {{"-platform", "offscreen", "--nope"},
-         2,
-         nullptr,
-         "prizedraw: unrecognized option '--nope'\nTry 'prizedraw --help' for more information.\n"},
+        {{"--help"}, 0, usage, {}},
+        {{"-h"}, 0, usage, {}},
+        {{"--bogus"}, 2, {}, wrong("unrecognized option '--bogus'")},
+        {{"-x"}, 2, {}, wrong("invalid option -- 'x'")},
+        {{"-frob"}, 2, {}, wrong("unrecognized option '-frob'")},
+        {{"list.txt"}, 2, {}, wrong("extra operand 'list.txt'")},
+        {{"-platform", "offscreen", "--nope"}, 2, {}, wrong("unrecognized option '--nope'")},
         // The draw verifier keeps its own answer to a wrong count.
-        {{"--verify"}, 1, "FAIL: usage: prizedraw --verify RECORD [LIST]\n", nullptr},
+        {{"--verify"}, 1, QStringLiteral("FAIL: usage: prizedraw --verify RECORD [LIST]\n"), {}},
     };
     for (const auto &c : cases) {
-        const QString name = c.arguments.join(QLatin1Char(' '));
+        const std::string name = c.arguments.join(QLatin1Char(' ')).toStdString();
         const Outcome run = runProgram(c.arguments);
-        EXPECT_EQ(run.exitCode, c.exitCode) << name.toStdString() << "\n" << run.err.toStdString();
-        if (c.outStart)
-            EXPECT_TRUE(run.out.startsWith(QString::fromUtf8(c.outStart))) << name.toStdString() << "\n"
-                                                                           << run.out.toStdString();
+        EXPECT_EQ(run.exitCode, c.exitCode) << name << "\n" << run.err.toStdString();
+        if (c.outStart.isEmpty())
+            EXPECT_EQ(run.out, QString()) << name;
         else
-            EXPECT_EQ(run.out, QString()) << name.toStdString();
-        EXPECT_EQ(run.err, c.err ? QString::fromUtf8(c.err) : QString()) << name.toStdString();
+            EXPECT_TRUE(run.out.startsWith(c.outStart)) << name << "\n" << run.out.toStdString();
+        EXPECT_EQ(run.err, c.err) << name;
     }
     const Outcome version = runProgram({QStringLiteral("--version")});
     EXPECT_EQ(version.exitCode, 0);
