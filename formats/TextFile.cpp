@@ -29,6 +29,9 @@ qsizetype TextFile::textLength(QByteArrayView bytes)
 {
     const char *data = bytes.data();
     const auto size = static_cast<size_t>(bytes.size());
+    // An empty view may have no data at all, and memchr must never see a null pointer.
+    if (size == 0)
+        return 0;
     const void *zero = std::memchr(data, '\0', size);
     const size_t limit = zero ? static_cast<const char *>(zero) - data : size;
     const void *ctrlZ = std::memchr(data, '\x1A', limit);
