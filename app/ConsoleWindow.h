@@ -10,6 +10,11 @@
 // the winners list, the AppState), never this window. Every close request runs the same orderly
 // shutdown: the advertising list is saved, then the winners of the run; if they cannot be saved the
 // console stays open.
+//
+// Start-up: the program builds only what the first paint shows (the header, the mode page's tiles, flag and
+// buttons, the clock) and the rest (pages, settings panels, the winners database, the style of the cards) on the
+// first turn of the event loop after that paint; whatever the operator does first builds it at once if it is not
+// there yet. Tests build everything in the constructor.
 #include <QPixmap>
 #include <QPoint>
 #include <QWidget>
@@ -32,7 +37,8 @@ class ConsoleWindow : public QWidget
 {
     Q_OBJECT
 public:
-    explicit ConsoleWindow(AppState &state, QWidget *parent = nullptr);
+    enum class Build { AllAtOnce, FirstViewFirst };
+    explicit ConsoleWindow(AppState &state, QWidget *parent = nullptr, Build build = Build::AllAtOnce);
     ~ConsoleWindow() override;
 
     AppState &state() { return m_state; }
@@ -46,6 +52,11 @@ public:
     // The mode tiles in the order number, wheel, photo, dice, eggs, poker.
     ModeTile *modeTile(int index) const { return m_tiles[index]; }
     ClockDisplay *clock() const { return m_clock; }
+
+    // Everything beyond the first view exists.
+    bool isBuilt() const { return m_built; }
+    // Builds what the first paint did not need, once.
+    void ensureBuilt();
 
     // The head whose page is on view (1 to 4).
     int activeHead() const { return m_activeHead; }
@@ -84,6 +95,7 @@ private:
     void buildHeader();
     void buildPages();
     void buildModePage();
+    void buildRest();
     PictureButton *makeHead(const QString &name, const QString &pictureKey, int x);
     QWidget *makeContainer(const QString &name, int left, int width, int height);
     QWidget *createSettingsPanel(int index);
@@ -122,10 +134,11 @@ private:
     ModeTile *m_tiles[6] = {};
     ClockDisplay *m_clock = nullptr;
     QPixmap m_background;
-    QPixmap m_highlight;
     int m_activeHead = 0;
     bool m_shutDown = false;
     bool m_painted = false;
+    bool m_built = false;
+    bool m_buildAfterPaint = false;
     bool m_dragging = false;
     QPoint m_dragOffset;
 };

@@ -69,7 +69,8 @@ int main(int argc, char *argv[])
     const QScreen *screen = QGuiApplication::primaryScreen();
     AppState state(runDirectory, screen ? screen->size() : QSize(1024, 768));
 
-    ConsoleWindow console(state);
+    // The first paint comes before everything it does not show.
+    ConsoleWindow console(state, nullptr, ConsoleWindow::Build::FirstViewFirst);
     trace("console");
     QObject::connect(
         &console, &ConsoleWindow::shutdownCompleted, &app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);

@@ -9,44 +9,77 @@ PictureButton::PictureButton(QWidget *parent) : QAbstractButton(parent)
     setAttribute(Qt::WA_Hover);
 }
 
+void PictureButton::Picture::set(const QPixmap &pixmap)
+{
+    m_pixmap = pixmap;
+    m_resource.clear();
+}
+
+void PictureButton::Picture::set(const QString &resource)
+{
+    m_pixmap = QPixmap();
+    m_resource = resource;
+}
+
+const QPixmap &PictureButton::Picture::get() const
+{
+    if (!m_resource.isEmpty()) {
+        m_pixmap = QPixmap(m_resource);
+        m_resource.clear();
+    }
+    return m_pixmap;
+}
+
 void PictureButton::setNormalPicture(const QPixmap &p)
 {
-    m_normal = p;
+    m_normal.set(p);
     update();
 }
 
 void PictureButton::setHotPicture(const QPixmap &p)
 {
-    m_hot = p;
+    m_hot.set(p);
+    update();
+}
+
+void PictureButton::setNormalPicture(const QString &resource)
+{
+    m_normal.set(resource);
+    update();
+}
+
+void PictureButton::setHotPicture(const QString &resource)
+{
+    m_hot.set(resource);
     update();
 }
 
 void PictureButton::setPressedPicture(const QPixmap &p)
 {
-    m_pressed = p;
+    m_pressed.set(p);
     update();
 }
 
 void PictureButton::setDisabledPicture(const QPixmap &p)
 {
-    m_disabled = p;
+    m_disabled.set(p);
     update();
 }
 
 QPixmap PictureButton::currentPicture() const
 {
     if (!isEnabled())
-        return m_disabled.isNull() ? m_normal : m_disabled;
+        return m_disabled.isNull() ? m_normal.get() : m_disabled.get();
     if (isDown() && !m_pressed.isNull())
-        return m_pressed;
+        return m_pressed.get();
     if ((m_hover || isDown()) && !m_hot.isNull())
-        return m_hot;
-    return m_normal;
+        return m_hot.get();
+    return m_normal.get();
 }
 
 QSize PictureButton::sizeHint() const
 {
-    return m_normal.isNull() ? QSize(40, 30) : m_normal.deviceIndependentSize().toSize();
+    return m_normal.isNull() ? QSize(40, 30) : m_normal.get().deviceIndependentSize().toSize();
 }
 
 void PictureButton::paintEvent(QPaintEvent *)

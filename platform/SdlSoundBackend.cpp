@@ -3,8 +3,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QLoggingCategory>
-#include <SDL.h>
-#include <SDL_mixer.h>
+#include "platform/SdlLibrary.h"
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
@@ -13,6 +12,11 @@ Q_LOGGING_CATEGORY(lcSound, "prizedraw.sound")
 
 namespace {
 SdlSoundBackend *g_backend = nullptr;
+
+const SdlLibrary &sdl()
+{
+    return SdlLibrary::get();
+}
 // What plays on each sample channel and on the stream, for SDL's audio thread to name when it ends. The GUI
 // thread clears an entry before it halts a sound, so a halt is never reported as an end.
 std::array<std::atomic<int>, SdlSoundBackend::kMusicChannels + SdlSoundBackend::kEffectChannels> g_channelIds{};
@@ -62,21 +66,21 @@ SdlSoundBackend::~SdlSoundBackend()
     g_backend = nullptr;
     if (!m_open)
         return;
-    Mix_ChannelFinished(nullptr);
-    Mix_HookMusicFinished(nullptr);
+    sdl().ChannelFinished(nullptr);
+    sdl().HookMusicFinished(nullptr);
     for (auto &id : g_channelIds)
         id = 0;
     g_streamId = 0;
-    Mix_HaltChannel(-1);
+    sdl().HaltChannel(-1);
     haltStream();
     for (Slot &slot : m_slots) {
         if (slot.owned)
-            Mix_FreeChunk(slot.owned);
+            sdl().FreeChunk(slot.owned);
     }
     for (Mix_Chunk *c : std::as_const(m_resources))
-        Mix_FreeChunk(c);
-    Mix_CloseAudio();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        sdl().FreeChunk(c);
+    sdl().CloseAudio();
+    sdl().QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 bool SdlSoundBackend::ensureOpen()
@@ -84,29 +88,33 @@ bool SdlSoundBackend::ensureOpen()
     if (m_tried)
         return m_open;
     m_tried = true;
+    if (!SdlLibrary::load()) {
+        qCWarning(lcSound) << "no sound: SDL2_mixer is missing";
+        return false;
+    }
     // SDL would otherwise turn SIGINT and SIGTERM into events nobody reads, and the program would
     // no longer end on them.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    sdl().SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     auto tryOpen = [] {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        if (sdl().InitSubSystem(SDL_INIT_AUDIO) != 0)
             return false;
-        if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        if (sdl().OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+            sdl().QuitSubSystem(SDL_INIT_AUDIO);
             return false;
         }
         return true;
     };
     m_open = tryOpen();
     if (!m_open) {
-        qCInfo(lcSound) << "no audio device, using the silent driver:" << SDL_GetError();
+        qCInfo(lcSound) << "no audio device, using the silent driver:" << sdl().GetError();
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         m_open = tryOpen();
     }
     if (m_open) {
-        Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
-        Mix_AllocateChannels(int(m_slots.size()));
-        Mix_ChannelFinished(channelFinishedHook);
-        Mix_HookMusicFinished(streamFinishedHook);
+        sdl().Init(MIX_INIT_MP3 | MIX_INIT_OGG);
+        sdl().AllocateChannels(int(m_slots.size()));
+        sdl().ChannelFinished(channelFinishedHook);
+        sdl().HookMusicFinished(streamFinishedHook);
         setVolume(SoundChannel::Music, m_levels[1]);
         setVolume(SoundChannel::Effect, m_levels[2]);
         setVolume(SoundChannel::Announcement, m_levels[0]);
@@ -126,10 +134,10 @@ Mix_Chunk *SdlSoundBackend::load(const QString &source, bool *owned)
     if (!file.open(QIODevice::ReadOnly))
         return nullptr;
     const QByteArray bytes = file.readAll();
-    SDL_RWops *rw = SDL_RWFromConstMem(bytes.constData(), static_cast<int>(bytes.size()));
-    Mix_Chunk *c = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+    SDL_RWops *rw = sdl().RWFromConstMem(bytes.constData(), static_cast<int>(bytes.size()));
+    Mix_Chunk *c = rw ? sdl().LoadWAV_RW(rw, 1) : nullptr;
     if (!c)
-        qCWarning(lcSound) << "cannot decode" << source << SDL_GetError();
+        qCWarning(lcSound) << "cannot decode" << source << sdl().GetError();
     else if (resource)
         m_resources.insert(source, c);
     return c;
@@ -172,8 +180,8 @@ int SdlSoundBackend::startChunk(SoundChannel channel, const QString &source, boo
     slot.ended = loop ? std::function<void()>() : std::move(ended);
     slot.startedAt = ++m_starts;
     g_channelIds[std::size_t(chosen)] = slot.id;
-    if (Mix_PlayChannel(chosen, chunk, loop ? -1 : 0) < 0) {
-        qCWarning(lcSound) << "cannot play" << source << SDL_GetError();
+    if (sdl().PlayChannelTimed(chosen, chunk, loop ? -1 : 0, -1) < 0) {
+        qCWarning(lcSound) << "cannot play" << source << sdl().GetError();
         release(chosen);
         return 0;
     }
@@ -185,9 +193,9 @@ void SdlSoundBackend::release(int channel)
 {
     Slot &slot = m_slots[std::size_t(channel)];
     g_channelIds[std::size_t(channel)] = 0;
-    Mix_HaltChannel(channel);
+    sdl().HaltChannel(channel);
     if (slot.owned)
-        Mix_FreeChunk(slot.owned);
+        sdl().FreeChunk(slot.owned);
     slot = Slot{};
 }
 
@@ -198,7 +206,7 @@ void SdlSoundBackend::channelEnded(int id)
             continue;
         auto ended = std::move(m_slots[c].ended);
         if (m_slots[c].owned)
-            Mix_FreeChunk(m_slots[c].owned);
+            sdl().FreeChunk(m_slots[c].owned);
         m_slots[c] = Slot{};
         if (ended)
             ended();
@@ -209,16 +217,16 @@ void SdlSoundBackend::channelEnded(int id)
 int SdlSoundBackend::startStream(const QString &file, std::function<void()> ended)
 {
     haltStream();
-    m_stream = Mix_LoadMUS(QFile::encodeName(file).constData());
+    m_stream = sdl().LoadMUS(QFile::encodeName(file).constData());
     if (!m_stream) {
-        qCWarning(lcSound) << "cannot open" << file << SDL_GetError();
+        qCWarning(lcSound) << "cannot open" << file << sdl().GetError();
         return 0;
     }
     m_streamId = m_nextId++;
     m_streamEnded = std::move(ended);
     g_streamId = m_streamId;
-    if (Mix_PlayMusic(m_stream, 0) != 0) {
-        qCWarning(lcSound) << "cannot play" << file << SDL_GetError();
+    if (sdl().PlayMusic(m_stream, 0) != 0) {
+        qCWarning(lcSound) << "cannot play" << file << sdl().GetError();
         haltStream();
         return 0;
     }
@@ -231,9 +239,9 @@ void SdlSoundBackend::haltStream()
     m_streamId = 0;
     m_streamEnded = nullptr;
     if (m_open)
-        Mix_HaltMusic();
+        sdl().HaltMusic();
     if (m_stream) {
-        Mix_FreeMusic(m_stream);
+        sdl().FreeMusic(m_stream);
         m_stream = nullptr;
     }
 }
@@ -270,14 +278,14 @@ void SdlSoundBackend::setVolume(SoundChannel channel, double level)
     if (!m_open)
         return;
     switch (channel) {
-    case SoundChannel::Announcement: Mix_VolumeMusic(volumeOf(level)); break;
+    case SoundChannel::Announcement: sdl().VolumeMusic(volumeOf(level)); break;
     case SoundChannel::Music:
         for (int c = 0; c < kMusicChannels; ++c)
-            Mix_Volume(c, volumeOf(level));
+            sdl().Volume(c, volumeOf(level));
         break;
     case SoundChannel::Effect:
         for (int c = kMusicChannels; c < int(m_slots.size()); ++c)
-            Mix_Volume(c, volumeOf(level));
+            sdl().Volume(c, volumeOf(level));
         break;
     }
 }
@@ -286,10 +294,10 @@ int SdlSoundBackend::lengthMs(const QString &file)
 {
     if (!ensureOpen())
         return -1;
-    Mix_Music *music = Mix_LoadMUS(QFile::encodeName(file).constData());
+    Mix_Music *music = sdl().LoadMUS(QFile::encodeName(file).constData());
     if (!music)
         return -1;
-    const double seconds = Mix_MusicDuration(music);
-    Mix_FreeMusic(music);
+    const double seconds = sdl().MusicDuration(music);
+    sdl().FreeMusic(music);
     return seconds < 0 ? -1 : static_cast<int>(seconds * 1000.0 + 0.5);
 }

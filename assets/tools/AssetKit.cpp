@@ -78,8 +78,11 @@ AssetKit::AssetKit(const QString &outputRoot) : m_outputRoot(outputRoot) {}
 bool AssetKit::save(const QImage &image, const QString &relativePath)
 {
     const QString path = QDir(m_outputRoot).filePath(relativePath);
-    const bool ok =
-        QDir().mkpath(QFileInfo(path).absolutePath()) && image.convertToFormat(QImage::Format_ARGB32).save(path, "PNG");
+    // An opaque picture that must decode fast (the console's first paint) goes out as a JPEG.
+    const bool jpeg = relativePath.endsWith(QLatin1String(".jpg"));
+    const bool ok = QDir().mkpath(QFileInfo(path).absolutePath()) &&
+                    (jpeg ? image.convertToFormat(QImage::Format_RGB32).save(path, "JPG", 92)
+                          : image.convertToFormat(QImage::Format_ARGB32).save(path, "PNG"));
     if (ok) {
         m_written << relativePath;
     } else {

@@ -578,7 +578,7 @@ QImage waveFlag(const QImage &flat)
 
 void drawConsole(AssetKit &kit)
 {
-    kit.save(drawBackground(), "console/background.png");
+    kit.save(drawBackground(), "console/background.jpg");
 
     struct Head
     {

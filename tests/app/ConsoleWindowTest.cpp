@@ -2,6 +2,7 @@
 
 #include "state/AppState.h"
 #include "app/ConsoleWindow.h"
+#include "app/ModeTile.h"
 #include "components/AlphaPicture.h"
 #include "components/PictureButton.h"
 #include "media/AdvertisingPage.h"
@@ -54,6 +55,45 @@ TEST_F(Console, FirstStartInEmptyDirectory)
     EXPECT_FALSE(QFile::exists(path("adplay.txt")));
     EXPECT_TRUE(listOf(*console).isEmpty());
     EXPECT_EQ(console->activeHead(), 1);
+}
+
+TEST_F(Console, AsTheProgramStartsItTheFirstPaintComesBeforeThePagesWhichFollowAtOnce)
+{
+    state = std::make_unique<AppState>(dir.path(), QSize(1366, 768));
+    ASSERT_TRUE(TextFile::writeBytes(path("adplay.txt"), Gbk::encode(QStringLiteral("/a.jpg\r\n"))));
+    ConsoleWindow console(*state, nullptr, ConsoleWindow::Build::FirstViewFirst);
+    EXPECT_FALSE(console.isBuilt());
+    EXPECT_EQ(console.findChild<QWidget *>(QStringLiteral("号码设置")), nullptr);
+    EXPECT_TRUE(console.modeTile(0)->isVisibleTo(&console));
+    console.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return console.isBuilt(); }, 2000));
+    EXPECT_NE(console.findChild<QWidget *>(QStringLiteral("号码设置")), nullptr);
+    EXPECT_EQ(listOf(console), QStringList{QStringLiteral("/a.jpg")});
+    EXPECT_TRUE(QFile::exists(path("regok.ini")));
+}
+
+TEST_F(Console, WhatTheOperatorDoesBeforeThePagesAreBuiltBuildsThemFirst)
+{
+    state = std::make_unique<AppState>(dir.path(), QSize(1366, 768));
+    {
+        ConsoleWindow console(*state, nullptr, ConsoleWindow::Build::FirstViewFirst);
+        QTest::mouseDClick(console.modeTile(4), Qt::LeftButton);
+        ASSERT_TRUE(console.isBuilt());
+        QWidget *panel = console.findChild<QWidget *>(QStringLiteral("砸蛋抽奖外形框"));
+        ASSERT_NE(panel, nullptr);
+        EXPECT_TRUE(panel->isVisibleTo(&console));
+    }
+    {
+        ConsoleWindow console(*state, nullptr, ConsoleWindow::Build::FirstViewFirst);
+        QTest::mouseClick(child(console, QStringLiteral("导航头2")), Qt::LeftButton);
+        EXPECT_TRUE(console.isBuilt());
+        EXPECT_EQ(console.activeHead(), 2);
+    }
+    {
+        ConsoleWindow console(*state, nullptr, ConsoleWindow::Build::FirstViewFirst);
+        EXPECT_TRUE(console.shutdown());
+        EXPECT_TRUE(console.isBuilt());
+    }
 }
 
 TEST_F(Console, ReadsVoiceDirectoryAndRewritesVersionKeepingOtherSections)

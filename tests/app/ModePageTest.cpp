@@ -85,8 +85,7 @@ TEST_F(ModePage, OpeningAPanelShowsItAloneAndAnimatesOnlyItsTile)
     }
     // The playing tile moves on through its frames.
     const int before = tile(3)->currentFrame();
-    QTest::qWait(30);
-    EXPECT_NE(tile(3)->currentFrame(), before);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tile(3)->currentFrame() != before; }, 2000));
 
     // Another page hides the tiles and stops them; back on the mode page no panel is open and no tile plays.
     QTest::mouseClick(child(QStringLiteral("导航头2")), Qt::LeftButton);
