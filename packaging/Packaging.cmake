@@ -32,7 +32,8 @@ add_custom_target(prizedraw_manual ALL DEPENDS ${CMAKE_BINARY_DIR}/packaging/pri
 install(FILES ${CMAKE_BINARY_DIR}/packaging/prizedraw.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 # The Debian package. Its dependencies are read from the libraries the program links (dpkg-shlibdeps); what it only
-# loads at run time is named here: GStreamer's plugins for V4L2 cameras, the Chinese font and Qt's own Chinese texts.
+# loads at run time is named here: GStreamer's plugins for V4L2 cameras, the Chinese font, Qt's own Chinese texts, and
+# the libraries it opens at their first use rather than at its start (sound, the shared winners database, spreadsheets).
 # (The shared winners database links libpq itself, so it needs no Qt driver.)
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME prizedraw)
@@ -53,7 +54,9 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${PRIZEDRAW_WEBSITE})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, fonts-wqy-microhei, qt6-translations-l10n")
+    "gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, fonts-wqy-microhei, qt6-translations-l10n, \
+libsdl2-2.0-0 (>= 2.0.12), libsdl2-mixer-2.0-0 (>= 2.6.0), libpq5 (>= 9.0~), libzip4 (>= 1.0), \
+libfreexl1 (>= 1.0), libxlsxwriter4 (>= 1.1.4)")
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
