@@ -285,6 +285,12 @@ bool VoicePage::eventFilter(QObject *watched, QEvent *event)
     return QFrame::eventFilter(watched, event);
 }
 
+void VoicePage::hideEvent(QHideEvent *event)
+{
+    hideTimePanel();
+    QFrame::hideEvent(event);
+}
+
 void VoicePage::onPlaylistDoubleClick(const QPoint &viewportPos)
 {
     QTreeWidgetItem *row = m_playlist->currentItem();

@@ -22,7 +22,10 @@ class VoiceTimePanel;
 // playlist together with the missed rows above it, plays as an announcement, and the tick resumes once the
 // mixer says the voice has ended: by itself, by Stop, or by a preview taking the announcement. A file that
 // cannot be played ends the wait at once. The play is a sequence of its own: the console and a running draw
-// go on at their pace while a voice speaks, and the draws' music is lowered meanwhile.
+// go on at their pace while a voice speaks, and the draws' music is lowered meanwhile. While a voice speaks
+// (and while the folder is listed) the page takes all its input: a preview takes the announcement, Stop ends
+// the voice and the schedule, rows are added, timed and deleted (the row that plays has left the list), and a
+// newer listing of the folder ends the older one.
 class VoicePage : public QFrame
 {
     Q_OBJECT
@@ -65,6 +68,8 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // The time panel lies on the console: it goes with the page.
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void onFolderRowContextMenu(const QPoint &pos);

@@ -460,8 +460,12 @@ TEST_F(VoicePageTest, PreviewPlaysTheNameColumnAndTheTimePanelSitsBesideTheRow)
     EXPECT_EQ(mode->text(), QStringLiteral("单次"));
     EXPECT_EQ(panel->findChild<QPushButton *>(QStringLiteral("按钮3"))->height(), 50);
 
-    // A single click on the playlist puts the panel away.
+    // A single click on the playlist puts the panel away, and so does another head.
     QTest::mouseClick(page->playlist()->viewport(), Qt::LeftButton, {}, row.center());
+    EXPECT_FALSE(panel->isVisible());
+    doubleClick(page->playlist(), 0, 300);
+    ASSERT_TRUE(panel->isVisible());
+    click(QStringLiteral("导航头4"));
     EXPECT_FALSE(panel->isVisible());
 }
 
