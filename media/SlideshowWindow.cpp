@@ -7,8 +7,11 @@
 #include <QKeyEvent>
 #include <QLoggingCategory>
 #include <QPainter>
+#include <QThreadPool>
 #include <QTimer>
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 
 Q_LOGGING_CATEGORY(lcSlideshow, "prizedraw.slideshow")
 
@@ -55,36 +58,63 @@ SlideshowWindow::~SlideshowWindow()
     }
 }
 
-QImage SlideshowWindow::compose(const QImage &picture) const
+// The next picture, read on a worker; shared with it, so a window closed meanwhile just lets it go.
+struct SlideshowWindow::Prefetch
 {
-    QImage frame = m_backdrop;
+    std::mutex mutex;
+    std::condition_variable ready;
+    bool done = false;
+    int index = -1;
+    QImage frame;
+};
+
+QImage SlideshowWindow::compose(const QImage &picture, const QSize &area, const QImage &backdrop)
+{
+    QImage frame = backdrop.copy();
     QPainter p(&frame);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QSize fit = picture.size().scaled(m_area, Qt::KeepAspectRatio);
-    const QRect target(QPoint((m_area.width() - fit.width()) / 2, (m_area.height() - fit.height()) / 2), fit);
+    const QSize fit = picture.size().scaled(area, Qt::KeepAspectRatio);
+    const QRect target(QPoint((area.width() - fit.width()) / 2, (area.height() - fit.height()) / 2), fit);
     p.drawImage(target, picture);
     return frame;
 }
 
-int SlideshowWindow::loadNext(int after, QImage &frame)
+int SlideshowWindow::loadNext(const SlideshowSettings &settings, const QSize &area, const QImage &backdrop, int after,
+                              QImage &frame)
 {
-    const int count = static_cast<int>(m_settings.pictures.size());
+    const int count = static_cast<int>(settings.pictures.size());
     for (int tried = 1; tried <= count; ++tried) {
         const int index = (after + tried) % count;
-        const QImage picture = Picture::loadScaled(m_settings.pictures[index], m_area);
+        const QImage picture = Picture::loadScaled(settings.pictures[index], area);
         if (!picture.isNull()) {
-            frame = compose(picture);
+            frame = compose(picture, area, backdrop);
             return index;
         }
-        qCInfo(lcSlideshow) << "skipping a picture that cannot be shown:" << m_settings.pictures[index];
+        qCInfo(lcSlideshow) << "skipping a picture that cannot be shown:" << settings.pictures[index];
     }
     return -1;
+}
+
+void SlideshowWindow::prefetchNext()
+{
+    auto prefetch = std::make_shared<Prefetch>();
+    m_prefetch = prefetch;
+    QThreadPool::globalInstance()->start(
+        [prefetch, settings = m_settings, area = m_area, backdrop = m_backdrop, after = m_current] {
+            QImage frame;
+            const int index = loadNext(settings, area, backdrop, after, frame);
+            const std::lock_guard<std::mutex> lock(prefetch->mutex);
+            prefetch->index = index;
+            prefetch->frame = std::move(frame);
+            prefetch->done = true;
+            prefetch->ready.notify_all();
+        });
 }
 
 void SlideshowWindow::start()
 {
     QImage first;
-    m_current = m_settings.pictures.isEmpty() ? -1 : loadNext(-1, first);
+    m_current = m_settings.pictures.isEmpty() ? -1 : loadNext(m_settings, m_area, m_backdrop, -1, first);
     if (m_current < 0) {
         end(true);
         return;
@@ -92,6 +122,7 @@ void SlideshowWindow::start()
     m_canvas = first;
     m_phase = Phase::Still;
     m_phaseMs = 0;
+    prefetchNext();
     update();
     m_sinceTick.start();
     scheduleClock();
@@ -134,11 +165,20 @@ void SlideshowWindow::step(int ms)
     if (m_phase == Phase::Still) {
         if (m_phaseMs < m_settings.pictureMs)
             return;
-        m_next = loadNext(m_current, m_incoming);
+        {
+            // Read on the worker while this picture stood; only a picture that took longer than that is waited for.
+            std::unique_lock<std::mutex> lock(m_prefetch->mutex);
+            m_prefetch->ready.wait(lock, [this] { return m_prefetch->done; });
+            m_next = m_prefetch->index;
+            m_incoming = std::move(m_prefetch->frame);
+        }
         m_phaseMs = 0;
-        // A list with one picture that shows keeps it on view.
-        if (m_next < 0 || m_next == m_current)
+        // A list with one picture that shows keeps it on view (and reads it again for the next turn: the file
+        // may have changed).
+        if (m_next < 0 || m_next == m_current) {
+            prefetchNext();
             return;
+        }
         m_phase = Phase::Transition;
         m_revealed = 0;
         scheduleClock();
@@ -160,6 +200,7 @@ void SlideshowWindow::step(int ms)
         m_current = m_next;
         m_phase = Phase::Still;
         m_phaseMs = 0;
+        prefetchNext();
         update();
         scheduleClock();
     }

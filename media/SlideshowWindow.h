@@ -27,7 +27,9 @@ struct SlideshowSettings
 // decoded is skipped; when none can be, the slideshow ends at once.
 //
 // It is stepped by elapsed time through step(ms); its own clock calls it about 60 times a second while a
-// transition runs and a few times a second while a picture stands still.
+// transition runs and a few times a second while a picture stands still. While a picture stands still the
+// next one is read and fitted on a worker, so a large picture does not hold the console or the draw screens;
+// should it not be ready when the still's time is up, the change waits for it.
 class SlideshowWindow : public QWidget
 {
     Q_OBJECT
@@ -59,9 +61,13 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    struct Prefetch;
     // The next list position after `after` whose picture decodes, composed into `frame`; -1 when none.
-    int loadNext(int after, QImage &frame);
-    QImage compose(const QImage &picture) const;
+    static int loadNext(const SlideshowSettings &settings, const QSize &area, const QImage &backdrop, int after,
+                        QImage &frame);
+    static QImage compose(const QImage &picture, const QSize &area, const QImage &backdrop);
+    // Starts reading the picture after the one on view.
+    void prefetchNext();
     void onClock();
     void scheduleClock();
     void end(bool nothingShown);
@@ -78,4 +84,5 @@ private:
     QElapsedTimer m_sinceTick;
     bool m_clockRunning = true;
     bool m_finished = false;
+    std::shared_ptr<Prefetch> m_prefetch;
 };
