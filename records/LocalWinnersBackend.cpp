@@ -43,9 +43,21 @@ private:
 
 LocalWinnersBackend::LocalWinnersBackend(const QString &runDirectory) : m_directory(runDirectory) {}
 
+namespace {
+// The winners file is checked whole only when it was left open by an unclean end (a crash, a power cut); every
+// other open checks its header and columns. A whole check of ten million records takes a minute.
+std::unique_ptr<TableStore> openStore(const QString &directory)
+{
+    auto store = std::make_unique<TableStore>(directory);
+    store->setIntegrityCheck(TableStore::IntegrityCheck::AfterUncleanEnd);
+    return store;
+}
+} // namespace
+
 std::optional<bool> LocalWinnersBackend::hasRun(const QString &runId)
 {
-    TableStore store(m_directory);
+    auto owned = openStore(m_directory);
+    TableStore &store = *owned;
     if (!store.openTable(WinnersDatabase::tableName()))
         return TableStore::hasTableFile(m_directory, WinnersDatabase::tableName()) ? std::nullopt
                                                                                    : std::optional<bool>(false);
@@ -54,7 +66,8 @@ std::optional<bool> LocalWinnersBackend::hasRun(const QString &runId)
 
 WinnersBackend::SaveResult LocalWinnersBackend::saveRun(const QList<RunRecord> &records, const QString &runId)
 {
-    TableStore store(m_directory);
+    auto owned = openStore(m_directory);
+    TableStore &store = *owned;
     const QString table = WinnersDatabase::tableName();
     // A file of no bytes (left by a database tool that only looked) is an empty database: the table is
     // made in it.
@@ -97,7 +110,7 @@ bool LocalWinnersBackend::hasPastWinners() const
 
 std::unique_ptr<PastWinnersReader> LocalWinnersBackend::openPastWinners()
 {
-    auto store = std::make_unique<TableStore>(m_directory);
+    auto store = openStore(m_directory);
     if (!store->openTable(WinnersDatabase::tableName())) {
         m_error = store->lastError();
         return nullptr;

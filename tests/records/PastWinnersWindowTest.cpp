@@ -109,6 +109,33 @@ TEST_F(PastWinners, EmptyTableGivesEmptyListWithoutMessage)
     EXPECT_TRUE(dialogs.messages.isEmpty());
 }
 
+TEST_F(PastWinners, AFileDamagedInsideIsRefusedWithTheMessageWhetherOrNotItWasLeftOpen)
+{
+    // The whole file is checked only after an unclean end; a damage found while reading is refused all the same.
+    QList<Saved> many;
+    for (int i = 0; i < 3000; ++i)
+        many.append({QStringLiteral("138%1").arg(i, 8, 10, QLatin1Char('0')), "一等奖", "咖啡", "否", ""});
+    save(many);
+    QFile file(path("Winrecord.edb"));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_GT(file.size(), 64 * 1024);
+    file.seek(file.size() / 2);
+    file.write(QByteArray(8192, '\xA5'));
+    file.close();
+    for (const bool leftOpen : {true, false}) {
+        dialogs.clear();
+        if (leftOpen)
+            QFile(path("Winrecord.edb-open")).open(QIODevice::WriteOnly);
+        else
+            QFile::remove(path("Winrecord.edb-open"));
+        open();
+        ASSERT_FALSE(dialogs.messages.isEmpty()) << leftOpen;
+        EXPECT_EQ(dialogs.messages.first().text, QStringLiteral("无法打开中奖记录数据库.“Winrecord.edb”！")) << leftOpen;
+        EXPECT_LT(window->rowCount(), 3000) << leftOpen;
+        delete window.data();
+    }
+}
+
 TEST_F(PastWinners, SearchRunsOnEnterAndAtTheEleventhByte)
 {
     save({{"13900000000", "转盘奖", "a", "否", ""},
