@@ -192,14 +192,16 @@ QImage drawTable()
     p.setRenderHint(QPainter::Antialiasing);
     paintRoom(p, QRectF(0, 0, G::kDesignWidth, G::kDesignHeight));
 
-    // The felt table on the left: a gold rim, then green baize with a soft light in the middle.
-    const QRectF rim(10, 58, 604, 700);
+    // The felt table on the left: a gold rim, then green baize with a soft light in the middle. The result pop-up
+    // grows to its full size on the felt, inside the rim, whatever picture it shows.
+    const G::Rect &popup = G::kPopupEnd;
+    const QRectF rim(popup.left - 20, 58, popup.width + 40, 700);
     const QPainterPath rimShape = AssetKit::roundedRect(rim, 46);
     AssetKit::drawShadow(p, rimShape, QPointF(0, 8), 12, QColor(0, 0, 0, 190));
     p.fillPath(rimShape, AssetKit::verticalGradient(rim, {{0, kGoldLight}, {0.3, kGold}, {1, kGoldDeep}}));
     const QRectF feltRect = rim.adjusted(12, 12, -12, -12);
     const QPainterPath felt = AssetKit::roundedRect(feltRect, 36);
-    QRadialGradient baize(QPointF(322, 420), 420);
+    QRadialGradient baize(QPointF(rim.center().x(), 420), 420);
     baize.setColorAt(0.0, kFeltLight);
     baize.setColorAt(1.0, kFeltDark);
     p.fillPath(felt, baize);
@@ -234,8 +236,9 @@ QImage drawTable()
     p.fillPath(well, QColor(0x30, 0x06, 0x0e));
 
     // On the right, the title above the keypad's place and the hints below it.
-    paintLettering(p, QStringLiteral("掷骰子"), 76, QRectF(630, 64, 380, 96), 10);
-    paintLettering(p, QStringLiteral("赢 大 奖"), 40, QRectF(630, 158, 380, 54), 8);
+    const qreal right = rim.right() + 12, rightWidth = G::kDesignWidth - 10 - right;
+    paintLettering(p, QStringLiteral("掷骰子"), 76, QRectF(right, 64, rightWidth, 96), 10);
+    paintLettering(p, QStringLiteral("赢 大 奖"), 40, QRectF(right, 158, rightWidth, 54), 8);
     // Three dice where the keypad appears after a win.
     const QPointF at[3] = {{730, 330}, {852, 318}, {792, 426}};
     const qreal turns[3] = {-14, 10, 4};
@@ -250,7 +253,7 @@ QImage drawTable()
     for (int i = 0; i < 7; ++i)
         AssetKit::drawSparkle(p, QPointF(660 + i * 50, 250 + (i % 3) * 110 + (i % 2) * 30), 9 + (i % 3) * 3, 220, 2.6,
                               0.18, kGoldLight);
-    const QRectF hints(630, 560, 380, 140);
+    const QRectF hints(right, 560, rightWidth, 140);
     const QPainterPath hintFrame = AssetKit::roundedRect(hints, 18);
     p.fillPath(hintFrame, QColor(0x30, 0x02, 0x0a, 140));
     p.setPen(QPen(AssetKit::withAlpha(kGold, 180), 1.5));

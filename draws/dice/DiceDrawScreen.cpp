@@ -15,6 +15,7 @@
 #include "draws/game/PrizeQuantity.h"
 #include "draws/game/SoundFolder.h"
 #include "platform/Random.h"
+#include "platform/Sequence.h"
 #include "platform/SoundPlayer.h"
 #include "platform/TimeScale.h"
 #include "records/DailyDrawLog.h"
@@ -63,11 +64,11 @@ DiceDrawScreen::DiceDrawScreen(AppState &state, DicePanel *panel, WinnersList *w
     standDice();
     m_backdrop = stage()->createSprite(*m_backdropTemplate, G::kBackdrop.left, G::kBackdrop.top, false);
 
-    std::array<int, 9> faces{};
-    for (int prize = 1; prize <= 3; ++prize)
-        for (int die = 1; die <= 3; ++die)
-            faces[std::size_t((prize - 1) * 3 + die - 1)] = m_panel ? m_panel->shownFace(prize, die) : 0;
-    m_strip->setFaces(faces);
+    // The strip shows the faces of the points that win, also when the operator changes them during the activity.
+    showStripFaces();
+    if (m_panel)
+        for (int prize = 1; prize <= 3; ++prize)
+            connect(m_panel->pointsBox(prize), &QLineEdit::textChanged, this, &DiceDrawScreen::showStripFaces);
 
     soundFolder().write(QStringLiteral(":/sounds/dice/rolling.mp3"), rollingSound());
     soundFolder().write(QStringLiteral(":/sounds/dice/win.mp3"), winSound());
@@ -81,6 +82,17 @@ DiceDrawScreen::DiceDrawScreen(AppState &state, DicePanel *panel, WinnersList *w
 
 DiceDrawScreen::~DiceDrawScreen() = default;
 
+void DiceDrawScreen::showStripFaces()
+{
+    std::array<int, 9> faces{};
+    for (int prize = 1; prize <= 3; ++prize) {
+        const QString points = m_panel ? m_panel->pointsBox(prize)->text() : QString();
+        for (int die = 1; die <= 3; ++die)
+            faces[std::size_t((prize - 1) * 3 + die - 1)] = DiceRules::faceAt(points, die);
+    }
+    m_strip->setFaces(faces);
+}
+
 void DiceDrawScreen::buildControls()
 {
     AnimationStage *stage = this->stage();
@@ -88,8 +100,7 @@ void DiceDrawScreen::buildControls()
     stage->setBackgroundPicture(picture(QStringLiteral("table")));
     stage->setMarginPicture(picture(QStringLiteral("margin")), QPoint(188, 46));
     connect(layout, &DesignLayout::relaidOut, this, &DiceDrawScreen::onRelaidOut);
-    // The result waits inside a nested event loop, and so may the reset (its end message): queued, neither runs
-    // inside the stage's own step.
+    // Queued: the result and the reset (its end message) never run inside the stage's own step.
     connect(stage, &AnimationStage::animationFinished, this, &DiceDrawScreen::onAnimationFinished,
             Qt::QueuedConnection);
     connect(
@@ -249,7 +260,7 @@ void DiceDrawScreen::throwDice()
         return;
     DailyDrawLog::bumpDailyCount(appState().runDirectory(), DailyDrawLog::diceLogName(), DailyCounter::Plays);
     // A result is on screen (or growing): it is cleared with the space bar first.
-    if (!m_popup->isHidden())
+    if (m_phase != Phase::Ready && m_phase != Phase::Rolling)
         return;
     clearResult();
     const QList<int> delays(m_rollingFrames.size(), G::kRollFrameMs);
@@ -273,18 +284,6 @@ void DiceDrawScreen::showFaces(const std::array<int, 3> &faces)
         m_facePicture->setLayoutMode(AlphaPicture::Stretch);
         m_facePicture->setImageBytes(m_faceBytes[std::size_t(faces[k])]);
     }
-}
-
-bool DiceDrawScreen::growPopup()
-{
-    QRect r(G::kPopupStart.x, G::kPopupStart.y, 0, 0);
-    for (int step = 0; step < G::kGrowthSteps; ++step) {
-        r = QRect(r.left() + G::kShift.x, r.top() + G::kShift.y, r.width() + G::kGrowth.x, r.height() + G::kGrowth.y);
-        designLayout()->place(m_popup, r);
-        if (!wait(kGrowthStepMs))
-            return false;
-    }
-    return true;
 }
 
 void DiceDrawScreen::showPopupPicture()
@@ -318,10 +317,14 @@ void DiceDrawScreen::onAnimationFinished(int id)
 {
     if (isClosing() || m_phase != Phase::Rolling || id != m_dice[0])
         return;
-    // Result.
     m_phase = Phase::Growing;
-    const int result = ++m_result;
-    designLayout()->place(m_popup, QRect(G::kPopupStart.x, G::kPopupStart.y, 0, 0));
+    sequences().run(showResult(++m_result));
+}
+
+QCoro::Task<> DiceDrawScreen::showResult(int result)
+{
+    QRect r(G::kPopupStart.x, G::kPopupStart.y, 0, 0);
+    designLayout()->place(m_popup, r);
     m_popup->show();
     m_popup->raise();
     stage()->watchKeys(400, {32});
@@ -330,8 +333,13 @@ void DiceDrawScreen::onAnimationFinished(int id)
     m_thrown = DiceRules::thrownText(faces);
 
     sound().stop();
-    if (!growPopup())
-        return; // closed meanwhile
+    for (int step = 0; step < G::kGrowthSteps; ++step) {
+        r = QRect(r.left() + G::kShift.x, r.top() + G::kShift.y, r.width() + G::kGrowth.x, r.height() + G::kGrowth.y);
+        designLayout()->place(m_popup, r);
+        const bool open = co_await sequences().pause(kGrowthStepMs);
+        if (!open)
+            co_return;
+    }
     showPopupPicture();
     for (QWidget *box : m_resultFaces)
         box->show();
@@ -341,30 +349,29 @@ void DiceDrawScreen::onAnimationFinished(int id)
         for (int prize = 1; prize <= 3; ++prize)
             points[std::size_t(prize - 1)] = m_panel->pointsBox(prize)->text();
     const QStringList quantities = quantityTexts();
-    const DiceRules::Result r = DiceRules::evaluate(m_thrown, points, [&quantities](int prize) {
+    const DiceRules::Result outcome = DiceRules::evaluate(m_thrown, points, [&quantities](int prize) {
         return prize <= quantities.size() && PrizeQuantity::isAvailable(quantities[prize - 1]);
     });
     m_phase = Phase::Result;
-    switch (r.outcome) {
+    switch (outcome.outcome) {
     case DiceRules::Outcome::Win:
-        win(r.prize);
+        win(outcome.prize);
         emit resultShown();
         break;
-    case DiceRules::Outcome::Rethrow: {
-        m_message->setText(QStringLiteral("奖品已发完,再奖励您一次摇奖机会"));
-        emit resultShown();
-        if (!wait(kRethrowMs))
-            return;
-        // Only the result the offer was made on: the operator may have reset it and thrown again meanwhile.
-        if (m_result == result && m_phase == Phase::Result)
-            reset();
-        break;
-    }
     case DiceRules::Outcome::NoWin:
         sound().play(soundFile(noWinSound()));
         m_message->setText(QStringLiteral("很遗憾这次没中奖,下次努力!"));
         emit resultShown();
         break;
+    case DiceRules::Outcome::Rethrow: {
+        m_message->setText(QStringLiteral("奖品已发完,再奖励您一次摇奖机会"));
+        emit resultShown();
+        const bool open = co_await sequences().pause(kRethrowMs);
+        // Only the result the offer was made on: the operator may have reset it and thrown again meanwhile.
+        if (open && m_result == result && m_phase == Phase::Result)
+            reset();
+        break;
+    }
     }
 }
 
@@ -392,6 +399,7 @@ void DiceDrawScreen::reset()
     if (isClosing() || m_phase != Phase::Result)
         return;
     if (m_panel && PrizeQuantity::allUsedUp(quantityTexts())) {
+        m_phase = Phase::Ended;
         endActivity();
         return;
     }

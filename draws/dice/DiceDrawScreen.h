@@ -4,11 +4,20 @@
 // top.
 //
 // How the pieces fit: GameScreen gives the window, the stage scaled to the display, the layout of the controls
-// over it, the private sound folder and the waits that survive a close. DiceRules decides what a throw wins; the
-// prize table lives in the console's DicePanel, read when needed and written back after a win. The stage flies
-// and rolls the dice and reports when die 1 has rolled enough; the screen then draws the three faces, grows the
-// pop-up, evaluates and shows the result. One explicit phase says where the screen stands, and every handler
-// checks it first: a throw restarts only from Ready or Rolling, the space bar acts only on a result that stands.
+// over it, the private sound folder, the sequences and the sounds. DiceRules decides what a throw wins; the prize
+// table lives in the console's DicePanel, read when needed and written back after a win, and the prize strip shows
+// the faces of the points that win at this moment. The stage flies and rolls the dice and reports when die 1 has
+// rolled enough; the screen then draws the three faces and runs the result as a sequence: the pop-up grows, the
+// throw is evaluated and shown, and a re-throw offer resets by itself after a while.
+//
+// Phases and the input each takes (the throw button counts a play on every click, whatever the phase):
+// - Ready: dice standing; a throw rolls them.
+// - Rolling: the dice fly and roll; a throw rolls them again.
+// - Growing: the pop-up grows (a sequence of 150 short steps); a throw only counts, the space bar is ignored.
+// - Result: a result stands; the space bar clears it (or ends the activity when every prize is given), the keypad
+//   takes a winner's number. A re-throw offer resets by itself after 1.5 s unless the space bar did so first.
+// - Ended: every prize is given and the end message is up; nothing more is taken.
+// Esc asks in every phase; closing ends a running sequence at its next step.
 #include "draws/game/GameScreen.h"
 
 #include <QByteArray>
@@ -16,6 +25,8 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QList>
+
+#include <qcoro/qcorotask.h>
 
 #include <array>
 #include <memory>
@@ -40,6 +51,7 @@ public:
         Rolling, // dice flying and rolling
         Growing, // the pop-up grows; the result is drawn but not shown
         Result,  // a result stands (no win, a win with or without a number, a re-throw about to reset)
+        Ended,   // every prize is given: the end message, then the screen closes
     };
 
     DiceDrawScreen(AppState &state, DicePanel *panel, WinnersList *winners);
@@ -91,7 +103,8 @@ private:
     void standDice();
     void clearResult();
     void showFaces(const std::array<int, 3> &faces);
-    bool growPopup();
+    QCoro::Task<> showResult(int result);
+    void showStripFaces();
     void showPopupPicture();
     void win(int prize);
     void offerRethrow();

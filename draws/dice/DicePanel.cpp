@@ -101,6 +101,8 @@ void DicePanel::buildRows()
         m_points[r] = new QLineEdit(QStringLiteral("666"), this);
         m_points[r]->setObjectName(QString::fromUtf8(kPointsBoxes[r]));
         m_points[r]->setGeometry(pointsLeft, centre - 13, 56, 26);
+        // The faces always show the points that win: typed, pasted or set by a double-click.
+        connect(m_points[r], &QLineEdit::textChanged, this, [this, r] { showRowFaces(r); });
         for (int d = 0; d < 3; ++d) {
             auto *box = new QLabel(this);
             box->setObjectName(QStringLiteral("图片框%1").arg(4 + r * 3 + d));
@@ -138,12 +140,17 @@ void DicePanel::applyLanguage(int language)
 void DicePanel::prepareOpening()
 {
     for (int r = 0; r < 3; ++r) {
-        for (int d = 0; d < 3; ++d) {
-            showFace(m_faces[r][d], DiceRules::faceAt(m_points[r]->text(), d + 1));
-            m_faces[r][d]->setToolTip(QStringLiteral("双击更改点数."));
-        }
+        showRowFaces(r);
+        for (QLabel *box : m_faces[r])
+            box->setToolTip(QStringLiteral("双击更改点数."));
     }
     m_saveButton->setToolTip(QStringLiteral("点击保存设置内容."));
+}
+
+void DicePanel::showRowFaces(int row)
+{
+    for (int d = 0; d < 3; ++d)
+        showFace(m_faces[row][d], DiceRules::faceAt(m_points[row]->text(), d + 1));
 }
 
 void DicePanel::showFace(QLabel *box, int face)
@@ -162,8 +169,8 @@ void DicePanel::cycleFace(int prize, int die)
     if (prize < 1 || prize > 3 || die < 1 || die > 3)
         return;
     m_faceCounter = DiceRules::nextFace(m_faceCounter);
-    showFace(m_faces[prize - 1][die - 1], m_faceCounter);
     QLineEdit *points = m_points[prize - 1];
+    // The boxes follow the new text (a text shorter than three characters puts the face where the text has room).
     points->setText(DiceRules::pointsWithFace(points->text(), die, m_faceCounter));
 }
 

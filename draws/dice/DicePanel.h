@@ -13,8 +13,8 @@ class QPushButton;
 // The dice settings panel (`色子设置外形框`): name, points and quantity of three prizes, the three face boxes
 // of each row, and the pop-up picture path. Its edit boxes are the dice prize table for the whole run: the
 // draw screen reads names, points and quantities from them while it runs and writes decreased quantities
-// back. The face boxes show the die faces of the points texts; double-clicking one puts the next face of
-// one counter shared by all nine boxes into it and into the matching character of the points text.
+// back. The face boxes always show the die faces of the points texts, however a text changes; double-clicking
+// one puts the next face of one counter shared by all nine boxes into the matching character of the points text.
 class DicePanel : public QWidget
 {
     Q_OBJECT
@@ -53,6 +53,7 @@ private:
     void buildRows();
     void buildPicturePath();
     void showFace(QLabel *box, int face);
+    void showRowFaces(int row);
     void applyLanguage(int language);
 
     AppState &m_state;

@@ -1,3 +1,4 @@
+#include "EventTurns.h"
 #include "TestEnv.h"
 
 #include "app/ActivityLauncher.h"
@@ -67,13 +68,15 @@ protected:
         QTest::mouseClick(screen->findChild<QWidget *>(QStringLiteral("图形按钮1")), Qt::LeftButton);
     }
 
-    // Lets the dice roll until die 1 has played its rolls and the result has been shown.
-    static void settle(DiceDrawScreen *screen)
+    // Lets the dice roll until die 1 has played its rolls, and the pop-up grow until the result is shown.
+    static void settle(DiceDrawScreen *target)
     {
+        const QPointer<DiceDrawScreen> screen(target);
         for (int i = 0; i < 2000 && screen && screen->phase() == Phase::Rolling; ++i) {
             screen->stage()->model().step(10);
             QCoreApplication::processEvents();
         }
+        turnUntil([&] { return !screen || screen->phase() != Phase::Growing; });
     }
 
     static void space(DiceDrawScreen *screen)
@@ -140,6 +143,52 @@ TEST_F(DiceScreen, OpeningStandsTheDiceCopiesTheFacesAndKeepsItsSoundsPrivate)
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(files[0]).path()));
     EXPECT_EQ(state->drawMode(), 0);
     EXPECT_TRUE(screen.isNull());
+}
+
+TEST_F(DiceScreen, TheStripShowsTheFacesOfThePointsThatWinAfterTheyChange)
+{
+    configure({"666", "666", "666"}, {"2", "2", "2"});
+    // The operator types new points and saves, without opening the panel from its tile again.
+    panel->pointsBox(1)->setText(QStringLiteral("123"));
+    ASSERT_TRUE(panel->save());
+    QPointer<DiceDrawScreen> screen = open({3, 1, 2});
+    auto strip = [&](int prize) {
+        QList<int> faces;
+        for (int die = 0; die < 3; ++die)
+            faces << screen->prizeStrip()->face((prize - 1) * 3 + die);
+        return faces;
+    };
+    EXPECT_EQ(strip(1), (QList<int>{1, 2, 3}));
+    EXPECT_EQ(strip(2), (QList<int>{6, 6, 6}));
+    clickThrow(screen);
+    settle(screen);
+    EXPECT_EQ(screen->wonClass(), 1) << "the faces shown are the faces that win";
+    // Changed while the screen is open: the strip follows at once.
+    panel->pointsBox(2)->setText(QStringLiteral("45"));
+    EXPECT_EQ(strip(2), (QList<int>{4, 5, 0}));
+    EXPECT_TRUE(screen->findChild<QLabel *>(QStringLiteral("图片框10"))->pixmap().isNull());
+    screen->close();
+}
+
+TEST_F(DiceScreen, AHeldSpaceAfterTheLastPrizeShowsTheEndMessageOnce)
+{
+    configure({"666", "555", "444"}, {"1", "0", "0"});
+    QPointer<DiceDrawScreen> screen = open({6, 6, 6});
+    clickThrow(screen);
+    settle(screen);
+    ASSERT_EQ(panel->quantityBox(1)->text(), QStringLiteral("0"));
+    // While the end message is up the key is still down: the stage would repeat it every 400 ms.
+    dialogs.whileShown = [&](const MessageRequest &) {
+        for (int i = 0; screen && i < 10; ++i) {
+            screen->stage()->model().step(200);
+            QCoreApplication::processEvents();
+        }
+    };
+    QTest::keyPress(screen, Qt::Key_Space);
+    QCoreApplication::processEvents();
+    dialogs.whileShown = {};
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{QStringLiteral("此次抽奖活动已经全部结束,感谢大家的参与")});
+    EXPECT_TRUE(turnUntil([&] { return screen.isNull(); }));
 }
 
 TEST_F(DiceScreen, PrizeStripScrollsLeftAndReentersAtTheRightOnceGone)
@@ -287,8 +336,9 @@ TEST_F(DiceScreen, UsedUpPrizeOffersARethrowAndResetsByItself)
     QObject::connect(screen, &DiceDrawScreen::resultShown, [&] { shown = message(screen); });
     clickThrow(screen);
     settle(screen);
-    QCoreApplication::processEvents();
     EXPECT_EQ(shown, QStringLiteral("奖品已发完,再奖励您一次摇奖机会"));
+    EXPECT_EQ(screen->phase(), Phase::Result) << "the offer stands for a while";
+    turnUntil([&] { return screen->phase() != Phase::Result; });
     // Not prize 2, although it has the same points and quantity left.
     EXPECT_EQ(panel->quantityBox(2)->text(), QStringLiteral("2"));
     EXPECT_EQ(screen->wonClass(), 0);
@@ -420,7 +470,7 @@ TEST_F(DiceScreen, SpaceWhileThePopupGrowsIsIgnored)
         });
         QCoreApplication::processEvents();
     }
-    QCoreApplication::processEvents();
+    turnUntil([&] { return screen->phase() != Phase::Growing; });
     EXPECT_EQ(pressedWhileGrowing, 1);
     EXPECT_EQ(screen->phase(), Phase::Result);
     EXPECT_EQ(screen->popup()->geometry(), QRect(28, 110, 600, 450));
@@ -429,36 +479,39 @@ TEST_F(DiceScreen, SpaceWhileThePopupGrowsIsIgnored)
     screen->close();
 }
 
-TEST_F(DiceScreen, ClosingMidRollOrMidGrowthEndsCleanly)
+TEST_F(DiceScreen, ClosingMidRollMidGrowthOrDuringTheRethrowOfferEndsCleanly)
 {
-    for (const bool midGrowth : {false, true}) {
+    enum class When { Rolling, Growing, RethrowOffer };
+    for (const When when : {When::Rolling, When::Growing, When::RethrowOffer}) {
         SetUp();
         sounds.log.clear();
-        configure({"666", "666", "666"}, {"2", "2", "2"});
+        const QString first = when == When::RethrowOffer ? QStringLiteral("0") : QStringLiteral("2");
+        configure({"666", "666", "666"}, {first, "2", "2"});
         QPointer<DiceDrawScreen> screen = open({6, 6, 6});
         const QString folder = QFileInfo(screen->soundFile(DiceDrawScreen::rollingSound())).path();
+        if (when == When::RethrowOffer)
+            QObject::connect(screen, &DiceDrawScreen::resultShown, screen, [&] { screen->close(); });
         clickThrow(screen);
-        if (midGrowth) {
+        if (when == When::Rolling) {
+            screen->stage()->model().step(30);
+            screen->close();
+        } else {
             for (int i = 0; i < 2000 && screen && screen->phase() == Phase::Rolling; ++i) {
                 screen->stage()->model().step(10);
                 QTimer::singleShot(0, screen, [&] {
-                    if (screen && screen->phase() == Phase::Growing)
+                    if (when == When::Growing && screen && screen->phase() == Phase::Growing)
                         screen->close();
                 });
                 QCoreApplication::processEvents();
             }
-        } else {
-            screen->stage()->model().step(30);
-            screen->close();
         }
-        QCoreApplication::processEvents();
-        EXPECT_TRUE(screen.isNull()) << midGrowth;
-        EXPECT_TRUE(sounds.log.contains(QStringLiteral("stop"))) << midGrowth;
-        EXPECT_FALSE(QFileInfo::exists(folder)) << midGrowth;
+        EXPECT_TRUE(turnUntil([&] { return screen.isNull(); })) << int(when);
+        EXPECT_TRUE(sounds.log.contains(QStringLiteral("stop"))) << int(when);
+        EXPECT_FALSE(QFileInfo::exists(folder)) << int(when);
         EXPECT_EQ(state->drawMode(), 0);
         // Nothing was won on the way out.
-        EXPECT_EQ(panel->quantityBox(1)->text(), QStringLiteral("2")) << midGrowth;
-        EXPECT_EQ(count(DailyCounter::Wins), 0) << midGrowth;
+        EXPECT_EQ(panel->quantityBox(1)->text(), first) << int(when);
+        EXPECT_EQ(count(DailyCounter::Wins), 0) << int(when);
     }
 }
 

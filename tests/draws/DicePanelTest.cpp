@@ -161,7 +161,31 @@ TEST_F(DicePanelTest, EnglishCaptionsLeaveTheBoxesAlone)
     EXPECT_EQ(heading->text(), QStringLiteral("Set Points"));
     EXPECT_TRUE(captions->text().endsWith(QStringLiteral("\r\n   ( AD )    328*260 Pixels")));
     EXPECT_EQ(box("色1奖编辑框")->text(), QStringLiteral("123"));
-    EXPECT_EQ(panel->shownFace(1, 1), 6); // the boxes change only when the panel opens
+    EXPECT_EQ(panel->shownFace(1, 1), 1);
+}
+
+TEST_F(DicePanelTest, TheFacesFollowThePointsHoweverTheyChange)
+{
+    struct Case
+    {
+        const char *points;
+        int faces[3];
+    };
+    for (const Case &c : {Case{"123", {1, 2, 3}}, Case{"45", {4, 5, 0}}, Case{"6a1", {6, 0, 1}}, Case{"", {0, 0, 0}},
+                          Case{"556644", {5, 5, 6}}}) {
+        QTest::keyClick(box("色2奖编辑框"), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box("色2奖编辑框"), QString::fromUtf8(c.points)); // typed, as the operator does
+        if (QString::fromUtf8(c.points).isEmpty())
+            QTest::keyClick(box("色2奖编辑框"), Qt::Key_Backspace);
+        for (int die = 1; die <= 3; ++die)
+            EXPECT_EQ(panel->shownFace(2, die), c.faces[die - 1]) << c.points << " die " << die;
+    }
+    // A double-click on a short text puts its face where the text has room, and the boxes show that text.
+    box("色2奖编辑框")->setText(QStringLiteral("6"));
+    QTest::mouseDClick(panel->faceBox(2, 3), Qt::LeftButton); // face 1
+    EXPECT_EQ(box("色2奖编辑框")->text(), QStringLiteral("61"));
+    EXPECT_EQ(panel->shownFace(2, 2), 1);
+    EXPECT_EQ(panel->shownFace(2, 3), 0);
 }
 
 class DiceConsole : public TestEnv
