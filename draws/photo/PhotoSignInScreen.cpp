@@ -270,16 +270,16 @@ void PhotoSignInScreen::buildControls()
     {
         const char *name;
         const char *caption;
-        bool (CaptureWindow::*open)();
-    } dialogs[] = {{"按钮3", "分辨率设置", &CaptureWindow::openFormatDialog},
-                   {"按钮4", "视频显示设置", &CaptureWindow::openDisplayDialog},
-                   {"按钮5", "压缩效率设置", &CaptureWindow::openCompressionDialog}};
+        bool (*open)(CaptureWindow *);
+    } dialogs[] = {{"按钮3", "分辨率设置", [](CaptureWindow *w) { return w->openFormatDialog(); }},
+                   {"按钮4", "视频显示设置", [](CaptureWindow *w) { return w->openDisplayDialog(); }},
+                   {"按钮5", "压缩效率设置", [](CaptureWindow *w) { return w->openCompressionDialog(); }}};
     for (const auto &d : dialogs) {
         auto *button = new QPushButton(QString::fromUtf8(d.caption), m_videoPanel);
         button->setObjectName(QString::fromUtf8(d.name));
         button->setCursor(Qt::PointingHandCursor);
         connect(button, &QAbstractButton::clicked, this, [this, open = d.open] {
-            if (!(m_capture->*open)())
+            if (!open(m_capture))
                 driverDialogFailed();
         });
     }
