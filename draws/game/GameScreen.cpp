@@ -7,7 +7,6 @@
 #include "platform/Dialogs.h"
 #include "platform/Sequence.h"
 #include "platform/SoundPlayer.h"
-#include "platform/Wait.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -49,7 +48,7 @@ GameScreen::GameScreen(AppState &state, const QString &formName, const QString &
 GameScreen::~GameScreen()
 {
     if (!m_closed)
-        finishClosing(false);
+        finishClosing();
     // A screen deleted with a sequence still suspended ends it here; the sequence sees the scope closed and
     // touches nothing.
     delete m_sequences;
@@ -59,20 +58,6 @@ GameScreen::~GameScreen()
 QString GameScreen::soundFile(const QString &name) const
 {
     return m_sounds->file(name);
-}
-
-bool GameScreen::wait(int ms)
-{
-    if (m_closing)
-        return false;
-    ++m_running;
-    const bool waited = Wait::ms(ms, [this] { return m_closing; });
-    --m_running;
-    if (waited && !m_closing)
-        return true;
-    if (m_running == 0 && m_closing)
-        finishClosing(testAttribute(Qt::WA_DeleteOnClose));
-    return false;
 }
 
 void GameScreen::endActivity()
@@ -92,7 +77,10 @@ void GameScreen::askToLeave()
 {
     if (m_closing)
         return;
-    if (Dialogs::ask(this, leaveQuestion()))
+    const QPointer<GameScreen> self(this);
+    const bool yes = Dialogs::ask(this, leaveQuestion());
+    // Closed meanwhile (the console's shutdown while the question was up): nothing more to do.
+    if (yes && self && !m_closing)
         close();
 }
 
@@ -116,14 +104,7 @@ void GameScreen::resizeEvent(QResizeEvent *event)
 void GameScreen::closeEvent(QCloseEvent *event)
 {
     m_sequences->close();
-    if (m_running > 0) {
-        // A handler is still waiting: hide now, let it unwind, and close for good once it has.
-        m_closing = true;
-        hide();
-        event->ignore();
-        return;
-    }
-    finishClosing(false);
+    finishClosing();
     if (m_sequences->running() > 0) {
         // Sequences end on the next turn of the event loop: hidden now, deleted once they have.
         hide();
@@ -135,7 +116,7 @@ void GameScreen::closeEvent(QCloseEvent *event)
     event->accept(); // the window deletes itself
 }
 
-void GameScreen::finishClosing(bool deleteAfter)
+void GameScreen::finishClosing()
 {
     if (m_closed)
         return;
@@ -148,6 +129,4 @@ void GameScreen::finishClosing(bool deleteAfter)
     m_sounds->remove();
     onClosing();
     m_state.setDrawMode(0);
-    if (deleteAfter)
-        deleteLater();
 }

@@ -64,10 +64,6 @@ public slots:
 protected:
     AppState &appState() const { return m_state; }
     QWidget *surface() const { return m_surface; }
-    // Waits while processing events. False when the screen is closing: the caller returns at once.
-    bool wait(int ms);
-    // A handler of this screen is waiting somewhere down the stack.
-    bool isWaiting() const { return m_running > 0; }
     // Every prize is given: the keys are no longer watched (a held key repeats nothing), the end message, then the
     // screen closes. Runs once.
     void endActivity();
@@ -79,7 +75,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void finishClosing(bool deleteAfter);
+    void finishClosing();
 
     AppState &m_state;
     QWidget *m_surface = nullptr;
@@ -88,7 +84,6 @@ private:
     std::unique_ptr<SoundFolder> m_sounds;
     SoundPlayer *m_player = nullptr;
     SequenceScope *m_sequences = nullptr;
-    int m_running = 0;
     bool m_ending = false;
     bool m_closing = false;
     bool m_closed = false;

@@ -11,8 +11,9 @@
 #include "draws/game/WinPanel.h"
 #include "draws/wheel/WheelPanel.h"
 #include "draws/wheel/WheelPrizeLabels.h"
-#include "platform/SoundPlayer.h"
 #include "platform/Random.h"
+#include "platform/Sequence.h"
+#include "platform/SoundPlayer.h"
 #include "platform/TimeScale.h"
 #include "records/DailyDrawLog.h"
 #include "records/WinnersList.h"
@@ -73,8 +74,7 @@ void WheelDrawScreen::buildControls()
     connect(layout, &DesignLayout::relaidOut, this, &WheelDrawScreen::onRelaidOut);
     stage->watchKeys(400, {32});
     connect(stage, &AnimationStage::spritePositionChanged, this, [this](int id, int, int) { onNeedleMoved(id); });
-    // The evaluation and the space bar may wait inside a nested event loop; queued, they never run inside the
-    // stage's own step.
+    // Queued: the evaluation and the space bar (its end message) never run inside the stage's own step.
     connect(stage, &AnimationStage::rotationStopped, this, &WheelDrawScreen::onNeedleStopped, Qt::QueuedConnection);
     connect(
         stage, &AnimationStage::watchedKeyPressed, this,
@@ -236,25 +236,43 @@ void WheelDrawScreen::countDay(DailyCounter counter) const
 
 void WheelDrawScreen::spin()
 {
-    // One spin at a time: never while the needle still turns or a result is still to come.
-    if (isClosing() || m_spinning || stage()->model().isRotating(m_needle))
+    // One spin at a time: a press counts only while the Start picture shows.
+    if (isClosing() || m_phase != Phase::Idle)
         return;
-    m_spinning = true;
-    m_abandoned = false;
+    const int spin = ++m_spin;
     countDay(DailyCounter::Plays);
     m_start->hide();
     startRotation(m_rules->beginSpin());
-    if (!wait(WheelRules::fastPhaseMs(Random::uniform(3))))
-        return;
+    m_phase = Phase::Fast;
+    sequences().run(fastPhase(spin));
+}
+
+QCoro::Task<> WheelDrawScreen::fastPhase(int spin)
+{
+    const int ms = WheelRules::fastPhaseMs(Random::uniform(3));
+    const bool open = co_await sequences().pause(ms);
+    if (!open || spin != m_spin)
+        co_return;
     m_rules->beginSlowing();
+    m_phase = Phase::Slowing;
 }
 
 void WheelDrawScreen::onNeedleMoved(int id)
 {
-    if (id != m_needle || isClosing())
+    if (id != m_needle || isClosing() || m_phase != Phase::Slowing)
         return;
     if (const auto r = m_rules->onNeedleMoved())
         startRotation(*r);
+}
+
+void WheelDrawScreen::stopNeedle()
+{
+    // A new needle at the old one's angle: the rotation ends where it stands, without a stop to evaluate.
+    const int angle = stage()->model().spriteAngle(m_needle);
+    stage()->destroySprite(m_needle);
+    const WheelGeometry::Layout &l = WheelGeometry::layout(m_type);
+    m_needle = stage()->createSprite(*m_needleTemplate, l.needleLeft, l.needleTop);
+    stage()->model().setSpriteAngle(m_needle, angle);
 }
 
 bool WheelDrawScreen::available(int prize) const
@@ -265,21 +283,15 @@ bool WheelDrawScreen::available(int prize) const
 
 void WheelDrawScreen::onNeedleStopped(int id)
 {
-    if (id != m_needle || isClosing())
+    if (id != m_needle || isClosing() || m_phase != Phase::Slowing)
         return;
-    if (m_abandoned) {
-        // The late stop of a spin the space bar left: nothing is shown, and the next spin may start.
-        m_abandoned = false;
-        m_spinning = false;
-        return;
-    }
     const QLineEdit *white = m_panel ? m_panel->nameBox(3, 5) : nullptr;
     const bool whiteNamed = m_rules->wheelType() == 3 && white && !white->text().isEmpty();
     const WheelRules::Evaluation e = m_rules->evaluate(
         stage()->model().spriteAngle(m_needle), [this](int prize) { return available(prize); }, whiteNamed);
     const bool creeping = e.outcome == WheelRules::Outcome::Creep || e.outcome == WheelRules::Outcome::CreepAway;
     if (!creeping)
-        m_spinning = false;
+        m_phase = Phase::Result;
     switch (e.outcome) {
     case WheelRules::Outcome::Win: win(e.prize); break;
     case WheelRules::Outcome::WhitePrize: presentWin(white->text()); break;
@@ -327,8 +339,15 @@ void WheelDrawScreen::presentWin(const QString &name)
     m_prizeLabel->raise();
     m_keypad->edit()->setFocus();
     countDay(DailyCounter::Wins);
-    if (!wait(2000))
-        return;
+    sequences().run(askForThePhone(m_spin));
+}
+
+QCoro::Task<> WheelDrawScreen::askForThePhone(int spin)
+{
+    const bool open = co_await sequences().pause(2000);
+    // Not for a result cleared meanwhile, nor once the number is in.
+    if (!open || spin != m_spin || m_phase != Phase::Result || !m_keypad->isShown())
+        co_return;
     sound().play(soundFile(kAskPhone));
 }
 
@@ -372,9 +391,11 @@ void WheelDrawScreen::nextParticipant()
 {
     if (isClosing())
         return;
-    // A spin still under way is left: its needle turns on to its stop, which then shows nothing.
-    if (m_spinning)
-        m_abandoned = true;
+    // A spin still under way is left: its needle stops where it stands and the next participant may spin at once.
+    if (isSpinning())
+        stopNeedle();
+    ++m_spin;
+    m_phase = Phase::Idle;
     dismiss();
     m_start->show();
     m_start->raise();

@@ -8,6 +8,17 @@
 // written back after a win. The screen is designed at 1024×768: the stage shows that design scaled to the
 // display and centred, and every control over the stage is placed by its design rectangle through the same
 // transform (position and font size), so the screen looks the same on a 1024×768 monitor and on a projector.
+//
+// Phases and the input each takes:
+// - Idle: the Start picture shows; a press on it spins.
+// - Fast: the needle turns at full speed while a sequence waits the fast phase (1.5, 2 or 3 s); then Slowing.
+// - Slowing: every move of the needle slows it; its stop is evaluated, and a creep turns it on to be evaluated again.
+// - Result: the win panel with the keypad (and 2 s after it the spoken request for the number), the no-prize panel
+//   with its button, or, on a border of the eight-prize wheel, nothing.
+// The space bar is taken in every phase: a spin still under way is left (its needle stops where it stands, and its
+// sequence ends at its next step), the result is cleared, and the Start picture shows, ready at once; when every
+// prize is given it ends the activity. Esc asks in every phase. A press on Start outside Idle, a stop or a move of
+// the needle outside Slowing, and the keypad outside a win are ignored.
 #include "draws/game/GameScreen.h"
 #include "draws/game/Keypad.h"
 #include "draws/wheel/WheelRules.h"
@@ -15,6 +26,8 @@
 
 #include <QImage>
 #include <QPixmap>
+
+#include <qcoro/qcorotask.h>
 
 #include <memory>
 #include <vector>
@@ -33,6 +46,8 @@ class WheelDrawScreen : public GameScreen
 {
     Q_OBJECT
 public:
+    enum class Phase { Idle, Fast, Slowing, Result };
+
     WheelDrawScreen(AppState &state, WheelPanel *panel, WinnersList *winners);
     ~WheelDrawScreen() override;
 
@@ -41,9 +56,9 @@ public:
     int needleId() const { return m_needle; }
     int resultSprite() const;
     int winCount() const { return m_winCount; }
-    // From the press of Start until the spin's result stands (or, for a spin abandoned with the space bar, until
-    // its needle has stopped): no other spin can start meanwhile.
-    bool isSpinning() const { return m_spinning; }
+    Phase phase() const { return m_phase; }
+    // From the press of Start until the spin's result stands: no other spin can start meanwhile.
+    bool isSpinning() const { return m_phase == Phase::Fast || m_phase == Phase::Slowing; }
     // The prize just won, whole (the label may show it shortened).
     QString prizeName() const { return m_prizeName; }
 
@@ -70,6 +85,9 @@ private:
     void fitCounter();
     void writeSounds();
     void startRotation(const WheelRules::Rotation &r);
+    QCoro::Task<> fastPhase(int spin);
+    QCoro::Task<> askForThePhone(int spin);
+    void stopNeedle();
     bool available(int prize) const;
     void win(int prize);
     void presentWin(const QString &name);
@@ -99,7 +117,7 @@ private:
 
     int m_needle = 0;
     int m_winCount = 0;
-    bool m_spinning = false;
-    bool m_abandoned = false; // the space bar left the running spin: its stop shows nothing
+    Phase m_phase = Phase::Idle;
+    int m_spin = 0; // numbers the spins: a sequence of a spin the space bar left finds a newer number and ends
     QString m_prizeName;
 };

@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "platform/Sequence.h"
 #include "platform/SoundPlayer.h"
 #include "platform/TimeScale.h"
 
@@ -95,7 +96,15 @@ protected:
             designLayout()->placeKeypad(keypad, WinPanel::keypadOn(QPoint(180, 167)));
             soundFolder().write(QStringLiteral(":/sounds/wheel/Winning.mp3"), QStringLiteral("Winning.mp3"));
         }
-        bool waitFor(int ms) { return wait(ms); }
+        // A sequence that waits, then touches the screen: the label and the keypad.
+        QCoro::Task<> pauseThenTouch(int ms)
+        {
+            const bool open = co_await sequences().pause(ms);
+            if (!open)
+                co_return;
+            label->setText(QStringLiteral("后"));
+            keypad->show();
+        }
         void end() { endActivity(); }
         QLabel *label = nullptr;
         Keypad *keypad = nullptr;
@@ -152,20 +161,35 @@ TEST_F(GameScreenTest, EscAsksAndEndsTheActivityOnlyOnYes)
     EXPECT_FALSE(QFileInfo::exists(folder)) << "the private recordings go with the screen";
 }
 
-TEST_F(GameScreenTest, ClosedDuringAWaitTheHandlerUnwindsAndTheScreenGoes)
+TEST_F(GameScreenTest, ClosedDuringASequenceTheSequenceEndsUntouchedAndThenTheScreenGoes)
 {
-    TimeScale::setFactor(0.001);
+    TimeScale::setFactor(1); // a wait the close must cut short
     state->setDrawMode(5);
     QPointer<Probe> screen = new Probe(*state);
     screen->show();
-    QTimer::singleShot(0, screen, [&] { screen->close(); });
-    EXPECT_FALSE(screen->waitFor(700000));
+    screen->sequences().run(screen->pauseThenTouch(700000));
+    ASSERT_EQ(screen->sequences().running(), 1);
+    QString labelAtTheEnd;
+    QObject::connect(&screen->sequences(), &SequenceScope::allEnded, screen,
+                     [&] { labelAtTheEnd = screen->label->text(); });
+    screen->close();
     EXPECT_TRUE(screen->isHidden());
     EXPECT_EQ(state->drawMode(), 0);
     EXPECT_TRUE(screen->soundFile(QStringLiteral("Winning.mp3")).isEmpty());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(screen.isNull());
+    ASSERT_FALSE(screen.isNull()) << "kept while its sequence may still resume";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return screen.isNull(); }, 1000));
+    EXPECT_EQ(labelAtTheEnd, QStringLiteral("奖")) << "the sequence touched nothing";
     TimeScale::setFactor(0);
+
+    // Without a sequence running, it goes at once.
+    screen = new Probe(*state);
+    screen->show();
+    screen->sequences().run(screen->pauseThenTouch(0));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return screen->label->text() == QStringLiteral("后"); }));
+    screen->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(screen.isNull());
 }
 
 TEST_F(GameScreenTest, ClosingStopsEverySoundOfTheScreenAndNoOtherWindowsSound)

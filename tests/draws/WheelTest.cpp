@@ -250,13 +250,21 @@ protected:
         return screen;
     }
 
-    // Stops the needle at an angle and lets the screen evaluate, creeping as it decides.
-    void stopAt(WheelDrawScreen *screen, int angle)
+    // A whole spin whose needle, at the end of its slowing, comes to rest at `angle`: the screen evaluates it there
+    // and creeps as it decides.
+    void stopAt(WheelDrawScreen *target, int angle)
     {
-        screen->stage()->model().setSpriteAngle(screen->needleId(), angle);
-        screen->onNeedleStopped(screen->needleId());
-        for (int i = 0; i < 2000 && screen->stage()->model().isRotating(screen->needleId()); ++i) {
-            screen->stage()->model().step(10);
+        const QPointer<WheelDrawScreen> screen(target);
+        auto &model = screen->stage()->model();
+        screen->spin();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return screen->phase() == WheelDrawScreen::Phase::Slowing; }));
+        // The stop is handled on the next turn of the event loop: the needle is put at the angle before that.
+        for (int i = 0; i < 20000 && model.isRotating(screen->needleId()); ++i)
+            model.step(10);
+        model.setSpriteAngle(screen->needleId(), angle);
+        QCoreApplication::processEvents();
+        for (int i = 0; i < 2000 && screen && model.isRotating(screen->needleId()); ++i) {
+            model.step(10);
             QCoreApplication::processEvents();
         }
     }
@@ -326,7 +334,8 @@ TEST_F(WheelScreen, WinShowsTheNameShortenedAndRecordsItWhole)
     EXPECT_LT(label->text().size(), 30);
     EXPECT_EQ(DailyDrawLog::dailyCount(dir.path(), DailyDrawLog::wheelLogName(1), DailyCounter::Wins), 1);
     EXPECT_TRUE(sounds.log.contains(QStringLiteral("play:") + screen->soundFile(QStringLiteral("Winning.mp3"))));
-    EXPECT_TRUE(sounds.log.contains(QStringLiteral("play:") + screen->soundFile(QStringLiteral("inputphone.mp3"))));
+    const QString askPhone = QStringLiteral("play:") + screen->soundFile(QStringLiteral("inputphone.mp3"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sounds.log.contains(askPhone); })) << "2 s after the win";
 
     for (QChar c : QStringLiteral("13800138000"))
         screen->keypad()->pressDigit(c.digitValue());
@@ -389,8 +398,7 @@ TEST_F(WheelScreen, SpaceHidesTheNoPrizePanelAndEndsTheActivityWhenEverythingIsG
                  QFileInfo(fanfare).absolutePath() == QDir::currentPath());
     screen->nextParticipant();
     EXPECT_EQ(dialogs.messageTexts(), QStringList{QStringLiteral("此次抽奖活动已经全部结束,感谢大家的参与")});
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(screen.isNull());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return screen.isNull(); }));
     EXPECT_EQ(state->drawMode(), 0);
     EXPECT_FALSE(QFile::exists(fanfare));
 }
@@ -410,19 +418,26 @@ TEST_F(WheelScreen, ReopeningKeepsTheQuantitiesAndStartsTheCounterAgain)
     second->close();
 }
 
-TEST_F(WheelScreen, ClosingInTheMiddleOfASpinWaitsForTheSpinToUnwind)
+TEST_F(WheelScreen, ClosingInTheMiddleOfASpinEndsItsSequenceAndTheScreenGoes)
 {
-    TimeScale::setFactor(0.001);
     configure(1, {"2", "2", "2"});
     state->setDrawMode(2);
-    QPointer<WheelDrawScreen> screen = open();
-    QTimer::singleShot(0, screen, [&] { screen->close(); });
-    screen->spin(); // waits 1.5 to 3 s of program time, closed during it
-    EXPECT_TRUE(screen->isHidden() || screen.isNull());
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(screen.isNull());
-    EXPECT_EQ(state->drawMode(), 0);
-    TimeScale::setFactor(0);
+    sounds.setEndsAtOnce(SoundChannel::Music, false);
+    for (const WheelDrawScreen::Phase at : {WheelDrawScreen::Phase::Fast, WheelDrawScreen::Phase::Result}) {
+        QPointer<WheelDrawScreen> screen = open();
+        state->setDrawMode(2);
+        if (at == WheelDrawScreen::Phase::Fast)
+            screen->spin(); // the fast phase waits
+        else
+            stopAt(screen, 90); // a win: the spoken request waits 2 s
+        ASSERT_EQ(screen->phase(), at);
+        screen->close();
+        EXPECT_TRUE(screen->isHidden());
+        EXPECT_EQ(state->drawMode(), 0);
+        EXPECT_TRUE(sounds.playing(SoundChannel::Music).isEmpty());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return screen.isNull(); })) << "deleted once its sequence has ended";
+        EXPECT_TRUE(sounds.log.filter(QStringLiteral("inputphone")).isEmpty());
+    }
 }
 
 TEST_F(WheelScreen, ConsoleShutdownClosesAnOpenScreenAndRemovesItsPrivateRecordings)
@@ -605,11 +620,9 @@ TEST_F(WheelSpins, ASpinLeftWithTheSpaceBarNeverStallsTheRatioCycle)
         ASSERT_TRUE(model.isRotating(screen->needleId()));
         space(screen);
         EXPECT_TRUE(control(screen, "图片框1")->isVisible());
-        const int playsBefore = plays(1);
-        pressStart(screen);
-        EXPECT_EQ(plays(1), playsBefore) << "no second spin while the needle turns";
+        EXPECT_FALSE(model.isRotating(screen->needleId())) << "the needle stops where it stands";
         settle(screen);
-        EXPECT_EQ(screen->resultSprite(), 0) << "the late stop of the abandoned spin shows nothing";
+        EXPECT_EQ(screen->resultSprite(), 0) << "the abandoned spin shows nothing";
         EXPECT_EQ(screen->winCount(), winsBefore);
 
         // Every later cycle still has its winning spin.
@@ -621,6 +634,92 @@ TEST_F(WheelSpins, ASpinLeftWithTheSpaceBarNeverStallsTheRatioCycle)
         EXPECT_EQ(screen->winCount() - winsBefore, 10) << "N = " << n;
         screen->close();
     }
+}
+
+TEST_F(WheelSpins, InputDuringTheFastPhaseIsTakenOrIgnoredByThePhase)
+{
+    enum class Input { Start, Space, EscNo, EscYes };
+    struct Case
+    {
+        const char *name;
+        Input input;
+    };
+    configure(1, {"50", "50", "50"});
+    for (const Case &c : {Case{"a second press", Input::Start}, Case{"space", Input::Space},
+                          Case{"Esc, No", Input::EscNo}, Case{"Esc, Yes", Input::EscYes}}) {
+        state->setDrawMode(2);
+        QPointer<WheelDrawScreen> screen = open();
+        auto &model = screen->stage()->model();
+        const int playsBefore = plays(1);
+        pressStart(screen);
+        ASSERT_EQ(screen->phase(), WheelDrawScreen::Phase::Fast) << c.name;
+        switch (c.input) {
+        case Input::Start:
+            pressStart(screen);
+            EXPECT_EQ(plays(1), playsBefore + 1) << c.name << ": one spin";
+            break;
+        case Input::Space:
+            space(screen);
+            EXPECT_EQ(screen->phase(), WheelDrawScreen::Phase::Idle) << c.name;
+            EXPECT_FALSE(model.isRotating(screen->needleId())) << c.name << ": the needle stops at once";
+            EXPECT_TRUE(control(screen, "图片框1")->isVisible()) << c.name;
+            // The Start picture shows when a spin can start: the next press spins.
+            pressStart(screen);
+            EXPECT_EQ(plays(1), playsBefore + 2) << c.name;
+            EXPECT_EQ(screen->phase(), WheelDrawScreen::Phase::Fast) << c.name;
+            break;
+        case Input::EscNo:
+        case Input::EscYes:
+            dialogs.queueAnswer(c.input == Input::EscYes ? MessageAnswer::Yes : MessageAnswer::No);
+            QTest::keyClick(screen, Qt::Key_Escape);
+            break;
+        }
+        if (c.input == Input::EscYes) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return screen.isNull(); })) << c.name;
+            EXPECT_EQ(state->drawMode(), 0) << c.name;
+            continue;
+        }
+        settle(screen);
+        EXPECT_EQ(screen->phase(), WheelDrawScreen::Phase::Result) << c.name << ": the spin ends as any other";
+        EXPECT_NE(screen->resultSprite(), 0) << c.name;
+        screen->close();
+        QTest::qWaitFor([&] { return screen.isNull(); });
+    }
+}
+
+TEST_F(WheelSpins, TheSpokenRequestForTheNumberComesOnlyWhileTheWinStillWaitsForIt)
+{
+    enum class Input { None, Space, Number };
+    configure(1, {"50", "50", "50"});
+    for (const Input input : {Input::None, Input::Space, Input::Number}) {
+        QPointer<WheelDrawScreen> screen = open();
+        sounds.log.clear();
+        const QString askPhone = QStringLiteral("play:") + screen->soundFile(QStringLiteral("inputphone.mp3"));
+        // Right after the evaluation has shown the win, inside the 2 s before the request.
+        bool inside = false;
+        QObject::connect(
+            screen->stage(), &AnimationStage::rotationStopped, screen,
+            [&] {
+                if (inside || screen->phase() != WheelDrawScreen::Phase::Result)
+                    return;
+                inside = !sounds.log.contains(askPhone);
+                if (input == Input::Space)
+                    space(screen);
+                if (input == Input::Number) {
+                    for (QChar digit : QStringLiteral("13800138000"))
+                        screen->keypad()->pressDigit(digit.digitValue());
+                    screen->keypad()->pressEnter();
+                }
+            },
+            Qt::QueuedConnection);
+        stopAt(screen, 90); // prize 1
+        ASSERT_TRUE(inside);
+        QTest::qWait(20);
+        EXPECT_EQ(sounds.log.contains(askPhone), input == Input::None) << int(input);
+        screen->close();
+        QTest::qWaitFor([&] { return screen.isNull(); });
+    }
+    EXPECT_EQ(winners->count(), 1);
 }
 
 TEST_F(WheelSpins, DailyCountsGoToTheLayoutTheScreenOpenedWith)
@@ -661,8 +760,7 @@ TEST_F(WheelSpins, EscAsksAndEndsTheActivityWithTheWinnersKept)
 
     dialogs.queueAnswer(MessageAnswer::Yes);
     QTest::keyClick(screen, Qt::Key_Escape);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(screen.isNull());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return screen.isNull(); }));
     EXPECT_EQ(state->drawMode(), 0);
     EXPECT_EQ(winners->rowCount(), 1) << "winners kept";
     EXPECT_FALSE(QFileInfo::exists(folder));
