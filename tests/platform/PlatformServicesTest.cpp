@@ -8,7 +8,6 @@
 #include "platform/TimeScale.h"
 #include "platform/UserRegistry.h"
 #include "platform/TerminationWatcher.h"
-#include "platform/Wait.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -69,23 +68,6 @@ TEST_F(PlatformServices, TimeScaleScalesWaitsAndKeepsTimersTurning)
     TimeScale::setFactor(0.0);
     EXPECT_EQ(TimeScale::scaled(1000), 0);
     EXPECT_EQ(TimeScale::scaledPeriod(100), 1);
-}
-
-TEST_F(PlatformServices, WaitProcessesEventsAndEndsEarlyWhenStopped)
-{
-    bool fired = false;
-    QTimer::singleShot(0, [&] { fired = true; });
-    EXPECT_TRUE(Wait::ms(1000));
-    EXPECT_TRUE(fired);
-
-    TimeScale::setFactor(1.0);
-    bool closing = false;
-    QTimer::singleShot(20, [&] { closing = true; });
-    QElapsedTimer clock;
-    clock.start();
-    EXPECT_FALSE(Wait::ms(5000, [&] { return closing; }));
-    EXPECT_LT(clock.elapsed(), 2000);
-    TimeScale::setFactor(0.0);
 }
 
 TEST_F(PlatformServices, RandomNumbersStayInRangeAndCanBeFixedOrScripted)
@@ -168,7 +150,7 @@ TEST(TerminationSignals, ATerminationSignalArrivesOnTheGuiThread)
     QObject::connect(&watcher, &TerminationWatcher::terminationRequested, [&](int number) { received = number; });
     ::raise(SIGTERM);
     for (int i = 0; i < 100 && received == 0; ++i)
-        Wait::processEvents();
+        QCoreApplication::processEvents();
     EXPECT_EQ(received, SIGTERM);
 }
 
