@@ -269,7 +269,22 @@ void NumberDrawScreen::onTick()
     m_clock->bufferCanvas()->hide();
     update();
     setFocus();
+    takeSettings();
     m_sequences->run(drawSequence());
+}
+
+void NumberDrawScreen::takeSettings()
+{
+    m_prizes.clear();
+    for (int step = 0; step < 4; ++step) {
+        const int prizeClass = kSteps[step].prizeClass;
+        m_prizes.append({QString::fromUtf8(kSteps[step].classText),
+                         m_panel ? m_panel->nameBox(prizeClass)->text() : QString(),
+                         m_panel ? m_panel->quantityBox(prizeClass)->text() : QString()});
+        m_left[step] = m_prizes.last().quantity;
+    }
+    m_automatic = !m_panel || m_panel->autoDraw();
+    m_muted = m_panel && m_panel->voiceMuted();
 }
 
 QCoro::Task<> NumberDrawScreen::drawSequence()
@@ -303,7 +318,7 @@ QCoro::Task<> NumberDrawScreen::drawSequence()
     m_arrow->show();
     m_arrow->raise();
 
-    const bool automatic = !m_panel || m_panel->autoDraw();
+    const bool automatic = m_automatic;
     if (!automatic) {
         m_bottomBanner->setGeometry(0, m_size.height() * 632 / kDesignHeight, m_size.width(), m_bottomBanner->height());
         m_bottomBanner->setText(QStringLiteral("按空格键随机选中获奖者"));
@@ -373,11 +388,6 @@ QCoro::Task<bool> NumberDrawScreen::takePreparedPool()
 
 void NumberDrawScreen::startRecord()
 {
-    m_recordPrizes.clear();
-    for (const auto &step : kSteps)
-        m_recordPrizes.append({QString::fromUtf8(step.classText),
-                               m_panel ? m_panel->nameBox(step.prizeClass)->text() : QString(),
-                               m_panel ? m_panel->quantityBox(step.prizeClass)->text() : QString()});
     const QByteArray seed = Random::drawSeed();
     m_chance = DrawChance(seed);
     m_winnerNumber = 0;
@@ -400,15 +410,13 @@ QCoro::Task<bool> NumberDrawScreen::commitRecord()
 
 void NumberDrawScreen::keepRecord()
 {
-    m_record.startWithList(m_state.runDirectory(), DrawRecord::Kind::Number, m_drawStarted, m_recordPrizes,
+    m_record.startWithList(m_state.runDirectory(), DrawRecord::Kind::Number, m_drawStarted, m_prizes,
                            m_preparation->takeListFile(), m_preparation->listSha256(), m_pool->size(), m_chance.seed());
 }
 
 QCoro::Task<bool> NumberDrawScreen::runAutomaticStep(int step)
 {
-    if (!m_panel)
-        co_return false;
-    const double quantity = std::trunc(NumberRules::readNumber(m_panel->quantityBox(kSteps[step].prizeClass)->text()));
+    const double quantity = std::trunc(NumberRules::readNumber(m_prizes[step].quantity));
     // Far more winners than any pool holds end at the pool's end anyway.
     const qint64 count = static_cast<qint64>(std::min(quantity, 1e15));
     for (qint64 n = 0; n < count; ++n) {
@@ -430,13 +438,13 @@ QCoro::Task<bool> NumberDrawScreen::runManualStep(int step)
         // The console (and with it the panel) may have gone while the draw waited.
         if (!m_panel)
             co_return false;
-        QLineEdit *quantity = m_panel->quantityBox(kSteps[step].prizeClass);
+        const QString left = m_left[step];
         // A blank quantity is a prize that is not given (the panel accepts a blank fourth row), as in
         // automatic mode, where it reads as 0.
-        if (quantity->text() == QStringLiteral("0") || quantity->text().trimmed().isEmpty())
+        if (left == QStringLiteral("0") || left.trimmed().isEmpty())
             co_return true;
         // A text that counting down never brings to "0" would keep the draw picking for ever.
-        if (!NumberRules::countsDownToZero(quantity->text())) {
+        if (!NumberRules::countsDownToZero(left)) {
             stopDraw(badQuantityText());
             co_return false;
         }
@@ -491,14 +499,14 @@ QCoro::Task<NumberDrawScreen::Pick> NumberDrawScreen::pickAndRecord(int step, bo
     if (!m_panel || !m_winners)
         co_return Pick::Closed;
 
-    // In manual mode the count goes down before the winner is recorded.
+    // In manual mode the count goes down before the winner is recorded; the panel shows what is left.
     if (manual) {
-        QLineEdit *quantity = m_panel->quantityBox(prize.prizeClass);
-        quantity->setText(NumberRules::countDown(quantity->text()));
+        m_left[step] = NumberRules::countDown(m_left[step]);
+        m_panel->quantityBox(prize.prizeClass)->setText(m_left[step]);
     }
     const QString masked = NumberRules::maskNumber(entry);
     m_banner->setText(masked);
-    m_winners->appendWinnerRow(entry, QString::fromUtf8(prize.classText), m_panel->nameBox(prize.prizeClass)->text());
+    m_winners->appendWinnerRow(entry, m_prizes[step].prizeClass, m_prizes[step].name);
     m_record.addWinner(QString::fromUtf8(prize.classText), entry);
     QLabel *column = m_columns[step];
     column->setText(column->text() + masked + QLatin1Char('\n'));
@@ -539,7 +547,7 @@ void NumberDrawScreen::stopDraw(const QString &line)
     // The draw is over: the next one needs the settings confirmed again, and opens a fresh screen.
     m_state.setDrawMode(0);
     m_banner->setText(line);
-    if (m_soundStarted && !muted())
+    if (m_soundStarted)
         m_sound->stop();
 }
 
@@ -564,7 +572,7 @@ QCoro::Task<> NumberDrawScreen::finish()
 
 bool NumberDrawScreen::muted() const
 {
-    return m_panel && m_panel->voiceMuted();
+    return m_muted;
 }
 
 void NumberDrawScreen::play(const QString &sound, bool loop)
@@ -710,7 +718,7 @@ void NumberDrawScreen::closeEvent(QCloseEvent *event)
     m_arrow->hide();
     m_timer->stop();
     releaseFiles();
-    if (m_soundStarted && !muted())
+    if (m_soundStarted)
         m_sound->stop();
     // A draw that stopped or ended has reset the mode already; a confirmation made since is kept.
     if (m_phase == Phase::Waiting || m_phase == Phase::Drawing)

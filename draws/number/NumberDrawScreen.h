@@ -47,8 +47,10 @@ class WinnersList;
 // waits, rolling, until the list's hash is known and the record is written.
 //
 // The screen is handed the narrow things it uses: the number panel (names, quantities and settings), the
-// winners list and the console to bring back on F12. It lays itself out for the draw-screen size it was
-// opened with and keeps that size while it is open.
+// winners list and the console to bring back on F12. The prize table and the automatic and voice toggles are
+// read from the panel once, at the draw minute: what the operator types there while the draw runs changes
+// neither the draw nor its record (in manual mode the quantity boxes show the count going down). It lays itself out for
+// the draw-screen size it was opened with and keeps that size while it is open.
 class SoundPlayer;
 
 class NumberDrawScreen : public QWidget
@@ -110,6 +112,8 @@ private:
     QCoro::Task<Pick> pickAndRecord(int step, bool manual);
     QCoro::Task<bool> readAloud(QString entry);
     QCoro::Task<> finish();
+    // The prize table and the toggles as the draw starts.
+    void takeSettings();
     // A winner is committed only against a known list: until its hash is known the roll goes on.
     QCoro::Task<bool> commitRecord();
     DrawListPreparation::Source poolSource() const;
@@ -156,7 +160,13 @@ private:
     std::unique_ptr<DrawListPreparation> m_preparation;
     std::shared_ptr<const ParticipantPool> m_pool;
     QDateTime m_drawStarted;
-    QList<DrawRecord::Prize> m_recordPrizes;
+    // The prize table as the draw started, fourth prize first: the draw gives these prizes and its record
+    // names them, whatever is typed into the panel meanwhile. In manual mode `m_left` counts them down (the
+    // panel's quantity boxes show the count).
+    QList<DrawRecord::Prize> m_prizes;
+    QString m_left[4];
+    bool m_automatic = true;
+    bool m_muted = false;
     QString m_winnersText;
     DrawRecorder m_record;
     DrawChance m_chance;

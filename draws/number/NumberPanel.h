@@ -19,8 +19,8 @@ class SequenceScope;
 // The number draw's settings panel `号码设置`: the four prizes with their quantities, the draw time, where
 // the participants come from (customer entry, generated codes, an imported file), the code generator,
 // and the automatic/manual and voice toggles. The panel's boxes are the store of the prize table: the
-// number draw screen reads names and quantities from them while it runs and counts the quantities down in
-// them in manual mode. The confirm button checks the table, writes "phonenumauto.txt" and sets the draw
+// number draw screen reads names and quantities from them when its draw starts and shows the count going down
+// in them in manual mode. The confirm button checks the table, writes "phonenumauto.txt" and sets the draw
 // mode to 1.
 //
 // Writing a large code list and importing a spreadsheet take their time: both run as sequences of the panel

@@ -4,7 +4,9 @@
 #include "state/AppState.h"
 #include "app/ConsoleWindow.h"
 #include "components/TableStore.h"
+#include "draws/audit/DrawVerifier.h"
 #include "draws/number/NumberDrawScreen.h"
+#include "draws/number/NumberPanel.h"
 #include "formats/IniFile.h"
 #include "formats/TextFile.h"
 #include "media/VoicePage.h"
@@ -193,6 +195,59 @@ protected:
         EXPECT_FALSE(page->scheduleActive()) << "the playlist is done";
     }
 
+    // A draw of two winners per prize, and after its first winner the operator rewrites the table on the
+    // console: more fourth prizes, no first prize, another name. The draw gives the prizes it started with,
+    // under their names, and its record verifies. In manual mode a space press picks each winner.
+    void runDrawEditedMidway(bool automatic)
+    {
+        QStringList entries;
+        for (int i = 0; i < 20; ++i)
+            entries << QStringLiteral("1390000%1").arg(1000 + i);
+        confirmNumberDraw(entries);
+        if (!automatic)
+            QTest::mouseClick(child("开奖自动按钮"), Qt::LeftButton);
+        auto *panel = console->findChild<NumberPanel *>();
+        ASSERT_TRUE(panel);
+        ASSERT_EQ(panel->autoDraw(), automatic);
+        QPointer<NumberDrawScreen> screen = start();
+        ASSERT_TRUE(screen);
+
+        WinnersList *winners = console->winnersList();
+        QObject::connect(winners, &WinnersList::rowAppended, console.get(), [&](int row) {
+            if (row != 0)
+                return;
+            child<QLineEdit>("编辑框8")->setText(QStringLiteral("5"));
+            child<QLineEdit>("编辑框2")->setText(QStringLiteral("0"));
+            child<QLineEdit>("编辑框7")->setText(QStringLiteral("改过的奖品"));
+        });
+        QString recordPath;
+        int frames = 0;
+        QObject::connect(screen.data(), &NumberDrawScreen::frameShown, console.get(), [&] {
+            if (recordPath.isEmpty() && screen->drawRecord().isStarted())
+                recordPath = screen->drawRecord().path();
+            if (!automatic && ++frames % 10 == 0 && !panel->spaceToggle())
+                QTest::keyClick(screen.data(), Qt::Key_Space);
+        });
+        Clock::setNow(QDateTime(QDate(2024, 5, 6), QTime(10, 30, 0)));
+        ASSERT_TRUE(waitUntil([&] { return !screen; })) << "the draw ends by itself";
+
+        ASSERT_EQ(winners->count(), 8);
+        const QStringList classes = {"四等奖", "三等奖", "二等奖", "一等奖"};
+        const QStringList names = {"扑克", "纯净水", "奶茶", "咖啡"};
+        for (int r = 0; r < 8; ++r) {
+            EXPECT_EQ(winners->row(r).prizeClass, classes[r / 2]) << r;
+            EXPECT_EQ(winners->row(r).prizeName, names[r / 2]) << r;
+        }
+        ASSERT_FALSE(recordPath.isEmpty());
+        const DrawVerifier::Verdict verdict = DrawVerifier::verify(recordPath);
+        EXPECT_TRUE(verdict.match) << verdict.line.toStdString();
+        EXPECT_TRUE(verdict.line.startsWith("OK: 8 winner(s)")) << verdict.line.toStdString();
+        // Manual mode counts every box down to "0"; automatic mode leaves the operator's edits.
+        EXPECT_EQ(child<QLineEdit>("编辑框8")->text(), automatic ? "5" : "0");
+        EXPECT_EQ(child<QLineEdit>("编辑框2")->text(), "0");
+        EXPECT_EQ(child<QLineEdit>("编辑框4")->text(), automatic ? "2" : "0");
+    }
+
     std::unique_ptr<AppState> state;
     std::unique_ptr<ConsoleWindow> console;
 };
@@ -262,6 +317,16 @@ TEST_F(NumberDrawFromConsole, ClosingTheConsoleInTheRollWhileAVoiceSpeaksEndsBot
     TableStore store(dir.path());
     ASSERT_TRUE(store.openTable(QStringLiteral("Winrecord")));
     EXPECT_EQ(store.recordCount(), 1);
+}
+
+TEST_F(NumberDrawFromConsole, EditingThePrizeTableMidDrawChangesNeitherTheAutomaticDrawNorItsRecord)
+{
+    runDrawEditedMidway(true);
+}
+
+TEST_F(NumberDrawFromConsole, EditingThePrizeTableMidDrawChangesNeitherTheManualDrawNorItsRecord)
+{
+    runDrawEditedMidway(false);
 }
 
 TEST_F(NumberDrawFromConsole, AfterADrawStoppedTheNextConfirmationOpensAFreshScreen)
