@@ -1,8 +1,9 @@
 #include "app/ActivityLauncher.h"
 
-#include "state/AppState.h"
+#include "draws/game/GameScreen.h"
 #include "media/DrawDisplay.h"
 #include "platform/Dialogs.h"
+#include "state/AppState.h"
 
 #include <QWidget>
 
@@ -58,6 +59,16 @@ QWidget *ActivityLauncher::screen(int drawMode) const
     QWidget *w = m_screens.value(drawMode);
     // A screen that is closing (hidden while its sequence unwinds) no longer counts as open.
     return w && w->isVisible() ? w : nullptr;
+}
+
+bool ActivityLauncher::settleBeforeShutdown()
+{
+    for (auto it = m_screens.cbegin(); it != m_screens.cend(); ++it) {
+        auto *game = qobject_cast<GameScreen *>(screen(it.key()));
+        if (game && !game->settleBeforeShutdown())
+            return false;
+    }
+    return true;
 }
 
 void ActivityLauncher::closeAll()

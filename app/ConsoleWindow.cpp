@@ -643,6 +643,10 @@ void ConsoleWindow::onClockTick()
 bool ConsoleWindow::shutdown()
 {
     ensureBuilt();
+    // An activity still running settles first (the poker ranking hands out its prizes), so its winners are among
+    // those saved; the operator may instead choose to go on with it.
+    if (!m_launcher->settleBeforeShutdown())
+        return false;
     // A failed write or delete of the advertising list is ignored; the shutdown goes on.
     AdvertisingList::save(m_state.dataPath(AdvertisingList::fileName()), m_adsPage->entries());
     if (!m_database->saveWinnersAtExit(this) && !leaveWithoutSave())

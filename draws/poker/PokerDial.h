@@ -179,7 +179,7 @@ public:
     static constexpr Rect kSpinButton{579, 586, 106, 87}; // `图形按钮1`
     static constexpr Rect kRankingList{800, 480, 16, 24}; // `超级列表框1`
     static constexpr Rect kKeypadBackdrop{32, 110, 663, 433};
-    static constexpr Rect kNotice{20, 682, 390, 78}; // lines for the participant: the card, the end
+    static constexpr Rect kNotice{20, 704, 712, 58}; // lines for the participant: the card, the end
     // On the keypad backdrop (stage pixels): the card just drawn, the phone field, and the number block under the
     // keypad's labels (rows 7 8 9, 4 5 6, 1 2 3, a double-width 0; backspace above the right column, a double-height
     // enter beside the two lowest rows).

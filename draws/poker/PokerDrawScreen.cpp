@@ -40,6 +40,33 @@ QRect toRect(const PokerDial::Rect &r)
     return QRect(r.left, r.top, r.width, r.height);
 }
 
+// Lines of whole phrases: a line breaks only after a phrase's closing mark (or a space), never inside "登记" or
+// "手机号码". A phrase wider than the line on its own is left to the label's own wrapping.
+QString wrappedAtPhrases(const QString &text, const QFontMetrics &metrics, int width)
+{
+    static const QString kPhraseEnds = QStringLiteral("，。：；！？、 ");
+    QStringList phrases;
+    QString phrase;
+    for (const QChar c : text) {
+        phrase += c;
+        if (kPhraseEnds.contains(c)) {
+            phrases << phrase;
+            phrase.clear();
+        }
+    }
+    if (!phrase.isEmpty())
+        phrases << phrase;
+    QString wrapped, line;
+    for (const QString &next : std::as_const(phrases)) {
+        if (!line.isEmpty() && metrics.horizontalAdvance(line + next.trimmed()) > width) {
+            wrapped += line.trimmed() + QLatin1Char('\n');
+            line.clear();
+        }
+        line += next;
+    }
+    return wrapped + line.trimmed();
+}
+
 } // namespace
 
 QString PokerDrawScreen::cardPicture(const PokerCard &card)
@@ -183,6 +210,7 @@ void PokerDrawScreen::onRelaidOut()
     m_notice->setStyleSheet(QStringLiteral("color: #fff1c1; background: transparent; font-size: %1px; "
                                            "font-weight: bold;")
                                 .arg(designLayout()->scaledPixels(16)));
+    wrapNotice();
 }
 
 PokerCard PokerDrawScreen::bestCard() const
@@ -198,8 +226,16 @@ void PokerDrawScreen::fill(const PowerBar::Fill &f)
 
 void PokerDrawScreen::tell(const QString &text)
 {
-    m_notice->setText(text);
+    m_noticeText = text;
+    wrapNotice();
     m_notice->raise();
+}
+
+void PokerDrawScreen::wrapNotice()
+{
+    // The font comes from the style sheet, which a new scale replaces: measure with the one in force.
+    m_notice->ensurePolished();
+    m_notice->setText(wrappedAtPhrases(m_noticeText, QFontMetrics(m_notice->font()), m_notice->contentsRect().width()));
 }
 
 void PokerDrawScreen::charge()
@@ -235,7 +271,8 @@ void PokerDrawScreen::spin()
 
 void PokerDrawScreen::onPointerStopped(int id)
 {
-    if (id != m_rankPointer && id != m_suitPointer)
+    // A stop reported after the screen closed (the report is queued) finds nothing to show.
+    if (isClosing() || (id != m_rankPointer && id != m_suitPointer))
         return;
     // Both pointers stop together and each reports it: the card is read once, when both stand.
     const StageModel &model = stage()->model();
@@ -286,6 +323,8 @@ void PokerDrawScreen::showCard()
 
 void PokerDrawScreen::register_(const QString &phone)
 {
+    if (m_phase != Phase::Registering || isClosing())
+        return;
     const int position = m_ranking->add(m_current, phone);
     tell(QStringLiteral("已登记 %1，目前排第 %2 名。请按空格键换下一位。").arg(m_current.name()).arg(position + 1));
 }
@@ -324,8 +363,6 @@ void PokerDrawScreen::onCountdownTick()
         return;
     const QDateTime now = Clock::now();
     if (now >= m_end) {
-        m_countdown->setText(PokerRules::endedText());
-        m_countdownTimer->stop();
         endOfActivity();
         return;
     }
@@ -334,7 +371,11 @@ void PokerDrawScreen::onCountdownTick()
 
 void PokerDrawScreen::endOfActivity()
 {
+    // Once: the countdown and an early end asked for by the operator may both come.
+    if (m_phase == Phase::Ended || isClosing())
+        return;
     // Whatever was going on stops here: the bar, an open keypad (its number would come too late), further spins.
+    m_countdown->setText(PokerRules::endedText());
     m_powerTimer->stop();
     m_countdownTimer->stop();
     m_keypad->hide();
@@ -365,36 +406,71 @@ bool PokerDrawScreen::holdsUnfinishedRegistrations() const
     return m_phase != Phase::Ended && m_ranking->rowCount() > 0;
 }
 
-bool PokerDrawScreen::confirmLosingRegistrations()
+void PokerDrawScreen::dropCharge()
+{
+    if (m_phase != Phase::Charging)
+        return;
+    m_powerTimer->stop();
+    m_bar.reset();
+    fill(PowerBar::blank());
+    m_phase = Phase::Ready;
+}
+
+bool PokerDrawScreen::endEarlyOnRequest()
 {
     const QPointer<PokerDrawScreen> self(this);
-    const bool yes =
-        Dialogs::ask(this, QStringLiteral("活动时间还没有结束，已有 %1 张牌登记。现在关闭，这些登记将作废，"
-                                          "不会产生中奖者。确定要关闭吗?")
-                               .arg(m_ranking->rowCount()));
-    if (!self)
+    const bool yes = Dialogs::ask(this, QStringLiteral("活动时间还没有结束，已有 %1 张牌登记。\n"
+                                                       "现在结束活动，并按已登记的牌发奖吗?")
+                                            .arg(m_ranking->rowCount()));
+    if (!self || !yes || isClosing())
         return false;
-    m_leaveConfirmed = yes;
-    return yes;
+    // The countdown may have ended the activity while the question was up: it ends once.
+    endOfActivity();
+    return self && !isClosing();
+}
+
+bool PokerDrawScreen::settleBeforeShutdown()
+{
+    if (isClosing() || !holdsUnfinishedRegistrations())
+        return true;
+    dropCharge();
+    const QPointer<PokerDrawScreen> self(this);
+    if (endEarlyOnRequest())
+        return true;
+    // A screen that went meanwhile holds nothing more; otherwise the operator chose to go on.
+    return !self || isClosing();
 }
 
 void PokerDrawScreen::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape && !event->isAutoRepeat() && !isClosing() && holdsUnfinishedRegistrations()) {
-        if (confirmLosingRegistrations())
+    if (event->key() == Qt::Key_Escape && !event->isAutoRepeat()) {
+        if (isClosing())
+            return;
+        // After the end nothing is left to lose.
+        if (m_phase == Phase::Ended) {
             close();
-        return;
+            return;
+        }
+        dropCharge();
+        if (holdsUnfinishedRegistrations()) {
+            if (endEarlyOnRequest())
+                close();
+            return;
+        }
     }
     GameScreen::keyPressEvent(event);
 }
 
 void PokerDrawScreen::closeEvent(QCloseEvent *event)
 {
-    // A close from the window system (not Esc, not the console's end) asks too, when registrations would be lost.
-    if (event->spontaneous() && !m_leaveConfirmed && !isClosing() && holdsUnfinishedRegistrations() &&
-        !confirmLosingRegistrations()) {
-        event->ignore();
-        return;
+    // Esc and the console's end settle the registrations before they close; any other close (the window system,
+    // a logout) asks here, the same question.
+    if (!isClosing() && holdsUnfinishedRegistrations()) {
+        dropCharge();
+        if (!endEarlyOnRequest()) {
+            event->ignore();
+            return;
+        }
     }
     GameScreen::closeEvent(event);
 }

@@ -30,15 +30,16 @@ class PokerDrawScreen : public GameScreen
 {
     Q_OBJECT
 public:
+    // Input taken in each phase; everything else is ignored, never re-entered. Esc (asking first while
+    // registrations would otherwise be lost) and the countdown are taken in every phase but Ended.
     enum class Phase {
-        Ready,       // the spin button waits
-        Charging,    // held: the bar sweeps
-        Spinning,    // the pointers turn, the button is disabled
-        Registering, // the card may register: the keypad is open
-        CardShown,   // the card stands (not registrable, or registered); space for the next participant
-        Ended        // the activity time is over: no more spins
+        Ready,       // a press of the spin button (or anywhere on the stage) charges
+        Charging,    // held: the bar sweeps; only the release (it spins); Esc first drops the charge
+        Spinning,    // the pointers turn, the button is disabled: nothing but Esc; the card is read once both stand
+        Registering, // the keypad is open: its digits, backspace and one Enter; space for the next participant
+        CardShown,   // the card stands (not registrable, or registered): space for the next participant
+        Ended        // the activity time is over: no more spins; Esc closes without a question
     };
-
     PokerDrawScreen(AppState &state, PokerPanel *panel, WinnersList *winners);
     ~PokerDrawScreen() override;
 
@@ -73,6 +74,10 @@ public slots:
     // The watched space key: the next participant.
     void reset();
 
+    // The console is closing: registrations that would be lost are settled first, after the same question Esc
+    // asks. Yes ends the activity now, as the countdown would (prizes handed out, rows written); No keeps it going.
+    bool settleBeforeShutdown() override;
+
 protected:
     void onClosing() override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -88,9 +93,13 @@ private:
     void closeKeypadPanel();
     void endOfActivity();
     void tell(const QString &text);
+    void wrapNotice();
     bool holdsUnfinishedRegistrations() const;
-    // Asks before closing an activity whose registrations would be lost; true to close.
-    bool confirmLosingRegistrations();
+    // A held button is let go (its release may never come while a question is up): back to Ready, bar blank.
+    void dropCharge();
+    // Before the screen goes while registrations stand: asks whether to end the activity now. Yes ends it (the
+    // prizes are handed out); false when the operator chose to go on or the screen went meanwhile.
+    bool endEarlyOnRequest();
 
     PokerPanel *m_panel;
     WinnersList *m_winners;
@@ -99,7 +108,7 @@ private:
     PokerCard m_current;
     PokerCard m_localBest; // without a panel (tests of the screen alone)
     QDateTime m_end;
-    bool m_leaveConfirmed = false;
+    QString m_noticeText; // the participant's line before it is wrapped into the label
 
     SpriteTemplate *m_rankTemplate = nullptr;  // `动画物体1`
     SpriteTemplate *m_suitTemplate = nullptr;  // `动画物体2`

@@ -270,6 +270,32 @@ TEST_F(PokerScreen, SpaceReadiesTheNextParticipantAndAPressAnywhereThenSpins)
     EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
 }
 
+TEST_F(PokerScreen, TheParticipantsLineFitsAndBreaksOnlyBetweenPhrases)
+{
+    // The longest lines the screen shows, at the design size and on a wide display.
+    for (const QSize size : {QSize(1024, 768), QSize(1920, 1080)}) {
+        state = std::make_unique<AppState>(dir.path(), size);
+        panel->setBestCard({4, 12});
+        open();
+        draw({1, 10}); // below the best suit: "本次不能登记"
+        auto *notice = screen->findChild<QLabel *>("提示标签");
+        const QString notRegistered = notice->text();
+        space();
+        draw({4, 13}); // the new best: "请登记手机号码"
+        for (const QString &text : {notRegistered, notice->text()}) {
+            ASSERT_TRUE(text.contains(QStringLiteral("登记"))) << text.toStdString();
+            const QStringList lines = text.split(QLatin1Char('\n'));
+            for (qsizetype i = 0; i < lines.size(); ++i) {
+                EXPECT_LE(QFontMetrics(notice->font()).horizontalAdvance(lines[i]), notice->contentsRect().width())
+                    << lines[i].toStdString();
+                if (i + 1 < lines.size())
+                    EXPECT_TRUE(QStringLiteral("，。：").contains(lines[i].back())) << lines[i].toStdString();
+            }
+        }
+        delete screen.data();
+    }
+}
+
 TEST_F(PokerScreen, ThirtyPressesASecondGiveOneSpin)
 {
     open();
@@ -434,49 +460,221 @@ TEST_F(PokerScreen, TheBestCardOutlivesTheScreen)
     EXPECT_EQ(screen->phase(), PokerDrawScreen::Phase::CardShown);
 }
 
-TEST_F(PokerScreen, ClosingWithRegistrationsBeforeTheEndAsksFirst)
+TEST_F(PokerScreen, LeavingWithRegistrationsBeforeTheEndAsksAndYesHandsOutThePrizesFirst)
 {
-    open();
-    draw({4, 1});
-    screen->keypad()->pressEnter();
-    dialogs.queueAnswer(MessageAnswer::No);
-    QTest::keyClick(screen, Qt::Key_Escape);
-    ASSERT_TRUE(screen);
-    EXPECT_TRUE(screen->isVisible());
-    ASSERT_EQ(dialogs.messages.size(), 1);
-    EXPECT_TRUE(dialogs.messages[0].text.contains("1 张牌登记"));
-    dialogs.queueAnswer(MessageAnswer::Yes);
-    QTest::keyClick(screen, Qt::Key_Escape);
-    EXPECT_EQ(dialogs.messages.size(), 2); // one question, not the general one as well
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_FALSE(screen);
-    EXPECT_EQ(state->drawMode(), 0);
+    // Esc, and a close from elsewhere (the window system), ask the same question; No keeps the activity going.
+    for (const bool byEsc : {true, false}) {
+        SCOPED_TRACE(byEsc ? "Esc" : "close");
+        winners = std::make_unique<WinnersList>();
+        dialogs.clear();
+        open();
+        draw({4, 1});
+        screen->keypad()->edit()->setText("13700000001");
+        screen->keypad()->pressEnter();
+        auto leave = [&] {
+            if (byEsc) {
+                QTest::keyClick(screen, Qt::Key_Escape);
+            } else {
+                screen->close();
+            }
+        };
+        dialogs.queueAnswer(MessageAnswer::No);
+        leave();
+        ASSERT_TRUE(screen);
+        EXPECT_TRUE(screen->isVisible());
+        EXPECT_EQ(screen->phase(), PokerDrawScreen::Phase::CardShown);
+        EXPECT_TRUE(screen->countdownTimer()->isActive());
+        ASSERT_EQ(dialogs.messages.size(), 1);
+        EXPECT_TRUE(dialogs.messages[0].text.contains("1 张牌登记"));
+        EXPECT_EQ(winners->count(), 0);
+
+        dialogs.queueAnswer(MessageAnswer::Yes);
+        leave();
+        // The question once (not the general one as well), then the end as the countdown brings it.
+        EXPECT_EQ(dialogs.messageTexts().mid(1),
+                  QStringList({dialogs.messages[0].text, "活动结束,请在前台报手机号查询中奖情况"}));
+        ASSERT_EQ(winners->count(), 1);
+        EXPECT_EQ(winners->row(0).number, "13700000001");
+        EXPECT_EQ(winners->row(0).prizeName, panel->nameBox(1)->text());
+        EXPECT_EQ(count(DailyCounter::Wins), byEsc ? 1 : 2);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(screen);
+        EXPECT_EQ(state->drawMode(), 0);
+    }
 }
 
 TEST_F(PokerScreen, ClosingMidSpinAndAtTheEndLeavesNothingRunning)
 {
+    // Mid-spin: the pointers stop after the close, and their queued report finds nothing to show.
     open();
     pressAndRelease(5);
     model().step(100);
     screen->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(screen->isVisible());
+    EXPECT_FALSE(screen->countdownTimer()->isActive());
+    model().step(3000);
     QCoreApplication::processEvents();
+    if (screen) {
+        EXPECT_EQ(screen->phase(), PokerDrawScreen::Phase::Spinning);
+        EXPECT_FALSE(screen->keypad()->isShown());
+        EXPECT_TRUE(model().watchedKeys().isEmpty());
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(screen);
     EXPECT_EQ(sounds.log.last(), "stop");
+    EXPECT_EQ(state->drawMode(), 0);
 
+    // At the end: the operator closes the screen while the end message is up; the prizes are already handed out.
     open();
+    draw({4, 13});
+    screen->keypad()->edit()->setText("13800000009");
+    screen->keypad()->pressEnter();
+    space();
     dialogs.clear();
-    // The operator closes the screen from the end message itself.
-    Clock::setNow(screen->endTime());
     QPointer<PokerDrawScreen> s = screen;
-    QTimer::singleShot(0, [s] {
-        if (s)
-            s->close();
-    });
-    screen->onCountdownTick();
+    PokerDrawScreen::Phase phaseAtMessage{};
+    QString countdownAtMessage;
+    int rowsAtMessage = -1;
+    dialogs.whileShown = [&](const MessageRequest &) {
+        if (!s)
+            return;
+        phaseAtMessage = s->phase();
+        countdownAtMessage = s->findChild<QLabel *>("倒计时标签")->text();
+        rowsAtMessage = winners->count();
+        s->close();
+    };
+    endByClock();
+    dialogs.whileShown = nullptr;
+    EXPECT_EQ(dialogs.messageTexts(), QStringList({"活动结束,请在前台报手机号查询中奖情况"}));
+    EXPECT_EQ(phaseAtMessage, PokerDrawScreen::Phase::Ended);
+    EXPECT_EQ(countdownAtMessage, "活动时间结束");
+    EXPECT_EQ(rowsAtMessage, 1);
+    if (s) {
+        EXPECT_FALSE(s->isVisible());
+        EXPECT_FALSE(s->countdownTimer()->isActive());
+        EXPECT_FALSE(s->powerTimer()->isActive());
+    }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
+    EXPECT_FALSE(s);
     EXPECT_EQ(state->drawMode(), 0);
+    ASSERT_EQ(winners->count(), 1);
+    EXPECT_EQ(winners->row(0).number, "13800000009");
+    EXPECT_EQ(dialogs.messages.size(), 1); // the close asked nothing more
+}
+
+TEST_F(PokerScreen, InputWhileThePointersTurnIsIgnoredAndTheCardIsReadOnce)
+{
+    open();
+    draw({4, 2});
+    screen->keypad()->pressEnter();
+    space();
+    pressAndRelease(20);
+    model().step(200);
+    // A second press of the button and of the stage, space (pressed and held), Enter from the number block and the
+    // keypad's enter label: none is taken while the pointers turn.
+    QTest::mouseClick(spinButton(), Qt::LeftButton);
+    QTest::mouseClick(screen->stage(), Qt::LeftButton, {}, QPoint(60, 60));
+    QTest::keyPress(screen, Qt::Key_Space);
+    QTest::keyClick(screen, Qt::Key_Enter, Qt::KeypadModifier);
+    QTest::keyClick(screen, Qt::Key_Return);
+    screen->keypad()->pressEnter();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(screen->phase(), PokerDrawScreen::Phase::Spinning);
+    EXPECT_EQ(count(DailyCounter::Plays), 2);
+    EXPECT_EQ(screen->ranking().rowCount(), 1);
+    finishSpin({4, 5});
+    // The space held through the spin does not pass the card by; a new press does.
+    EXPECT_EQ(screen->phase(), PokerDrawScreen::Phase::Registering);
+    QTest::keyRelease(screen, Qt::Key_Space);
+    QTest::keyClick(screen->keypad()->edit(), Qt::Key_Enter, Qt::KeypadModifier);
+    QTest::keyClick(screen->keypad()->edit(), Qt::Key_Enter, Qt::KeypadModifier); // the keypad is gone
+    EXPECT_EQ(screen->ranking().rowCount(), 2);
+    EXPECT_EQ(screen->phase(), PokerDrawScreen::Phase::CardShown);
+    QTest::keyClick(screen, Qt::Key_Space);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(screen->phase(), PokerDrawScreen::Phase::Ready);
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+TEST_F(PokerScreen, EscWhileTheButtonIsHeldOrThePointersTurn)
+{
+    // Held: the charge is dropped before the question, so a release lost to the question spins nothing.
+    open();
+    QTest::mousePress(spinButton(), Qt::LeftButton);
+    screen->onPowerTick();
+    dialogs.queueAnswer(MessageAnswer::No);
+    QTest::keyClick(screen, Qt::Key_Escape);
+    EXPECT_EQ(dialogs.messageTexts(), QStringList({GameScreen::leaveQuestion()}));
+    EXPECT_EQ(screen->phase(), PokerDrawScreen::Phase::Ready);
+    EXPECT_FALSE(screen->powerTimer()->isActive());
+    EXPECT_EQ(barPixel(475), qRgb(255, 255, 255));
+    QTest::mouseRelease(spinButton(), Qt::LeftButton);
+    EXPECT_EQ(screen->phase(), PokerDrawScreen::Phase::Ready);
+    EXPECT_EQ(count(DailyCounter::Plays), 0);
+
+    // Turning, nothing registered: the pointers stop while the question is up; No shows the card then.
+    pressAndRelease(3);
+    dialogs.clear();
+    dialogs.queueAnswer(MessageAnswer::No);
+    dialogs.whileShown = [&](const MessageRequest &) { finishSpin({3, 7}); };
+    QTest::keyClick(screen, Qt::Key_Escape);
+    dialogs.whileShown = nullptr;
+    EXPECT_EQ(dialogs.messageTexts(), QStringList({GameScreen::leaveQuestion()}));
+    EXPECT_EQ(screen->phase(), PokerDrawScreen::Phase::Registering);
+    EXPECT_EQ(screen->currentCard(), (PokerCard{3, 7}));
+    screen->keypad()->edit()->setText("13600000003");
+    screen->keypad()->pressEnter();
+    space();
+
+    // Turning with a registration: Yes ends the activity at once (the card still turning never registers).
+    pressAndRelease(3);
+    model().step(100);
+    dialogs.clear();
+    dialogs.queueAnswer(MessageAnswer::Yes);
+    QTest::keyClick(screen, Qt::Key_Escape);
+    EXPECT_EQ(dialogs.messages.size(), 2);
+    ASSERT_EQ(winners->count(), 1);
+    EXPECT_EQ(winners->row(0).number, "13600000003");
+    model().step(3000);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(screen);
+    EXPECT_EQ(winners->count(), 1);
+    EXPECT_EQ(state->drawMode(), 0);
+}
+
+TEST_F(PokerScreen, TheEndComingWhileTheQuestionIsUpHandsOutThePrizesOnce)
+{
+    for (const MessageAnswer answer : {MessageAnswer::Yes, MessageAnswer::No}) {
+        winners = std::make_unique<WinnersList>();
+        dialogs.clear();
+        open();
+        draw({4, 6});
+        screen->keypad()->pressEnter();
+        // The end message comes up inside the question and takes its answer first.
+        dialogs.queueAnswer(MessageAnswer::Ok);
+        dialogs.queueAnswer(answer);
+        dialogs.whileShown = [&](const MessageRequest &request) {
+            if (request.buttons == MessageButtons::YesNo)
+                endByClock();
+        };
+        QTest::keyClick(screen, Qt::Key_Escape);
+        dialogs.whileShown = nullptr;
+        EXPECT_EQ(winners->count(), 1);
+        EXPECT_EQ(dialogs.messageTexts().count("活动结束,请在前台报手机号查询中奖情况"), 1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // Yes closes the screen; after No it stands at its end, and Esc closes it without a question.
+        if (answer == MessageAnswer::No) {
+            ASSERT_TRUE(screen);
+            EXPECT_EQ(screen->phase(), PokerDrawScreen::Phase::Ended);
+            const qsizetype asked = dialogs.messages.size();
+            QTest::keyClick(screen, Qt::Key_Escape);
+            EXPECT_EQ(dialogs.messages.size(), asked);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        EXPECT_FALSE(screen);
+    }
 }
 
 TEST_F(PokerScreen, TheConsoleOpensThePokerScreenForModeSix)
