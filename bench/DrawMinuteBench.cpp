@@ -25,24 +25,25 @@ namespace {
 
 constexpr qint64 kDrawTimePauseMs = 1800;
 
-// Notes the moment the draw-time sound starts; every other sound is silent.
+// Notes the moment the draw-time sound starts; every sound is silent and plays until it is stopped.
 class MinuteWatch : public SoundBackend
 {
 public:
-    void playSound(const QString &source, bool) override
+    int start(SoundChannel, const QString &source, bool, std::function<void()>) override
     {
         if (source.endsWith(QLatin1String("/draw_time.wav")))
             drawMinute = clock.nsecsElapsed();
+        return m_nextId++;
     }
-    void stopSound() override {}
-    void playEffect(const QString &) override {}
-    void playMusic(const QString &, std::function<void()>) override {}
-    void stopMusic() override {}
-    bool isMusicPlaying() const override { return false; }
+    void stop(int) override {}
+    void setVolume(SoundChannel, double) override {}
     int lengthMs(const QString &) override { return -1; }
 
     QElapsedTimer clock;
     qint64 drawMinute = -1;
+
+private:
+    int m_nextId = 1;
 };
 
 QString poolFile(const QTemporaryDir &dir, qint64 count)

@@ -1,13 +1,22 @@
-// The wheel screen on a projector: frame times with the needle turning at full speed, and the cost of the
-// idle screen (Start button pulsing, nothing turning).
+// The wheel screen on a projector: frame times with the needle turning at full speed, a whole spin at
+// 1920x1080 with a scheduled voice starting in the middle of it (run it on a display: QT_QPA_PLATFORM=xcb under
+// Xvfb), and the cost of the idle screen (Start button pulsing, nothing turning).
 #include "state/AppState.h"
 #include "components/AnimationStage.h"
 #include "draws/wheel/WheelDrawScreen.h"
 #include "draws/wheel/WheelPanel.h"
+#include "media/VoicePage.h"
+#include "platform/Clock.h"
 #include "platform/TimeScale.h"
 #include "records/WinnersList.h"
 
+#include "FrameWatch.h"
+
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QTreeWidget>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
@@ -72,6 +81,112 @@ BENCHMARK(BM_WheelFrameFullSpeed)
     ->Args({1920, 1080, 3})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(600);
+
+// A whole spin of the three-prize wheel at 1920x1080, played by the real mixer (SDL's dummy device where there is
+// none), from the press of Start until the needle's result stands. With range(0) = 1 the voice schedule runs
+// beside it, and the minute of its entry comes a few frames into the spin: the schedule's own tick starts the voice
+// while the needle turns at full speed. Frames and wakes are watched from the event loop (see FrameWatch): the
+// frame's wall and processor time, the interval between painted frames, the longest wake, and the wake in which the
+// voice started.
+void BM_WheelSpinAt1920x1080WithAVoice(benchmark::State &st)
+{
+    const bool withVoice = st.range(0) != 0;
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir(QStringLiteral("voices"));
+    {
+        QFile voice(dir.filePath(QStringLiteral("voices/提醒.mp3")));
+        voice.open(QIODevice::WriteOnly);
+        voice.write(silentMp3());
+    }
+    const QSize size(1920, 1080);
+    AppState app(dir.path(), size);
+    app.setDrawScreenSize(size);
+    WheelPanel panel(app);
+    panel.chooseLayout(1);
+    WinnersList winners;
+    QWidget console;
+    auto *page = new VoicePage(&console, &console);
+    page->setVoiceDirectory(dir.filePath(QStringLiteral("voices")));
+    const QDate day(2024, 5, 6);
+    TimeScale::setFactor(1.0);
+
+    QList<double> frameMs, frameCpuMs, intervalMs;
+    double longestWakeMs = 0, longestWakeCpuMs = 0, voiceWakeMs = 0, voiceWakeCpuMs = 0;
+    int voicesStartedInSpin = 0;
+    for (auto _ : st) {
+        Clock::setNow(QDateTime(day, QTime(10, 29, 59)));
+        page->stopSchedule();
+        page->playlist()->clear();
+        if (withVoice) {
+            page->playlist()->addTopLevelItem(
+                new QTreeWidgetItem(QStringList{QStringLiteral("提醒.mp3"), QStringLiteral("2024年5月6日10时30分")}));
+            page->startSchedule();
+        }
+        QPointer<WheelDrawScreen> screen = new WheelDrawScreen(app, &panel, &winners);
+        screen->show();
+        {
+            // The screen settles (first paints, the Start picture) before the press.
+            QEventLoop settle;
+            QTimer::singleShot(500, &settle, &QEventLoop::quit);
+            settle.exec();
+        }
+        FrameWatch watch(screen->stage());
+        bool playingBefore = page->isPlaying();
+        watch.wakeEnded = [&](double wall, double cpu) {
+            if (!playingBefore && page->isPlaying()) {
+                voiceWakeMs = std::max(voiceWakeMs, wall);
+                voiceWakeCpuMs = std::max(voiceWakeCpuMs, cpu);
+                ++voicesStartedInSpin;
+            }
+            playingBefore = page->isPlaying();
+            // The minute of the voice's entry comes in the tenth frame of the spin.
+            if (watch.frameMs.size() == 10)
+                Clock::setNow(QDateTime(day, QTime(10, 30, 0)));
+        };
+        watch.intervalCounts = [&screen] { return screen && screen->phase() == WheelDrawScreen::Phase::Fast; };
+        watch.start();
+        screen->spin();
+        while (screen && screen->isSpinning())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        watch.stop();
+        frameMs += watch.frameMs;
+        frameCpuMs += watch.frameCpuMs;
+        intervalMs += watch.intervalMs;
+        if (watch.longestWakeMs > longestWakeMs) {
+            longestWakeMs = watch.longestWakeMs;
+            longestWakeCpuMs = watch.longestWakeCpuMs;
+        }
+        if (screen)
+            screen->close();
+        while (screen)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    page->stopSchedule();
+    Clock::reset();
+    st.counters["frames"] = frameMs.size();
+    st.counters["frame_ms_median"] = FrameWatch::median(frameMs);
+    st.counters["frame_ms_max"] = FrameWatch::maximum(frameMs);
+    st.counters["frame_cpu_ms_median"] = FrameWatch::median(frameCpuMs);
+    st.counters["frame_cpu_ms_max"] = FrameWatch::maximum(frameCpuMs);
+    st.counters["fast_interval_ms_median"] = FrameWatch::median(intervalMs);
+    st.counters["fast_interval_ms_max"] = FrameWatch::maximum(intervalMs);
+    st.counters["fast_intervals_over_20ms"] =
+        double(std::count_if(intervalMs.begin(), intervalMs.end(), [](double ms) { return ms > 20; }));
+    st.counters["longest_wake_ms"] = longestWakeMs;
+    st.counters["longest_wake_cpu_ms"] = longestWakeCpuMs;
+    if (withVoice) {
+        st.counters["voices_started_in_spin"] = voicesStartedInSpin;
+        st.counters["voice_wake_ms"] = voiceWakeMs;
+        st.counters["voice_wake_cpu_ms"] = voiceWakeCpuMs;
+    }
+}
+BENCHMARK(BM_WheelSpinAt1920x1080WithAVoice)
+    ->ArgName("voice")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 double cpuSeconds()
 {

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Start-up time to the console's first paint and the idle cost of the console.
+# Start-up time to the console's first paint and the idle cost of the console, also with the voice schedule running.
 #   bench/console_idle.sh [BUILD_DIR] [IDLE_SECONDS]
-# Runs the program of BUILD_DIR (a Release build) under its own Xvfb display, from a scratch copy so
-# that the settings file it writes lands in a temporary folder. Prints:
-#   first paint after start (ms), CPU of one core while idle (%), resident memory (MB).
+# Runs the program of BUILD_DIR (a Release build with -DPRIZEDRAW_BENCH=ON) under its own Xvfb display, from a
+# scratch copy so that the settings file it writes lands in a temporary folder. Prints:
+#   first paint after start (ms), CPU of one core while idle (%), resident memory (MB);
+# then, when the build has ConsoleIdleBench, the whole console idle for IDLE_SECONDS with the voice schedule off and
+# running (on the mode page or the voice page, before and after a scheduled voice has played), in % of one core.
+# The machine should be otherwise idle: the load average is printed with each figure.
 set -euo pipefail
 
 build="${1:-/work/main/build-release4}"
@@ -54,3 +57,15 @@ after=$(ticks)
 awk -v t=$((after - before)) -v hz="$hz" -v s="$idle" \
   'BEGIN {printf "idle CPU over %d s: %.2f %% of one core (%d ticks)\n", s, 100 * t / (hz * s), t}'
 awk '/^VmRSS/ {printf "resident memory: %.1f MB\n", $2 / 1024}' "/proc/$app/status"
+
+# The voice schedule has no file and no command line: ConsoleIdleBench builds the same console in its own process,
+# fills the playlist through the voice page and starts the schedule, then measures as above.
+if [[ -x "$build/ConsoleIdleBench" ]]; then
+  kill "$app" 2>/dev/null || true
+  wait "$app" 2>/dev/null || true
+  app=""
+  echo "console idle with the voice schedule (load average $(cut -d' ' -f1-3 /proc/loadavg)):"
+  DISPLAY="$display" QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy PRIZEDRAW_IDLE_SECONDS="$idle" \
+    "$build/ConsoleIdleBench" --benchmark_counters_tabular=true 2>/dev/null
+  echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
+fi
