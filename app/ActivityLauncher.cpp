@@ -63,8 +63,10 @@ QWidget *ActivityLauncher::screen(int drawMode) const
 
 bool ActivityLauncher::settleBeforeShutdown()
 {
-    for (auto it = m_screens.cbegin(); it != m_screens.cend(); ++it) {
-        auto *game = qobject_cast<GameScreen *>(screen(it.key()));
+    // A screen's question runs the event loop: walk a copy of the modes, and look each screen up afresh.
+    const QList<int> modes = m_screens.keys();
+    for (const int mode : modes) {
+        auto *game = qobject_cast<GameScreen *>(screen(mode));
         if (game && !game->settleBeforeShutdown())
             return false;
     }

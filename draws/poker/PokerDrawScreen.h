@@ -30,8 +30,9 @@ class PokerDrawScreen : public GameScreen
 {
     Q_OBJECT
 public:
-    // Input taken in each phase; everything else is ignored, never re-entered. Esc (asking first while
-    // registrations would otherwise be lost) and the countdown are taken in every phase but Ended.
+    // Input taken in each phase; everything else is ignored, never re-entered. Esc is taken in every phase: before
+    // the end it asks first (whether to end now and hand out the prizes while registrations stand, else the general
+    // question); after the end it closes at once. The countdown runs in every phase until the end.
     enum class Phase {
         Ready,       // a press of the spin button (or anywhere on the stage) charges
         Charging,    // held: the bar sweeps; only the release (it spins); Esc first drops the charge
