@@ -18,7 +18,8 @@ VoiceActivityIndicator::VoiceActivityIndicator(QWidget *parent) : QWidget(parent
 
 void VoiceActivityIndicator::setRunning(bool running)
 {
-    if (running)
+    m_running = running;
+    if (running && isVisible())
         m_timer->start();
     else
         m_timer->stop();
@@ -27,7 +28,20 @@ void VoiceActivityIndicator::setRunning(bool running)
 
 bool VoiceActivityIndicator::isRunning() const
 {
-    return m_timer->isActive();
+    return m_running;
+}
+
+void VoiceActivityIndicator::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_running)
+        m_timer->start();
+}
+
+void VoiceActivityIndicator::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    m_timer->stop();
 }
 
 void VoiceActivityIndicator::paintEvent(QPaintEvent *)
@@ -40,7 +54,7 @@ void VoiceActivityIndicator::paintEvent(QPaintEvent *)
     const qreal d = area.height();
     QRectF badge(area.left(), area.top(), d, d);
     QRadialGradient glow(badge.center() - QPointF(d * 0.15, d * 0.15), d * 0.7);
-    const bool running = m_timer->isActive();
+    const bool running = m_running;
     glow.setColorAt(0, running ? QColor(255, 120, 110) : QColor(190, 110, 110));
     glow.setColorAt(1, running ? QColor(150, 12, 28) : QColor(96, 40, 48));
     p.setPen(QPen(QColor(232, 190, 92), 1.5));

@@ -4,7 +4,8 @@
 class QTimer;
 
 // The little sound-level animation beside the voice buttons: it moves while the schedule is active and
-// rests otherwise. A few frames a second keep the idle console cheap.
+// rests otherwise. A few frames a second keep the idle console cheap, and none at all while the voice page is out
+// of sight (the schedule then runs on without waking the console for a picture nobody sees).
 class VoiceActivityIndicator : public QWidget
 {
     Q_OBJECT
@@ -16,8 +17,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     QTimer *m_timer;
     int m_phase = 0;
+    bool m_running = false;
 };

@@ -398,6 +398,8 @@ void VoicePage::startSchedule()
                          MessageIcon::Information);
     } else {
         m_active = true;
+        // The voices come when they are due, perhaps while a draw turns: the device is opened now, on the click.
+        Sound::prepare();
         m_indicator->setRunning(true);
         if (!m_playing)
             m_tick->start(TimeScale::scaledPeriod(1000));

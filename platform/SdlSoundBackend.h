@@ -22,6 +22,7 @@ public:
     void stop(int id) override;
     void setVolume(SoundChannel channel, double level) override;
     int lengthMs(const QString &file) override;
+    void prepare() override { ensureOpen(); }
 
     // Called on the GUI thread with the news from SDL's audio thread.
     void channelEnded(int id);

@@ -28,6 +28,8 @@ public:
     virtual void setVolume(SoundChannel channel, double level) = 0;
     // Length of a sound file in milliseconds; -1 when it cannot be read.
     virtual int lengthMs(const QString &file) = 0;
+    // Makes the device ready to play now, so that the first sound started later does not wait for it.
+    virtual void prepare() {}
 };
 
 class Sound
@@ -46,6 +48,9 @@ public:
     static bool isDucking();
 
     static int lengthMs(const QString &file) { return backend().lengthMs(file); }
+    // Opens the device ahead of a sound that will come at a moment nobody chooses (a scheduled voice in the middle of
+    // a draw's animation): opening it takes the GUI thread 10 ms and more, longer with a sound server.
+    static void prepare() { backend().prepare(); }
 
     // Writes a built-in sound (a resource) to a file, for the players that take a file name.
     static bool exportResource(const QString &resource, const QString &file);

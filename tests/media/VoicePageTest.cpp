@@ -282,6 +282,34 @@ TEST_F(VoicePageTest, StartDropsUntimedRowsSortsAndRefusesAnEmptyPlaylist)
                            QStringLiteral("2026年12月15日14时0分")}));
 }
 
+TEST_F(VoicePageTest, TheScheduleRunsOnOutOfSightWhileItsAnimationRestsThere)
+{
+    addSound(QStringLiteral("a.mp3"));
+    start();
+    openVoicePage();
+    schedule(QStringLiteral("a.mp3"), kToday, 9, 30);
+    click(QStringLiteral("图形按钮6"));
+    auto *tick = child<QTimer>(QStringLiteral("时钟2"));
+    auto *animation = child<QWidget>(QStringLiteral("图片框15"))->findChild<QTimer *>();
+    ASSERT_TRUE(tick && animation);
+    const auto runs = [&] { return std::pair{tick->isActive(), animation->isActive()}; };
+    EXPECT_EQ(runs(), std::pair(true, true));
+    // Another page on view: nobody sees the animation, and the console is not woken for it.
+    for (const char *head : {"导航头1", "导航头2", "导航头4"}) {
+        click(QString::fromUtf8(head));
+        EXPECT_EQ(runs(), std::pair(true, false)) << head;
+    }
+    tickAt(9, 30);
+    EXPECT_EQ(voicesPlayed(), QStringList{voice(QStringLiteral("a.mp3"))}) << "the voice is due out of sight too";
+    click(QStringLiteral("导航头3"));
+    settle(); // the folder is listed anew
+    schedule(QStringLiteral("a.mp3"), kToday, 9, 40);
+    click(QStringLiteral("图形按钮6"));
+    EXPECT_EQ(runs(), std::pair(true, true));
+    click(QStringLiteral("图形按钮7"));
+    EXPECT_EQ(runs(), std::pair(false, false));
+}
+
 TEST_F(VoicePageTest, EntriesOfAnotherDayAndRowsAddedLaterInTheFutureStay)
 {
     addSound(QStringLiteral("a.mp3"));
