@@ -10,5 +10,15 @@ cmake --build build-tests -j"$(nproc)"
 # The tests of the shared winners database talk to a real PostgreSQL server of their own.
 eval "$(./scripts/pg-test-cluster.sh start)"
 trap "'$PWD/scripts/pg-test-cluster.sh' stop '$PRIZEDRAW_TEST_PG_DIR'" EXIT
-cd build-tests
-QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy ctest --output-on-failure -j"$(nproc)" --timeout 300
+(cd build-tests &&
+  QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy ctest --output-on-failure -j"$(nproc)" --timeout 300)
+
+# The screens and pages once more under AddressSanitizer and UndefinedBehaviorSanitizer: a use after free or
+# undefined behaviour in a sequence, a close or a message stops the test that reaches it. Optimised a little,
+# so the instrumented tests run at a fair pace; Qt's own allocations kept until exit are not leaks of ours.
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O1 -DCMAKE_C_FLAGS_DEBUG=-O1 \
+  -DPRIZEDRAW_TESTS=ON -DPRIZEDRAW_SANITIZE=ON -DPRIZEDRAW_TEST_SUITES='app;draws;media' >/dev/null
+cmake --build build-asan -j"$(nproc)"
+(cd build-asan &&
+  QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
+  UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j"$(nproc)" --timeout 600 -E '^Lint[.]')
