@@ -1,5 +1,6 @@
 #include "components/TableStore.h"
 
+#include "components/TableCheckpointer.h"
 #include "formats/Gbk.h"
 
 #include <QDateTime>
@@ -290,6 +291,17 @@ bool schemaLooksRight(sqlite3 *db, const QString &table, QList<TableField> *fiel
     return true;
 }
 
+// Puts the file in write-ahead log mode (it stays so: the mode is kept in its header); false when it could not
+// (another connection has the file open in its old mode), and the writes then wait for the disk as before.
+bool switchToLog(sqlite3 *db)
+{
+    Statement mode(db, QStringLiteral("PRAGMA journal_mode = WAL"));
+    // The log keeps its size while the table is open (it is written again from its start once folded in):
+    // cutting it back would free its blocks on the disk in the middle of a write.
+    return mode.ok() && mode.step() == SQLITE_ROW &&
+           mode.text(0).compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
+}
+
 } // namespace
 
 struct OpenedTable
@@ -303,9 +315,16 @@ struct OpenedTable
     mutable bool cacheValid = false;
     mutable TableRecord cache;
     QString openMark; // removed when the table closes
+    std::unique_ptr<TableCheckpointer> checkpointer;
 
     ~OpenedTable()
     {
+        // The worker's connection goes first, so that ours is the last: closing it folds the rest of the log in
+        // and removes the log.
+        if (checkpointer) {
+            sqlite3_wal_hook(db, nullptr, nullptr);
+            checkpointer.reset();
+        }
         sqlite3_close_v2(db);
         if (!openMark.isEmpty())
             QFile::remove(openMark);
@@ -356,6 +375,7 @@ struct TableStore::Private
     QString lastError;
     TableStore::IntegrityCheck check = TableStore::IntegrityCheck::Full;
     bool synced = true;
+    bool writeAhead = false;
 
     QString pathOf(const QString &table) const { return QDir(directory).filePath(TableStore::fileNameOf(table)); }
 
@@ -388,6 +408,11 @@ void TableStore::setIntegrityCheck(IntegrityCheck check)
 void TableStore::setSynced(bool synced)
 {
     d->synced = synced;
+}
+
+void TableStore::setWriteAhead(bool writeAhead)
+{
+    d->writeAhead = writeAhead;
 }
 
 bool TableStore::createTable(const QString &table, const QList<TableField> &fields)
@@ -473,9 +498,12 @@ bool TableStore::openTable(const QString &table)
     if (QFileInfo(path).size() == 0)
         return d->fail(QStringLiteral("%1 is empty: it holds no table yet").arg(fileName));
 
-    // A journal beside the file means an append was cut short. Only for a file whose header is ours is
-    // it opened for writing at once, so that SQLite rolls the unfinished append back before it is read.
-    const bool hotJournal = QFileInfo(path + QStringLiteral("-journal")).size() > 0;
+    // A journal beside the file means an append was cut short; a log beside it holds writes not yet folded into
+    // the file (the program that wrote them ended without closing the table, or has it open now). Only for a
+    // file whose header is ours is it opened for writing at once, so that SQLite rolls the unfinished append
+    // back, or reads the log with the file, before it is checked.
+    const bool hotJournal =
+        QFileInfo(path + QStringLiteral("-journal")).size() > 0 || QFileInfo(path + QStringLiteral("-wal")).size() > 0;
     QString why;
     if (!headerLooksRight(path, hotJournal, &why))
         return d->fail(QStringLiteral("%1 %2").arg(fileName, why));
@@ -516,6 +544,19 @@ bool TableStore::openTable(const QString &table)
     // An append cut short is an unclean end as well.
     if (hotJournal && !schemaLooksRight(opened->db, table, &fields, &why, d->check != IntegrityCheck::HeaderAndSchema))
         return d->fail(QStringLiteral("%1 %2").arg(fileName, why));
+    if (d->writeAhead && switchToLog(opened->db) && d->synced) {
+        // Committed writes are safe in the log from a crash of the program; the disk syncs are the worker's.
+        exec(opened->db, "PRAGMA synchronous = NORMAL");
+        opened->checkpointer = std::make_unique<TableCheckpointer>(path);
+        // The hook replaces SQLite's own folding after a commit, which would wait for the disk here.
+        sqlite3_wal_hook(
+            opened->db,
+            [](void *checkpointer, sqlite3 *, const char *, int) {
+                static_cast<TableCheckpointer *>(checkpointer)->logGrew();
+                return SQLITE_OK;
+            },
+            opened->checkpointer.get());
+    }
     opened->fields = fields;
     if (!opened->reload())
         return d->fail(QStringLiteral("%1 cannot be read").arg(fileName));

@@ -55,6 +55,14 @@ public:
     // cache that can be made again, whose writes then cost no waiting for the disk. A crash may damage such a
     // table; the full check after an unclean end finds it.
     void setSynced(bool synced);
+    // Writes of the tables opened from now on go to a log beside the file ("<file>-wal") and return without
+    // waiting for the disk (on), or each write waits until it is on the disk (off, the default). With the log, a
+    // worker of the store folds it into the file and brings both to the disk right after the writes
+    // (TableCheckpointer); a crash of the program loses nothing written, a power cut at most the writes of its
+    // last moment, and neither damages the file. Closing the table folds in the rest and removes the log, so
+    // that the file alone holds the table again. The file turns into one with a log when a table opens this way;
+    // it stays readable by every version of the store.
+    void setWriteAhead(bool writeAhead);
     // Whether the directory holds a file of the table. A file of no bytes (what a database tool leaves
     // when it merely looks) is an empty database, not a table: it does not count.
     static bool hasTableFile(const QString &directory, const QString &table);

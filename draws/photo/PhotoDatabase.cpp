@@ -60,6 +60,9 @@ PhotoDatabase::Opening PhotoDatabase::open()
     m_thumbs.setIntegrityCheck(TableStore::IntegrityCheck::AfterUncleanEnd);
     // The cache can be made again: its writes do not wait for the disk.
     m_thumbs.setSynced(false);
+    // A sign-in is written to the table's log and the disk syncs happen on a worker, so that ten phones signing
+    // in at once do not hold the screen for ten rounds of syncs; closing the screen folds the log into the file.
+    m_photos.setWriteAhead(true);
     // A file of no bytes is an empty database, as for every table file: the table is made in it.
     if (!TableStore::hasTableFile(m_directory, tableName()) && !m_photos.createTable(tableName(), fields()))
         return Opening::CannotCreate;

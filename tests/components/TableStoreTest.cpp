@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QTest>
+#include <QUrl>
 #include <csignal>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -39,7 +41,8 @@ QStringList query(const QString &file, const QString &sql)
 {
     QStringList out;
     sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI, nullptr) ==
+        SQLITE_OK) {
         sqlite3_stmt *st = nullptr;
         if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK) {
             while (sqlite3_step(st) == SQLITE_ROW)
@@ -406,6 +409,66 @@ TEST_F(TableStoreTest, AnAppendCutShortByAKillIsRolledBackAtTheNextOpen)
     EXPECT_EQ(names(), (QStringList{QStringLiteral("甲"), QStringLiteral("乙")}));
     ASSERT_TRUE(store.appendRecord(sample(QStringLiteral("丁"), 3)));
     EXPECT_EQ(store.recordCount(), 3);
+}
+
+// Written ahead, the writes go to a log that the store's worker folds into the file soon after; a second
+// connection reads them meanwhile, a closed table is a file of its own again, and a program killed after its
+// writes loses none of them. The file was made without a log, as every table before it was.
+TEST_F(TableStoreTest, WritesAheadAreFoldedInSurviveAKillAndLeaveThePlainFileWhenClosed)
+{
+    fill({QStringLiteral("甲")});
+    store.closeAllTables();
+    const QString file = path(QStringLiteral("photo.edb"));
+    const QString log = file + QStringLiteral("-wal");
+    // What the file holds by itself, without its log.
+    const auto namesInFileAlone = [&] {
+        return query(QString::fromUtf8(QUrl::fromLocalFile(file).toEncoded()) + QStringLiteral("?immutable=1"),
+                     QStringLiteral("SELECT 姓名 FROM photo"));
+    };
+    {
+        TableStore ahead(dir.path());
+        ahead.setWriteAhead(true);
+        ASSERT_TRUE(ahead.openTable(QStringLiteral("photo")));
+        for (int n = 2; n <= 3; ++n) {
+            TableRecord r = sample(n == 2 ? QStringLiteral("乙") : QStringLiteral("丙"), n);
+            r[4] = QByteArray(300000, char(n));
+            ASSERT_TRUE(ahead.appendRecord(r));
+        }
+        EXPECT_GT(QFileInfo(log).size(), 0);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return namesInFileAlone().size() == 3; }, 10000));
+        TableStore second(dir.path());
+        second.setIntegrityCheck(TableStore::IntegrityCheck::HeaderAndSchema);
+        ASSERT_TRUE(second.openTable(QStringLiteral("photo")));
+        EXPECT_EQ(second.recordCount(), 3);
+    }
+    EXPECT_FALSE(QFile::exists(log));
+    EXPECT_EQ(namesInFileAlone(), (QStringList{QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")}));
+
+    // A writer of the log killed after its commit, before anything was folded in.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        sqlite3 *db = nullptr;
+        sqlite3_open(QFile::encodeName(file).constData(), &db);
+        sqlite3_exec(db,
+                     "PRAGMA synchronous = NORMAL; PRAGMA wal_autocheckpoint = 0; "
+                     "INSERT INTO photo(姓名, 照片) VALUES('丁', zeroblob(100000));",
+                     nullptr, nullptr, nullptr);
+        ::kill(::getpid(), SIGKILL);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_GT(QFileInfo(log).size(), 0);
+    TableStore afterKill(dir.path());
+    afterKill.setIntegrityCheck(TableStore::IntegrityCheck::AfterUncleanEnd);
+    ASSERT_TRUE(afterKill.openTable(QStringLiteral("photo")));
+    QStringList kept;
+    for (const TableRecord &r : afterKill.readAll())
+        kept << r.at(0).toString();
+    EXPECT_EQ(kept,
+              (QStringList{QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙"), QStringLiteral("丁")}));
 }
 
 TEST_F(TableStoreTest, TheLastTableOpenedIsCurrentAndClosingItLeavesNone)

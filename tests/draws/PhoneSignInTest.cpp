@@ -6,6 +6,8 @@
 #include "draws/photo/PhotoFrame.h"
 #include "formats/Gbk.h"
 
+#include <QDir>
+#include <QFile>
 #include <QListWidget>
 #include <QProcess>
 #include <QUrl>
@@ -272,6 +274,53 @@ TEST_F(PhoneSignIn, TwoPhonesAndTheDeskSignInAtOnce)
         });
         EXPECT_TRUE(named);
     }
+}
+
+// A name is taken once however many sign in with it at the same moment, and every guest the screen confirmed is
+// in photo.edb itself once the screen has closed: the file alone, copied elsewhere, holds them.
+TEST_F(PhoneSignIn, OneNameSentTogetherIsStoredOnceAndTheFileKeepsEveryConfirmedGuest)
+{
+    ASSERT_TRUE(openScreen(true));
+    const QByteArray selfie = TestPictures::selfieJpeg();
+    // Two phones and the desk with one name; two more phones with another one.
+    std::future<RawHttpResponse> sameAsDesk[] = {post(signInPost("同名来宾", "13800000001", selfie), "127.0.0.31"),
+                                                 post(signInPost("同名来宾", "13800000002", selfie), "127.0.0.32")};
+    std::future<RawHttpResponse> twins[] = {post(signInPost("双机来宾", "13800000004", selfie), "127.0.0.34"),
+                                            post(signInPost("双机来宾", "13800000005", selfie), "127.0.0.35")};
+    nameBox()->setText(QStringLiteral("同名来宾"));
+    phoneBox()->setText(QStringLiteral("13800000003"));
+    click(QStringLiteral("拍照按钮"));
+    QList<int> sameStatus, twinStatus;
+    for (auto &answer : sameAsDesk)
+        sameStatus.append(wait(answer).status);
+    for (auto &answer : twins)
+        twinStatus.append(wait(answer).status);
+    ASSERT_TRUE(settle());
+    // The desk's press came first: both phones hear the name is taken; of the two phones alike, one gets it.
+    EXPECT_EQ(sameStatus, QList<int>({409, 409}));
+    std::sort(twinStatus.begin(), twinStatus.end());
+    EXPECT_EQ(twinStatus, QList<int>({200, 409}));
+    QStringList names;
+    for (const PhotoGuest &g : screen->database().guests())
+        names.append(g.name);
+    EXPECT_EQ(names.count(QStringLiteral("同名来宾")), 1);
+    EXPECT_EQ(names.count(QStringLiteral("双机来宾")), 1);
+    ASSERT_EQ(names.size(), 2);
+
+    screen->close();
+    ASSERT_TRUE(runUntil([&] { return screen.isNull(); }));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("photo.edb-wal"))));
+    const QString elsewhere = path(QStringLiteral("copy"));
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    ASSERT_TRUE(QFile::copy(path(QStringLiteral("photo.edb")), elsewhere + QStringLiteral("/photo.edb")));
+    TableStore copy(elsewhere);
+    ASSERT_TRUE(copy.openTable(PhotoDatabase::tableName()));
+    QStringList kept;
+    for (const TableRecord &r : copy.readColumns({QStringLiteral("姓名")}))
+        kept.append(r.value(0).toString());
+    kept.sort();
+    names.sort();
+    EXPECT_EQ(kept, names);
 }
 
 TEST_F(PhoneSignIn, ThePageSpeaksTheConsolesLanguageAndCarriesTheMeetingsName)
