@@ -64,6 +64,9 @@ SdlSoundBackend::SdlSoundBackend()
 SdlSoundBackend::~SdlSoundBackend()
 {
     g_backend = nullptr;
+    // A device the worker is still opening is closed like one in use.
+    if (m_opening.valid())
+        ensureOpen();
     if (!m_open)
         return;
     sdl().ChannelFinished(nullptr);
@@ -83,11 +86,15 @@ SdlSoundBackend::~SdlSoundBackend()
     sdl().QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-bool SdlSoundBackend::ensureOpen()
+void SdlSoundBackend::prepare()
 {
-    if (m_tried)
-        return m_open;
-    m_tried = true;
+    if (m_tried || m_opening.valid())
+        return;
+    m_opening = std::async(std::launch::async, &SdlSoundBackend::openDevice);
+}
+
+bool SdlSoundBackend::openDevice()
+{
     if (!SdlLibrary::load()) {
         qCWarning(lcSound) << "no sound: SDL2_mixer is missing";
         return false;
@@ -104,14 +111,24 @@ bool SdlSoundBackend::ensureOpen()
         }
         return true;
     };
-    m_open = tryOpen();
-    if (!m_open) {
+    bool open = tryOpen();
+    if (!open) {
         qCInfo(lcSound) << "no audio device, using the silent driver:" << sdl().GetError();
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        m_open = tryOpen();
+        open = tryOpen();
     }
-    if (m_open) {
+    if (open)
         sdl().Init(MIX_INIT_MP3 | MIX_INIT_OGG);
+    return open;
+}
+
+bool SdlSoundBackend::ensureOpen()
+{
+    if (m_tried)
+        return m_open;
+    m_tried = true;
+    m_open = m_opening.valid() ? m_opening.get() : openDevice();
+    if (m_open) {
         sdl().AllocateChannels(int(m_slots.size()));
         sdl().ChannelFinished(channelFinishedHook);
         sdl().HookMusicFinished(streamFinishedHook);

@@ -4,6 +4,7 @@
 #include <QHash>
 
 #include <array>
+#include <future>
 
 struct Mix_Chunk;
 typedef struct _Mix_Music Mix_Music;
@@ -22,7 +23,9 @@ public:
     void stop(int id) override;
     void setVolume(SoundChannel channel, double level) override;
     int lengthMs(const QString &file) override;
-    void prepare() override { ensureOpen(); }
+    // Loading the libraries and opening the device take from tens to a few hundred milliseconds (an audio
+    // server that does not answer): a worker does it, and the first sound waits only for what is left.
+    void prepare() override;
 
     // Called on the GUI thread with the news from SDL's audio thread.
     void channelEnded(int id);
@@ -41,6 +44,8 @@ private:
     };
 
     bool ensureOpen();
+    // Loads the libraries and opens the device (the silent driver when no device opens); any thread.
+    static bool openDevice();
     Mix_Chunk *load(const QString &source, bool *owned);
     int startChunk(SoundChannel channel, const QString &source, bool loop, std::function<void()> ended);
     int startStream(const QString &file, std::function<void()> ended);
@@ -49,6 +54,7 @@ private:
 
     bool m_tried = false;
     bool m_open = false;
+    std::future<bool> m_opening; // the worker's openDevice(), when prepare() started one
     int m_nextId = 1;
     quint64 m_starts = 0;
     QHash<QString, Mix_Chunk *> m_resources;

@@ -28,7 +28,7 @@ public:
     virtual void setVolume(SoundChannel channel, double level) = 0;
     // Length of a sound file in milliseconds; -1 when it cannot be read.
     virtual int lengthMs(const QString &file) = 0;
-    // Makes the device ready to play now, so that the first sound started later does not wait for it.
+    // Makes the device ready to play, so that the first sound started later does not wait for it.
     virtual void prepare() {}
 };
 
@@ -48,8 +48,10 @@ public:
     static bool isDucking();
 
     static int lengthMs(const QString &file) { return backend().lengthMs(file); }
-    // Opens the device ahead of a sound that will come at a moment nobody chooses (a scheduled voice in the middle of
-    // a draw's animation): opening it takes the GUI thread 10 ms and more, longer with a sound server.
+    // Opens the device ahead of a sound that comes at a moment nobody chooses (a scheduled voice in the middle of a
+    // draw's animation, the shutter of a guest signing in from a phone): loading the sound libraries and opening the
+    // device take tens of milliseconds and more, longer with a sound server. The program does it on a worker; the
+    // first sound waits only for what is left of it.
     static void prepare() { backend().prepare(); }
 
     // Writes a built-in sound (a resource) to a file, for the players that take a file name.

@@ -23,6 +23,7 @@
 #include "formats/Gbk.h"
 #include "formats/Picture.h"
 #include "platform/Random.h"
+#include "platform/Sound.h"
 #include "platform/SoundPlayer.h"
 #include "formats/SpreadsheetFile.h"
 #include "formats/TextFile.h"
@@ -134,6 +135,8 @@ PhotoSignInScreen::PhotoSignInScreen(AppState &state, PhotoPanel *panel, Winners
     setObjectName(QStringLiteral("PhotoSignInScreen"));
     setWindowTitle(QStringLiteral("照片签到"));
     Random::seedFromClock();
+    // The shutter of the first guest, at the desk or from a phone, finds the sound device open.
+    Sound::prepare();
     stage()->setBackgroundPicture(picture(QStringLiteral("signin_background")));
     stage()->setMarginPicture(picture(QStringLiteral("margin")), QPoint(188, 46));
     buildControls();

@@ -35,7 +35,11 @@ TEST_F(PlatformServices, PicturesDecodeThroughTheirLibrariesAndReportTheirSize)
 {
     QImage source(40, 30, QImage::Format_ARGB32);
     source.fill(QColor(200, 10, 20, 128));
-    struct Case { const char *format; bool alpha; };
+    struct Case
+    {
+        const char *format;
+        bool alpha;
+    };
     for (const Case c : {Case{"PNG", true}, Case{"JPEG", false}, Case{"BMP", false}, Case{"GIF", false}}) {
         const QByteArray bytes = encoded(source, c.format);
         if (bytes.isEmpty())
@@ -137,6 +141,24 @@ TEST_F(PlatformServices, SdlSoundWorksWithTheSilentDriver)
     sdl.stop(music);
     QTest::qWait(50);
     EXPECT_FALSE(announcementEnded);
+}
+
+// The device opened ahead by a worker serves the first sound as one opened at that sound would, and a backend
+// destroyed while its worker may still be opening closes the device all the same (the next one can open it).
+TEST_F(PlatformServices, AnSdlDeviceOpenedAheadServesTheFirstSoundAndClosesUnused)
+{
+    {
+        SdlSoundBackend unused;
+        unused.prepare();
+    }
+    SdlSoundBackend sdl;
+    sdl.prepare();
+    sdl.prepare();
+    bool ended = false;
+    const int effect =
+        sdl.start(SoundChannel::Effect, QStringLiteral(":/sounds/keypad/digit2.wav"), false, [&] { ended = true; });
+    EXPECT_GT(effect, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ended; }, 5000));
 }
 
 } // namespace
