@@ -60,12 +60,12 @@ awk '/^VmRSS/ {printf "resident memory: %.1f MB\n", $2 / 1024}' "/proc/$app/stat
 
 # The voice schedule has no file and no command line: ConsoleIdleBench builds the same console in its own process,
 # fills the playlist through the voice page and starts the schedule, then measures as above.
-if [[ -x "$build/ConsoleIdleBench" ]]; then
+if [[ -x "$build/bench/ConsoleIdleBench" ]]; then
   kill "$app" 2>/dev/null || true
   wait "$app" 2>/dev/null || true
   app=""
   echo "console idle with the voice schedule (load average $(cut -d' ' -f1-3 /proc/loadavg)):"
   DISPLAY="$display" QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy PRIZEDRAW_IDLE_SECONDS="$idle" \
-    "$build/ConsoleIdleBench" --benchmark_counters_tabular=true 2>/dev/null
+    "$build/bench/ConsoleIdleBench" --benchmark_counters_tabular=true 2>/dev/null
   echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 fi

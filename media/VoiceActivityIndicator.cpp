@@ -9,10 +9,11 @@
 VoiceActivityIndicator::VoiceActivityIndicator(QWidget *parent) : QWidget(parent), m_timer(new QTimer(this))
 {
     setAttribute(Qt::WA_TranslucentBackground);
-    m_timer->setInterval(160);
+    m_timer->setInterval(250);
     connect(m_timer, &QTimer::timeout, this, [this] {
         ++m_phase;
-        update();
+        // Painted in this turn of the event loop: an update would wake it once more for the paint.
+        repaint();
     });
 }
 

@@ -4,7 +4,7 @@
 class QTimer;
 
 // The little sound-level animation beside the voice buttons: it moves while the schedule is active and
-// rests otherwise. A few frames a second keep the idle console cheap, and none at all while the voice page is out
+// rests otherwise. Four frames a second keep the idle console cheap, and none at all while the voice page is out
 // of sight (the schedule then runs on without waking the console for a picture nobody sees).
 class VoiceActivityIndicator : public QWidget
 {
