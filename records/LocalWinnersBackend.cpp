@@ -19,6 +19,9 @@ public:
     {
         static const QStringList fields = {QStringLiteral("手机"), QStringLiteral("奖类"), QStringLiteral("奖名"),
                                            QStringLiteral("领取"), QStringLiteral("姓名"), QStringLiteral("日期")};
+        // Everything read (a list that is a whole number of batches is asked once more): no more rows, no error.
+        if (m_next >= m_total)
+            return 0;
         if (m_next == 0)
             rows.reserve(m_total);
         const auto dateOf = [](std::string_view raw) { return TableStore::dateTimeFromText(raw); };

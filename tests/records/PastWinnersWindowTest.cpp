@@ -109,6 +109,24 @@ TEST_F(PastWinners, EmptyTableGivesEmptyListWithoutMessage)
     EXPECT_TRUE(dialogs.messages.isEmpty());
 }
 
+TEST_F(PastWinners, ListsOfAnyLengthAroundTheReadBatchLoadWholeWithoutAMessage)
+{
+    // The list is read in batches of 8,192 rows; a list that ends exactly on a batch is asked once more.
+    for (const int count : {8191, 8192, 8193, 16384}) {
+        SCOPED_TRACE(count);
+        QFile::remove(path("Winrecord.edb"));
+        QList<Saved> many;
+        for (int i = 0; i < count; ++i)
+            many.append({QString::number(13000000000LL + i), "转盘奖", "奖品", "否", ""});
+        save(many);
+        open();
+        EXPECT_EQ(window->rowCount(), count);
+        EXPECT_TRUE(dialogs.messages.isEmpty()) << "a message after the whole list was read";
+        delete window.data();
+        dialogs.messages.clear();
+    }
+}
+
 TEST_F(PastWinners, AFileDamagedInsideIsRefusedWithTheMessageWhetherOrNotItWasLeftOpen)
 {
     // The whole file is checked only after an unclean end; a damage found while reading is refused all the same.
