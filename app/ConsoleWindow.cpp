@@ -635,9 +635,11 @@ void ConsoleWindow::buildClock()
 void ConsoleWindow::onClockTick()
 {
     const QString text = Clock::now().toString(QStringLiteral("HH:mm:ss"));
-    Memory::trim();
-    // Ten ticks a second, one drawing: only a new second is drawn.
-    m_clock->showTime(text);
+    // Ten ticks a second, one drawing: only a new second is drawn, and the memory the program no longer
+    // uses is handed back to the system then too (a trim walks the whole heap: ten a second cost more
+    // than the idle console does otherwise).
+    if (m_clock->showTime(text))
+        Memory::trim();
 }
 
 bool ConsoleWindow::shutdown()
