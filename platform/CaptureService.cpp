@@ -1,8 +1,15 @@
 #include "platform/CaptureService.h"
 
 #include "platform/CaptureSource.h"
-#include "platform/QtCameraSource.h"
 #include "platform/SyntheticCamera.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLibrary>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcCameraModule, "prizedraw.camera")
 
 namespace {
 
@@ -11,6 +18,44 @@ class NoCameraProvider : public CaptureProvider
 public:
     QStringList descriptions() const override { return {}; }
     std::unique_ptr<CaptureSource> open(int) override { return nullptr; }
+};
+
+// The machine's cameras, through the camera module beside the program (or in the installed program's library
+// folder). It is opened at the first look for a camera: Qt Multimedia and everything under it cost the start of
+// the console a third of its time. Without the module the machine has no camera.
+class ModuleCameraProvider : public CaptureProvider
+{
+public:
+    QStringList descriptions() const override { return cameras() ? cameras()->descriptions() : QStringList(); }
+    std::unique_ptr<CaptureSource> open(int index) override { return cameras() ? cameras()->open(index) : nullptr; }
+
+private:
+    CaptureProvider *cameras() const
+    {
+        if (m_tried)
+            return m_cameras;
+        m_tried = true;
+        const QString dir = QCoreApplication::applicationDirPath();
+        const QStringList places = {QDir(dir).filePath(QStringLiteral("prizedraw-camera.so")),
+                                    QDir(dir).filePath(QStringLiteral(PRIZEDRAW_CAMERA_MODULE_FROM_BIN))};
+        for (const QString &place : places) {
+            if (!QFileInfo::exists(place))
+                continue;
+            QLibrary module(place);
+            module.setLoadHints(QLibrary::ResolveAllSymbolsHint);
+            using Entry = CaptureProvider *(*)();
+            if (auto entry = reinterpret_cast<Entry>(module.resolve("prizedraw_camera_provider"))) {
+                m_cameras = entry();
+                return m_cameras;
+            }
+            qCWarning(lcCameraModule) << "cannot use the camera module" << place << module.errorString();
+        }
+        qCInfo(lcCameraModule) << "no camera module beside the program: no camera";
+        return nullptr;
+    }
+
+    mutable bool m_tried = false;
+    mutable CaptureProvider *m_cameras = nullptr;
 };
 
 CaptureProvider *g_installed = nullptr;
@@ -26,7 +71,7 @@ CaptureProvider &fromEnvironment()
         static NoCameraProvider none;
         return none;
     }
-    static QtCameraProvider cameras;
+    static ModuleCameraProvider cameras;
     return cameras;
 }
 

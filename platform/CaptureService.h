@@ -3,10 +3,10 @@
 
 class CaptureProvider;
 
-// Chooses where capture sources come from. The program asks Qt Multimedia for the machine's cameras;
-// tests and machines without a camera install our synthetic test card instead. The environment variable
-// PRIZEDRAW_CAMERA chooses at start: "synthetic" for the test card, "none" for no source at all, anything
-// else (or unset) for the real cameras.
+// Chooses where capture sources come from. The program asks the camera module (Qt Multimedia) for the
+// machine's cameras; tests and machines without a camera install our synthetic test card instead. The environment
+// variable PRIZEDRAW_CAMERA chooses at start: "synthetic" for the test card, "none" for no source at all, anything else
+// (or unset) for the real cameras.
 class CaptureService
 {
 public:

@@ -46,7 +46,7 @@ if [ "$check" = 1 ]; then
   if [ -n "$warnings" ]; then echo "$warnings"; exit 1; fi
   lexgrog "$tree"/usr/share/man/man1/prizedraw.1.gz
   echo "== the files the package promises"
-  for f in usr/bin/prizedraw usr/share/icons/hicolor/{48x48,128x128,256x256}/apps/prizedraw.png \
+  for f in usr/bin/prizedraw "usr/lib/$(gcc -print-multiarch)/prizedraw/prizedraw-camera.so" usr/share/icons/hicolor/{48x48,128x128,256x256}/apps/prizedraw.png \
            usr/share/prizedraw/screenshots/{console,wheel}.png usr/share/man/man1/prizedraw.1.gz; do
     [ -s "$tree/$f" ] || { echo "missing: /$f"; exit 1; }
   done

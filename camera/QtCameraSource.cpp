@@ -1,4 +1,4 @@
-#include "platform/QtCameraSource.h"
+#include "camera/QtCameraSource.h"
 
 #include <QCamera>
 #include <QCameraFormat>
@@ -146,4 +146,12 @@ std::unique_ptr<CaptureSource> QtCameraProvider::open(int index)
     if (index < 0 || index >= devices.size())
         return nullptr;
     return std::make_unique<QtCameraSource>(devices.at(index));
+}
+
+// The program opens this module when it first looks for a camera, so that Qt Multimedia and the sound and video
+// libraries under it are loaded only by the photo screens, not at every start.
+extern "C" Q_DECL_EXPORT CaptureProvider *prizedraw_camera_provider()
+{
+    static QtCameraProvider cameras;
+    return &cameras;
 }
