@@ -1,6 +1,7 @@
 #include "media/VoiceActivityIndicator.h"
 
 #include <QLinearGradient>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimer>
@@ -12,8 +13,9 @@ VoiceActivityIndicator::VoiceActivityIndicator(QWidget *parent) : QWidget(parent
     m_timer->setInterval(250);
     connect(m_timer, &QTimer::timeout, this, [this] {
         ++m_phase;
-        // Painted in this turn of the event loop: an update would wake it once more for the paint.
-        repaint();
+        // Painted in this turn of the event loop: an update would wake it once more for the paint. Only the
+        // bars move: the badge and what lies behind it are left alone.
+        repaint(barsArea());
     });
 }
 
@@ -45,7 +47,14 @@ void VoiceActivityIndicator::hideEvent(QHideEvent *event)
     m_timer->stop();
 }
 
-void VoiceActivityIndicator::paintEvent(QPaintEvent *)
+QRect VoiceActivityIndicator::barsArea() const
+{
+    // The bars start 6 pixels right of the round badge, which is as wide as the widget is high.
+    const int left = height() - 1 + 6 - 1;
+    return QRect(left, 0, width() - left, height());
+}
+
+void VoiceActivityIndicator::paintEvent(QPaintEvent *event)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -54,6 +63,14 @@ void VoiceActivityIndicator::paintEvent(QPaintEvent *)
     // A round speaker badge on the left, level bars on the right.
     const qreal d = area.height();
     QRectF badge(area.left(), area.top(), d, d);
+    if (event->rect().intersects(badge.toAlignedRect().adjusted(-2, -2, 2, 2)))
+        paintBadge(p, badge);
+    paintBars(p, area, badge);
+}
+
+void VoiceActivityIndicator::paintBadge(QPainter &p, const QRectF &badge) const
+{
+    const qreal d = badge.height();
     QRadialGradient glow(badge.center() - QPointF(d * 0.15, d * 0.15), d * 0.7);
     const bool running = m_running;
     glow.setColorAt(0, running ? QColor(255, 120, 110) : QColor(190, 110, 110));
@@ -78,7 +95,11 @@ void VoiceActivityIndicator::paintEvent(QPaintEvent *)
     p.setPen(QPen(QColor(255, 241, 193), 1.2 * u / 1.5, Qt::SolidLine, Qt::RoundCap));
     p.setBrush(Qt::NoBrush);
     p.drawArc(QRectF(c.x() - 1 * u, c.y() - 2.5 * u, 5 * u, 5 * u), -50 * 16, 100 * 16);
+}
 
+void VoiceActivityIndicator::paintBars(QPainter &p, const QRectF &area, const QRectF &badge) const
+{
+    const bool running = m_running;
     const int bars = 7;
     const qreal left = badge.right() + 6;
     const qreal gap = 3;

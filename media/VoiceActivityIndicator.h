@@ -1,6 +1,7 @@
 #pragma once
 #include <QWidget>
 
+class QPainter;
 class QTimer;
 
 // The little sound-level animation beside the voice buttons: it moves while the schedule is active and
@@ -21,6 +22,10 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
+    QRect barsArea() const;
+    void paintBadge(QPainter &p, const QRectF &badge) const;
+    void paintBars(QPainter &p, const QRectF &area, const QRectF &badge) const;
+
     QTimer *m_timer;
     int m_phase = 0;
     bool m_running = false;
