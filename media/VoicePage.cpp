@@ -439,8 +439,13 @@ void VoicePage::onScheduleTick()
     const QDateTime now = Clock::now();
     const QStringList times = playTimes();
     const int due = VoiceSchedule::dueRow(times, now);
-    if (due < 0)
+    if (due < 0) {
+        // The sound device closes when it has had nothing to play for a while: it is opened on a worker the
+        // minute before a voice is due, so the voice starts without opening it inside a draw's frame.
+        if (VoiceSchedule::dueRow(times, now.addSecs(60)) >= 0)
+            Sound::prepare();
         return;
+    }
     m_tick->stop();
     const QString fileName = m_playlist->topLevelItem(due)->text(0);
     const QList<int> gone = VoiceSchedule::rowsToRemove(times, due, now);

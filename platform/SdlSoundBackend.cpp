@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QLoggingCategory>
+#include <QTimer>
 #include "platform/SdlLibrary.h"
 #include <algorithm>
 #include <atomic>
@@ -64,6 +65,12 @@ SdlSoundBackend::SdlSoundBackend()
 SdlSoundBackend::~SdlSoundBackend()
 {
     g_backend = nullptr;
+    m_idleClose.reset();
+    closeDevice();
+}
+
+void SdlSoundBackend::closeDevice()
+{
     // A device the worker is still opening is closed like one in use.
     if (m_opening.valid())
         ensureOpen();
@@ -79,11 +86,42 @@ SdlSoundBackend::~SdlSoundBackend()
     for (Slot &slot : m_slots) {
         if (slot.owned)
             sdl().FreeChunk(slot.owned);
+        slot = Slot{};
     }
+    // Built-in sounds are decoded for the device's format: they are decoded again for the next one.
     for (Mix_Chunk *c : std::as_const(m_resources))
         sdl().FreeChunk(c);
+    m_resources.clear();
     sdl().CloseAudio();
     sdl().QuitSubSystem(SDL_INIT_AUDIO);
+    m_open = false;
+    m_tried = false;
+}
+
+void SdlSoundBackend::armIdleClose()
+{
+    if (!QCoreApplication::instance())
+        return;
+    if (!m_idleClose) {
+        m_idleClose = std::make_unique<QTimer>();
+        m_idleClose->setSingleShot(true);
+        m_idleClose->setInterval(kIdleCloseMs);
+        QObject::connect(m_idleClose.get(), &QTimer::timeout, [this] { closeIfSilent(); });
+    }
+    m_idleClose->start();
+}
+
+void SdlSoundBackend::closeIfSilent()
+{
+    const bool playing =
+        m_streamId != 0 || std::any_of(m_slots.cbegin(), m_slots.cend(), [](const Slot &slot) { return slot.id != 0; });
+    if (playing) {
+        armIdleClose();
+        return;
+    }
+    if (isDeviceOpen())
+        qCDebug(lcSound) << "nothing to play for a while: the audio device is closed";
+    closeDevice();
 }
 
 void SdlSoundBackend::prepare()
@@ -91,6 +129,7 @@ void SdlSoundBackend::prepare()
     if (m_tried || m_opening.valid())
         return;
     m_opening = std::async(std::launch::async, &SdlSoundBackend::openDevice);
+    armIdleClose();
 }
 
 bool SdlSoundBackend::openDevice()
@@ -164,6 +203,7 @@ int SdlSoundBackend::start(SoundChannel channel, const QString &source, bool loo
 {
     if (!ensureOpen())
         return 0;
+    armIdleClose();
     if (channel == SoundChannel::Announcement)
         return startStream(source, std::move(ended));
     return startChunk(channel, source, loop, std::move(ended));
@@ -311,6 +351,7 @@ int SdlSoundBackend::lengthMs(const QString &file)
 {
     if (!ensureOpen())
         return -1;
+    armIdleClose();
     Mix_Music *music = sdl().LoadMUS(QFile::encodeName(file).constData());
     if (!music)
         return -1;

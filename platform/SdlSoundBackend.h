@@ -5,6 +5,9 @@
 
 #include <array>
 #include <future>
+#include <memory>
+
+class QTimer;
 
 struct Mix_Chunk;
 typedef struct _Mix_Music Mix_Music;
@@ -12,7 +15,8 @@ typedef struct _Mix_Music Mix_Music;
 // SDL2_mixer under the mixer: announcements on SDL_mixer's music stream (files of any length, played by name),
 // the music and the effects on two groups of its sample channels (decoded whole, from a resource or a file).
 // The audio device is opened at the first sound; when no device opens, SDL's dummy driver stands in, so the
-// program never fails for lack of sound.
+// program never fails for lack of sound. A device that has had nothing to play for a while is closed again: SDL
+// mixes silence for it about forty times a second, more than the rest of an idle console costs.
 class SdlSoundBackend : public SoundBackend
 {
 public:
@@ -30,6 +34,12 @@ public:
     // Called on the GUI thread with the news from SDL's audio thread.
     void channelEnded(int id);
     void streamEnded(int id);
+
+    // How long the device stays open with nothing to play.
+    static constexpr int kIdleCloseMs = 20000;
+    bool isDeviceOpen() const { return m_open || m_opening.valid(); }
+    // Closes the device now when nothing plays (what the idle timer does).
+    void closeIfSilent();
 
     static constexpr int kMusicChannels = 8;
     static constexpr int kEffectChannels = 24;
@@ -51,6 +61,8 @@ private:
     int startStream(const QString &file, std::function<void()> ended);
     void release(int channel);
     void haltStream();
+    void armIdleClose();
+    void closeDevice();
 
     bool m_tried = false;
     bool m_open = false;
@@ -63,4 +75,5 @@ private:
     Mix_Music *m_stream = nullptr;
     int m_streamId = 0;
     std::function<void()> m_streamEnded;
+    std::unique_ptr<QTimer> m_idleClose;
 };

@@ -143,6 +143,39 @@ TEST_F(PlatformServices, SdlSoundWorksWithTheSilentDriver)
     EXPECT_FALSE(announcementEnded);
 }
 
+// A device with nothing to play is closed (SDL would mix silence for it all day) and opens again for the next sound;
+// one that still plays a loop or a voice stays open.
+TEST_F(PlatformServices, AnSdlDeviceWithNothingToPlayClosesAndOpensAgainForTheNextSound)
+{
+    SdlSoundBackend sdl;
+    const QString digit = QStringLiteral(":/sounds/keypad/digit2.wav");
+    bool ended = false;
+    ASSERT_GT(sdl.start(SoundChannel::Effect, digit, false, [&] { ended = true; }), 0);
+    const int loop = sdl.start(SoundChannel::Music, digit, true, {});
+    ASSERT_GT(loop, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended; }, 5000));
+    sdl.closeIfSilent();
+    EXPECT_TRUE(sdl.isDeviceOpen()) << "the loop still plays";
+
+    sdl.stop(loop);
+    sdl.closeIfSilent();
+    EXPECT_FALSE(sdl.isDeviceOpen());
+
+    // Opened again by the next sound, built-in sounds decoded anew, and its end still reported.
+    ended = false;
+    EXPECT_GT(sdl.start(SoundChannel::Effect, digit, false, [&] { ended = true; }), 0);
+    EXPECT_TRUE(sdl.isDeviceOpen());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ended; }, 5000));
+    // Or ahead of it, on the worker.
+    sdl.closeIfSilent();
+    ASSERT_FALSE(sdl.isDeviceOpen());
+    sdl.prepare();
+    EXPECT_TRUE(sdl.isDeviceOpen());
+    ended = false;
+    EXPECT_GT(sdl.start(SoundChannel::Effect, digit, false, [&] { ended = true; }), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ended; }, 5000));
+}
+
 // The device opened ahead by a worker serves the first sound as one opened at that sound would, and a backend
 // destroyed while its worker may still be opening closes the device all the same (the next one can open it).
 TEST_F(PlatformServices, AnSdlDeviceOpenedAheadServesTheFirstSoundAndClosesUnused)
