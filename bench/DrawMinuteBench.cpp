@@ -6,6 +6,7 @@
 #include "draws/number/NumberDrawScreen.h"
 #include "draws/number/NumberPanel.h"
 #include "platform/Clock.h"
+#include "ImportResponder.h"
 #include "platform/Dialogs.h"
 #include "platform/Sound.h"
 #include "platform/TimeScale.h"
@@ -81,12 +82,7 @@ void BM_DrawMinuteToFirstFrame(benchmark::State &state)
     QWidget console;
     auto *panel = new NumberPanel(app, &console);
     WinnersList winners;
-    struct Importer : DialogResponder
-    {
-        QString file;
-        MessageAnswer answerMessage(const MessageRequest &) override { return MessageAnswer::Ok; }
-        QStringList answerFile(const FileRequest &) override { return {file}; }
-    } importer;
+    ImportResponder importer;
     importer.file = pool;
     Dialogs::setResponder(&importer);
     MinuteWatch sound;

@@ -8,6 +8,8 @@
 #include "draws/number/ParticipantPool.h"
 #include "media/VoicePage.h"
 #include "platform/Clock.h"
+#include "FrameWatch.h"
+#include "ImportResponder.h"
 #include "platform/Dialogs.h"
 #include "platform/TimeScale.h"
 #include "records/WinnersList.h"
@@ -155,12 +157,7 @@ void BM_RollAt20ms(benchmark::State &state)
     QWidget console;
     auto *panel = new NumberPanel(app, &console);
     WinnersList winners;
-    struct Importer : DialogResponder
-    {
-        QString file;
-        MessageAnswer answerMessage(const MessageRequest &) override { return MessageAnswer::Ok; }
-        QStringList answerFile(const FileRequest &) override { return {file}; }
-    } importer;
+    ImportResponder importer;
     importer.file = poolPath;
     Dialogs::setResponder(&importer);
     panel->findChild<QAbstractButton *>(QStringLiteral("语音自动按钮"))->click();
@@ -213,21 +210,6 @@ double threadCpuMs()
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
-// A silent MP3 of about 10 s (MPEG-1 layer III, 128 kbps, 44.1 kHz) for the mixer to open and play.
-QByteArray voiceMp3()
-{
-    QByteArray out;
-    for (int i = 0; i < 383; ++i) {
-        QByteArray frame(418, '\0');
-        frame[0] = char(0xFF);
-        frame[1] = char(0xFB);
-        frame[2] = char(0x92);
-        frame[3] = char(0x64);
-        out += frame;
-    }
-    return out;
-}
-
 // The roll of the first prize's winner at 1920×1080, drawn by the real mixer (SDL's dummy device without
 // one), with the voice schedule's entry for the draw minute starting inside frame 50. A frame's time is
 // what the GUI thread spends on it: from showing the entry until the event loop is idle again (the banner
@@ -250,7 +232,7 @@ void BM_RollAt1920x1080WithAVoice(benchmark::State &state)
     {
         QFile voice(dir.filePath(QStringLiteral("voices/提醒.mp3")));
         voice.open(QIODevice::WriteOnly);
-        voice.write(voiceMp3());
+        voice.write(silentMp3());
     }
     AppState app(dir.path(), QSize(1920, 1080));
     QWidget console;
@@ -258,12 +240,7 @@ void BM_RollAt1920x1080WithAVoice(benchmark::State &state)
     auto *page = new VoicePage(&console, &console);
     page->setVoiceDirectory(dir.filePath(QStringLiteral("voices")));
     WinnersList winners;
-    struct Importer : DialogResponder
-    {
-        QString file;
-        MessageAnswer answerMessage(const MessageRequest &) override { return MessageAnswer::Ok; }
-        QStringList answerFile(const FileRequest &) override { return {file}; }
-    } importer;
+    ImportResponder importer;
     importer.file = poolPath;
     Dialogs::setResponder(&importer);
     panel->findChild<QAbstractButton *>(QStringLiteral("单选框7"))->click();

@@ -27,7 +27,7 @@ QString DataFolder::choose(const Inputs &inputs)
         return QDir::cleanPath(QDir(inputs.dataDirVariable).absolutePath());
     if (!isInstalled(inputs.programDirectory))
         return QDir::cleanPath(inputs.programDirectory);
-    // The base directory specification: an unset, empty or relative XDG_DATA_HOME means ~/.local/share.
+    // An unset, empty or relative XDG_DATA_HOME means ~/.local/share, as every desktop program reads it.
     QString base = inputs.xdgDataHome;
     if (base.isEmpty() || QDir::isRelativePath(base))
         base = QDir(inputs.homeDirectory).filePath(QStringLiteral(".local/share"));
