@@ -95,6 +95,9 @@ NumberDrawScreen::NumberDrawScreen(AppState &state, NumberPanel *panel, WinnersL
             close();
     });
 
+    // The clock shows the time from the screen's first frame, not from its first tick.
+    m_clock->showTime(Clock::now().toString(QStringLiteral("HH:mm:ss")));
+
     m_timer = new QTimer(this);
     m_sound = new SoundPlayer(this);
     m_sequences = new SequenceScope(this);
@@ -265,6 +268,8 @@ void NumberDrawScreen::onTick()
     m_scaledBackground = QPixmap();
     m_entry->hide();
     m_addButton->hide();
+    // The draw background's slogan stands where the draw time was.
+    m_drawTime->hide();
     m_clock->setVisible(false);
     m_clock->bufferCanvas()->hide();
     update();
@@ -294,7 +299,6 @@ QCoro::Task<> NumberDrawScreen::drawSequence()
     if (!open)
         co_return;
 
-    m_drawTime->hide();
     m_banner->show();
     m_banner->raise();
 

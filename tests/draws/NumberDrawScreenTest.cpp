@@ -381,6 +381,28 @@ TEST_F(NumberDrawScreenTest, WaitsUntilTheDrawMinute)
     }
 }
 
+TEST_F(NumberDrawScreenTest, TheClockShowsFromTheFirstFrameAndTheDrawTimeMakesWayForTheSlogan)
+{
+    confirmWithPool(phoneNumbers(12));
+    Clock::setNow(QDateTime(QDate(2024, 5, 6), QTime(10, 29, 58)));
+    screen = new NumberDrawScreen(*state, panel, winners, console.get());
+    // Before any tick: the clock box already holds the time.
+    auto *clock = screen->findChild<QLabel *>("电子时钟_前台_画板");
+    ASSERT_NE(clock, nullptr);
+    EXPECT_FALSE(clock->pixmap().isNull());
+    screen->show();
+    QLabel *drawTime = screenLabel("透明标签1");
+    EXPECT_TRUE(drawTime->isVisible());
+
+    // The draw minute: the draw background (and its slogan) comes at once, and the draw time goes with the
+    // waiting background, not after the draw-time sound's pause.
+    TimeScale::setFactor(0.1);
+    Clock::setNow(QDateTime(QDate(2024, 5, 6), QTime(10, 30, 0)));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return screen->phase() != Phase::Waiting; }, 5000));
+    EXPECT_FALSE(screenLabel("标签1")->isVisible()) << "still in the pause after the draw minute";
+    EXPECT_FALSE(drawTime->isVisible());
+}
+
 TEST_F(NumberDrawScreenTest, CustomerEntryAppendsNewNumbersAndRefusesRepeats)
 {
     TextFile::writeText(path("phonenum.txt"), "13900001111\r\n");
