@@ -71,7 +71,12 @@ QString CommandLine::version()
 
 QString CommandLine::versionText()
 {
-    return QStringLiteral("prizedraw %1\n").arg(version());
+    return QStringLiteral("prizedraw %1\n"
+                          "Copyright (C) 2026-2027 The Prize Draw developers\n"
+                          "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
+                          "This is free software: you are free to change and redistribute it.\n"
+                          "There is NO WARRANTY, to the extent permitted by law.\n")
+        .arg(version());
 }
 
 QString CommandLine::errorText(const QString &error)

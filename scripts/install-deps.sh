@@ -10,7 +10,7 @@ packages=(
   qcoro-qt6-dev
   libqt6sql6-psql libpq-dev postgresql
   libqrencode-dev chromium qt6-websockets-dev zbar-tools
-  qt6-translations-l10n desktop-file-utils appstream file man-db
+  qt6-translations-l10n desktop-file-utils appstream file man-db lintian
   clang libclang-rt-14-dev
 )
 missing=()

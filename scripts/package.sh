@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Builds the Debian package of the program (Release, CPack) from this checkout and prints its path as the last line.
-#   scripts/package.sh           build the package
-#   scripts/package.sh --check   build it, then validate its menu entry, metadata and manual page and list its contents
-# Install it with `apt install ./<path>`; `apt remove prizedraw` takes it away and leaves every user's data.
+# Builds the Debian packages of the program (Release, CPack) from this checkout: prizedraw and prizedraw-camera (the
+# camera module, which prizedraw recommends). Prints the camera package's path, then prizedraw's as the last line.
+#   scripts/package.sh           build the packages
+#   scripts/package.sh --check   build them, then check them: lintian (no error or warning), the hardening of the
+#                                binaries, the menu entry, the metadata, the manual page and the files promised
+# Install them with `apt install ./<camera path> ./<path>`; `apt remove prizedraw` takes the program away and
+# leaves every user's data.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 check=0
@@ -20,21 +23,57 @@ if command -v ccache >/dev/null; then
   export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
+# The compiler and linker flags of Debian's own packages, with all of their hardening (PIE, the strong stack
+# protector, fortified functions, full RELRO with bind-now); without -g, as the packaged files are stripped anyway.
+# The optimisation is theirs too: Release adds only NDEBUG.
+flags() { DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1" | sed 's/\(^\| \)-g\( \|$\)/ /'; }
+cppflags="$(flags CPPFLAGS)"
+ldflags="$(flags LDFLAGS)"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPRIZEDRAW_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr \
+  -DCMAKE_C_FLAGS="$(flags CFLAGS) $cppflags" -DCMAKE_CXX_FLAGS="$(flags CXXFLAGS) $cppflags" \
+  -DCMAKE_C_FLAGS_RELEASE=-DNDEBUG -DCMAKE_CXX_FLAGS_RELEASE=-DNDEBUG -DCMAKE_EXE_LINKER_FLAGS="$ldflags" \
+  -DCMAKE_SHARED_LINKER_FLAGS="$ldflags" -DCMAKE_MODULE_LINKER_FLAGS="$ldflags" -DCMAKE_STRIP="$PWD/packaging/strip.sh" \
   "${launcher[@]}" >/dev/null
 cmake --build "$build" -j"$(nproc)" >&2
-rm -f "$build"/prizedraw_*.deb
+rm -f "$build"/prizedraw_*.deb "$build"/prizedraw-camera_*.deb
 (cd "$build" && cpack -G DEB >&2)
 deb="$(realpath "$(ls "$build"/prizedraw_*.deb)")"
+camera_deb="$(realpath "$(ls "$build"/prizedraw-camera_*.deb)")"
 
 if [ "$check" = 1 ]; then
   tree="$(mktemp -d)"
   trap 'rm -rf "$tree"' EXIT
   dpkg-deb -x "$deb" "$tree"
-  echo "== control"
-  dpkg-deb -f "$deb" Package Version Architecture Installed-Size Depends
-  echo "== contents"
-  dpkg-deb -c "$deb"
+  dpkg-deb -x "$camera_deb" "$tree"
+  for d in "$camera_deb" "$deb"; do
+    echo "== control of $(basename "$d")"
+    dpkg-deb -f "$d" Package Version Architecture Installed-Size Depends Recommends
+    echo "== contents of $(basename "$d")"
+    dpkg-deb -c "$d"
+  done
+  echo "== lintian"
+  # Every error and warning fails the check; the pedantic and informational tags are listed for the reader.
+  # (lintian says it should not run as root; the packages are only read.)
+  status=0
+  tags="$(lintian --display-info --pedantic --fail-on error,warning "$camera_deb" "$deb" 2>&1)" || status=$?
+  grep -v '^running with root privileges' <<<"$tags" || true
+  [ "$status" = 0 ] || { echo "lintian found errors or warnings"; exit 1; }
+  echo "== hardening"
+  camera_so="$tree/usr/lib/$(gcc -print-multiarch)/prizedraw/prizedraw-camera.so"
+  for f in "$tree/usr/bin/prizedraw" "$camera_so"; do
+    headers="$(readelf -W --file-header --program-headers --dynamic "$f")"
+    symbols="$(readelf -W --dyn-syms "$f")"
+    problems=()
+    grep -q 'Type:.*DYN' <<<"$headers" || problems+=("not position-independent")
+    grep -q 'GNU_RELRO' <<<"$headers" || problems+=("no RELRO")
+    grep -Eq '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*NOW' <<<"$headers" || problems+=("no bind-now")
+    grep -q '__stack_chk_fail' <<<"$symbols" || problems+=("no stack protector")
+    [ "$f" = "$camera_so" ] || grep -Eq '__[a-z0-9_]+_chk@' <<<"$symbols" || problems+=("no fortified functions")
+    if [ ${#problems[@]} -gt 0 ]; then echo "$(basename "$f"): ${problems[*]}"; exit 1; fi
+    echo "ok: $(basename "$f") (PIE, RELRO, bind-now, stack protector$([ "$f" = "$camera_so" ] || echo ", fortified functions"))"
+  done
+  # The program itself needs no camera libraries: they come with prizedraw-camera alone.
+  if dpkg-deb -f "$deb" Depends | grep -q 'multimedia\|gstreamer'; then echo "prizedraw depends on the camera stack"; exit 1; fi
   echo "== desktop-file-validate"
   desktop-file-validate "$tree"/usr/share/applications/*.desktop && echo "ok: $(basename "$tree"/usr/share/applications/*.desktop)"
   echo "== appstreamcli validate"
@@ -47,16 +86,25 @@ if [ "$check" = 1 ]; then
   lexgrog "$tree"/usr/share/man/man1/prizedraw.1.gz
   echo "== the files the package promises"
   for f in usr/bin/prizedraw "usr/lib/$(gcc -print-multiarch)/prizedraw/prizedraw-camera.so" usr/share/icons/hicolor/{48x48,128x128,256x256}/apps/prizedraw.png \
-           usr/share/prizedraw/screenshots/{console,wheel}.png usr/share/man/man1/prizedraw.1.gz; do
+           usr/share/prizedraw/screenshots/{console,wheel}.png usr/share/man/man1/prizedraw.1.gz \
+           usr/share/doc/{prizedraw,prizedraw-camera}/{copyright,changelog.gz}; do
     [ -s "$tree/$f" ] || { echo "missing: /$f"; exit 1; }
   done
   for size in 48 128 256; do
     identify -format "%wx%h" "$tree/usr/share/icons/hicolor/${size}x${size}/apps/prizedraw.png" | grep -qx "${size}x${size}" \
       || { echo "icon ${size}x${size} has the wrong size"; exit 1; }
   done
-  "$tree/usr/bin/prizedraw" --version >/dev/null
+  "$tree/usr/bin/prizedraw" --version | grep -q '^License GPLv3+' || { echo "--version names no licence"; exit 1; }
+  # The version told everywhere is the one of the build: the changelog's newest entry and the metadata's newest
+  # release.
+  version="$(dpkg-deb -f "$deb" Version)"
+  [ "$(dpkg-parsechangelog -l packaging/changelog -S Version)" = "$version" ] \
+    || { echo "packaging/changelog has no entry for $version at its top"; exit 1; }
+  grep -q "<release version=\"$version\"" "$tree"/usr/share/metainfo/*.metainfo.xml \
+    || { echo "the metadata names no release $version"; exit 1; }
   echo "ok"
-  echo "== package"
-  ls -l "$deb"
+  echo "== packages"
+  ls -l "$camera_deb" "$deb"
 fi
+echo "$camera_deb"
 echo "$deb"

@@ -4,10 +4,11 @@
 # rebuild nor removing the package touches.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-deb="$(./scripts/package.sh | tail -n 1)"
+# The program's package and its camera module's, which it recommends.
+mapfile -t debs < <(./scripts/package.sh | tail -n 2)
 if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; else SUDO=; fi
-# A rebuild keeps the version number, so the package is installed again each time.
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --reinstall "$deb" >/dev/null
+# A rebuild keeps the version number, so the packages are installed again each time.
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --reinstall "${debs[@]}" >/dev/null
 
 case "${XDG_DATA_HOME:-}" in
   /*) data="$XDG_DATA_HOME/prizedraw" ;;

@@ -3,6 +3,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
+# The Debian packages as a user installs them, built with Debian's hardening flags and checked: lintian with no error
+# or warning, the hardening of the binaries, the menu entry, the metadata, the manual page, the promised files.
+check_log="$(mktemp)"
+./scripts/package.sh --check >"$check_log" 2>&1 || { cat "$check_log"; echo "package check failed"; exit 1; }
+rm -f "$check_log"
 # Unoptimised with assertions on, but without debug information: the build is a good deal shorter.
 cmake -S . -B build-tests -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 -DCMAKE_C_FLAGS_DEBUG=-O0 \
   -DPRIZEDRAW_TESTS=ON >/dev/null

@@ -72,7 +72,11 @@ TEST(CommandLineProgram, HelpVersionAndWrongOptionsAnswerWithoutADisplay)
     const Outcome version = runProgram({QStringLiteral("--version")});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out, CommandLine::versionText());
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^prizedraw \\d+\\.\\d+(\\.\\d+)?\n$")).match(version.out).hasMatch())
+    // The GNU form: name and version, then the copyright and the licence.
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^prizedraw \\d+\\.\\d+(\\.\\d+)?\nCopyright \\(C\\) [-0-9]+ .+\n"
+                                                  "License GPLv3\\+: GNU GPL version 3 or later .+\n"))
+                    .match(version.out)
+                    .hasMatch())
         << version.out.toStdString();
 }
 
