@@ -28,11 +28,12 @@ void QrCodeLabel::paintEvent(QPaintEvent *)
     const int module = moduleSize();
     if (module < 1)
         return;
-    const int side = (m_code.width() + 2 * kQuietModules) * module;
+    // The white square fills the label, so the quiet zone takes what whole modules leave (at least its 4 modules).
+    const int side = std::min(width(), height());
     const QPoint origin((width() - side) / 2, (height() - side) / 2);
     QPainter p(this);
     p.fillRect(QRect(origin, QSize(side, side)), Qt::white);
-    const int first = kQuietModules * module;
+    const int first = (side - m_code.width() * module) / 2;
     for (int y = 0; y < m_code.width(); ++y) {
         for (int x = 0; x < m_code.width(); ++x) {
             if (m_code.isDark(x, y))

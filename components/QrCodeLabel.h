@@ -4,7 +4,8 @@
 #include <QWidget>
 
 // A QR code as large as the widget allows, drawn in whole pixels per module so that its edges stay sharp
-// when a projector shows it, on a white square with the quiet zone the standard asks for.
+// when a projector shows it, on a white square as large as the widget, with at least the quiet zone the standard
+// asks for.
 class QrCodeLabel : public QWidget
 {
     Q_OBJECT

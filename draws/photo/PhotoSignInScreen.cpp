@@ -3,6 +3,7 @@
 #include "state/AppState.h"
 #include "components/AnimationStage.h"
 #include "components/PictureButton.h"
+#include "components/QrCodeCard.h"
 #include "components/QrCodeLabel.h"
 #include "draws/audit/SeedCommitmentLabel.h"
 #include "draws/game/DesignLayout.h"
@@ -66,10 +67,9 @@ const QRect kStripRect(102, 6, 820, 104);
 const QRect kCaptureRect(92, 150, 342, 352);
 const QRect kPhotoRect(590, 194, 286, 264);
 const QRect kStagePhotoRect(112, 292, 302, 312);
-// The phone sign-in card inside the empty photo frame: a caption, the QR code, the address.
-const QRect kPhoneCaptionRect(594, 196, 278, 26);
-const QRect kQrCodeRect(636, 224, 206, 206);
-const QRect kPhoneUrlRect(594, 432, 278, 24);
+// The phone sign-in card over the photo frame and around it, as large as the column allows: at 1024×768 its code
+// is 284 pixels, more than the third of the screen's height the hall needs.
+const QRect kPhoneCardRect(478, 112, 520, 370);
 const QRect kPhoneNoticeRect(580, 576, 306, 40);
 
 QImage picture(const QString &name)
@@ -151,7 +151,7 @@ PhotoSignInScreen::PhotoSignInScreen(AppState &state, PhotoPanel *panel, Winners
     m_capture->connectSource(1);
     m_capture->startPreview(kPreviewIntervalMs);
     m_name->setFocus();
-    if (m_qrCode)
+    if (m_phoneCard)
         startPhoneSignIn();
 }
 
@@ -289,7 +289,10 @@ void PhotoSignInScreen::buildControls()
 
     m_exportGroup = new QWidget(surface());
     m_exportGroup->setObjectName(QStringLiteral("导出分组框"));
-    designLayout()->place(m_exportGroup, kPhotoRect);
+    // Over the camera picture, so that they never cover the phone sign-in card.
+    designLayout()->place(m_exportGroup, kCaptureRect);
+    m_exportGroup->setAttribute(Qt::WA_StyledBackground, true);
+    m_exportGroup->setStyleSheet(QStringLiteral("QWidget#导出分组框 { background: rgba(26, 5, 13, 200); }"));
     m_exportGroup->hide();
     const struct
     {
@@ -349,9 +352,8 @@ void PhotoSignInScreen::applyFonts()
                        " border-bottom: %2px solid #f2c75c; }")
             .arg(l->scaledPixels(34))
             .arg(l->scaledPixels(3)));
-    if (m_qrCode) {
-        m_phoneCaption->setStyleSheet(
-            QStringLiteral("QLabel { color: #f6d98a; font-size: %1px; font-weight: bold; }").arg(l->scaledPixels(17)));
+    if (m_phoneCard) {
+        placePhoneCard();
         m_phoneNotice->setStyleSheet(
             QStringLiteral("QLabel { color: #fff3c4; font-size: %1px; font-weight: bold; border-radius: %2px;"
                            " border: %3px solid #f2c75c; background: qlineargradient(y1:0, y2:1,"
@@ -359,16 +361,6 @@ void PhotoSignInScreen::applyFonts()
                 .arg(l->scaledPixels(17))
                 .arg(l->scaledPixels(20))
                 .arg(std::max(1, l->scaledPixels(2))));
-        // The address whole on one line: the largest letters that let it fit the frame.
-        QFont font = m_phoneUrl->font();
-        int pixels = l->scaledPixels(16);
-        for (; pixels > 8; --pixels) {
-            font.setPixelSize(pixels);
-            if (QFontMetrics(font).horizontalAdvance(m_phoneUrl->text()) <= m_phoneUrl->width())
-                break;
-        }
-        m_phoneUrl->setStyleSheet(
-            QStringLiteral("QLabel { color: #fff1c1; font-size: %1px; }").arg(std::max(pixels, 8)));
     }
     if (!signingIn())
         return; // the sign-in controls are gone
@@ -433,8 +425,8 @@ void PhotoSignInScreen::applyFonts()
         if (auto *b = m_videoPanel->findChild<QWidget *>(QString::fromUtf8(names[i])))
             b->setGeometry(at(14, 84 + i * 30, 242, 26));
     }
-    m_exportTextButton->setGeometry(at(23, 44, 240, 72));
-    m_exportSheetButton->setGeometry(at(23, 148, 240, 72));
+    m_exportTextButton->setGeometry(at(51, 88, 240, 72));
+    m_exportSheetButton->setGeometry(at(51, 192, 240, 72));
 }
 
 void PhotoSignInScreen::clearEntry()
@@ -1126,18 +1118,15 @@ void PhotoSignInScreen::onClosing()
 
 void PhotoSignInScreen::buildPhoneCard()
 {
-    m_phoneCaption = new QLabel(QStringLiteral("手机扫码签到"), surface());
-    m_phoneCaption->setObjectName(QStringLiteral("手机签到说明"));
-    m_phoneCaption->setAlignment(Qt::AlignCenter);
-    designLayout()->place(m_phoneCaption, kPhoneCaptionRect);
-    m_qrCode = new QrCodeLabel(surface());
+    m_phoneCard = new QrCodeCard(surface());
+    m_phoneCard->setObjectName(QStringLiteral("手机签到卡片"));
+    m_phoneCard->setCaption(QStringLiteral("手机扫码签到"));
+    m_phoneCard->captionLabel()->setObjectName(QStringLiteral("手机签到说明"));
+    m_qrCode = m_phoneCard->code();
     m_qrCode->setObjectName(QStringLiteral("手机签到二维码"));
-    designLayout()->place(m_qrCode, kQrCodeRect);
-    m_phoneUrl = new QLabel(surface());
+    m_phoneUrl = m_phoneCard->addressLabel();
     m_phoneUrl->setObjectName(QStringLiteral("手机签到网址"));
-    m_phoneUrl->setAlignment(Qt::AlignCenter);
-    m_phoneUrl->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    designLayout()->place(m_phoneUrl, kPhoneUrlRect);
+    designLayout()->place(m_phoneCard, kPhoneCardRect);
 
     m_phoneNotice = new QLabel(surface());
     m_phoneNotice->setObjectName(QStringLiteral("手机签到提示"));
@@ -1145,24 +1134,43 @@ void PhotoSignInScreen::buildPhoneCard()
     m_phoneNotice->setAttribute(Qt::WA_TransparentForMouseEvents);
     designLayout()->place(m_phoneNotice, kPhoneNoticeRect);
     m_phoneNotice->hide();
-    // The card stands in the frame while it holds no photo; a photo on view covers it.
+    // The card keeps the photo frame's place for good: a photo on view (a guest just photographed, one picked on
+    // the strip) shows over the camera picture instead, and only while there is one.
+    designLayout()->place(m_photo, kCaptureRect);
+    designLayout()->place(m_captured, QRect(kCaptureRect.left(), kCaptureRect.bottom() - 70, kCaptureRect.width(), 56));
+    m_photo->hide();
     connect(m_photo, &PhotoFrame::imageChanged, this, &PhotoSignInScreen::showPhoneCard);
     showPhoneCard();
 }
 
+void PhotoSignInScreen::placePhoneCard()
+{
+    // The card's own rule may ask more than the design's rectangle gives on a screen of another shape.
+    const int screenHeight = surface()->height();
+    QRect card = m_phoneCard->geometry();
+    const int least = QrCodeCard::minimumHeightFor(screenHeight);
+    if (card.height() < least)
+        card.adjust(0, -(least - card.height()) / 2, 0, least - card.height() - (least - card.height()) / 2);
+    m_phoneCard->setGeometry(card);
+    m_phoneCard->setScreenHeight(screenHeight);
+}
+
 void PhotoSignInScreen::showPhoneCard()
 {
-    if (!m_qrCode)
+    if (!m_phoneCard)
         return;
-    const bool shown = signingIn() && !isClosing() && m_photo->isEmpty();
-    for (QWidget *w : std::initializer_list<QWidget *>{m_phoneCaption, m_qrCode, m_phoneUrl}) {
-        w->setVisible(shown);
-        if (shown)
-            w->raise();
+    const bool signIn = signingIn() && !isClosing();
+    m_phoneCard->setVisible(signIn);
+    if (signIn) {
+        m_phoneCard->raise();
+        m_photo->setVisible(!m_photo->isEmpty());
+        if (!m_photo->isEmpty())
+            m_photo->raise();
+        if (m_captured->isVisible())
+            m_captured->raise();
+        if (m_exportGroup && m_exportGroup->isVisible())
+            m_exportGroup->raise();
     }
-    // The export buttons stay above the card when they are showing.
-    if (m_exportGroup && m_exportGroup->isVisible())
-        m_exportGroup->raise();
 }
 
 void PhotoSignInScreen::startPhoneSignIn()
@@ -1179,17 +1187,14 @@ void PhotoSignInScreen::startPhoneSignIn()
     m_phoneServer->setHandler([this](const PhoneSignIn &signIn) { return takePhoneGuest(signIn); });
     if (!m_phoneServer->start(options)) {
         // The desk works on; the operator sees why the phones cannot sign in.
-        m_qrCode->setText(QString());
-        m_phoneUrl->setText(QStringLiteral("手机签到未能启动：%1:%2 %3")
-                                .arg(options.address.toString())
-                                .arg(options.port)
-                                .arg(m_phoneServer->errorString()));
+        m_phoneCard->setProblem(QStringLiteral("手机签到未能启动：%1:%2 %3")
+                                    .arg(options.address.toString())
+                                    .arg(options.port)
+                                    .arg(m_phoneServer->errorString()));
         m_phoneUrl->setToolTip(m_phoneUrl->text());
-        applyFonts();
         return;
     }
-    m_qrCode->setText(m_phoneServer->url());
-    m_phoneUrl->setText(m_phoneServer->url());
+    m_phoneCard->setAddress(m_phoneServer->url());
     m_phoneUrl->setToolTip(where.loopback
                                ? QStringLiteral("只有本机能打开这个地址：请在手机签到设置中选择来宾手机所连接的网络")
                                : QStringLiteral("来宾手机连接同一网络后扫码或输入这个地址签到"));

@@ -39,6 +39,7 @@
 class CaptureWindow;
 class PhoneSignInServer;
 class PhotoFrame;
+class QrCodeCard;
 class QrCodeLabel;
 class PhotoPanel;
 class PhotoStripDelegate;
@@ -181,6 +182,7 @@ private:
     void buildPhoneCard();
     void startPhoneSignIn();
     void showPhoneCard();
+    void placePhoneCard();
     PhoneSignInAnswer takePhoneGuest(const PhoneSignIn &signIn);
     QCoro::Task<> showPhoneNotice(quint64 shown);
 
@@ -225,8 +227,8 @@ private:
     bool m_stripFilling = false;
 
     PhoneSignInServer *m_phoneServer = nullptr;
+    QrCodeCard *m_phoneCard = nullptr;
     QrCodeLabel *m_qrCode = nullptr;
-    QLabel *m_phoneCaption = nullptr;
     QLabel *m_phoneUrl = nullptr;
     QLabel *m_phoneNotice = nullptr;
     quint64 m_phoneNoticeShown = 0;

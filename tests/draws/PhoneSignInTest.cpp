@@ -82,10 +82,14 @@ TEST_F(PhoneSignIn, TheScreenShowsTheCodeOfItsAddressAndServesOnlyWhileOpen)
     EXPECT_EQ(QString::fromUtf8(zbar.readAllStandardOutput()).trimmed(), url);
     EXPECT_EQ(send(RawHttpClient::get(pagePath())).status, 200);
 
-    // A photo in the frame covers the code; the empty frame shows it again.
-    control<PhotoFrame>(QStringLiteral("图片框1"))->setImage(QImage(10, 10, QImage::Format_RGB32));
-    EXPECT_FALSE(qr->isVisible());
-    control<PhotoFrame>(QStringLiteral("图片框1"))->clear();
+    // A photo on view shows over the camera picture and leaves the code in sight.
+    auto *photo = control<PhotoFrame>(QStringLiteral("图片框1"));
+    photo->setImage(QImage(10, 10, QImage::Format_RGB32));
+    EXPECT_TRUE(photo->isVisible());
+    EXPECT_TRUE(qr->isVisible());
+    EXPECT_FALSE(photo->geometry().intersects(qr->parentWidget()->geometry()));
+    photo->clear();
+    EXPECT_FALSE(photo->isVisible());
     EXPECT_TRUE(qr->isVisible());
 
     // Closing the screen stops the server; the next opening has an address of its own.
