@@ -32,9 +32,17 @@ CommandLine::Parsed CommandLine::parse(const QStringList &arguments)
             return parsed;
         }
         if (arg == QLatin1String("--verify")) {
-            // Everything after it is the record and the list; the verifier answers a wrong count itself.
-            parsed.action = Action::Verify;
+            // Everything after it is the record and the list: one or two of them, or the command line is wrong.
             parsed.verifyArguments = arguments.mid(i + 1);
+            if (parsed.verifyArguments.isEmpty()) {
+                parsed.action = Action::Error;
+                parsed.error = QStringLiteral("option '--verify' requires an argument");
+            } else if (parsed.verifyArguments.size() > 2) {
+                parsed.action = Action::Error;
+                parsed.error = QStringLiteral("extra operand '%1'").arg(parsed.verifyArguments.at(2));
+            } else {
+                parsed.action = Action::Verify;
+            }
             return parsed;
         }
         if (arg.startsWith(QLatin1Char('-')) && arg.size() > 1) {

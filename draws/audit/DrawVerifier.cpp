@@ -283,11 +283,12 @@ DrawVerifier::Verdict DrawVerifier::verifyBytes(const QByteArray &recordBytes, c
 
 int DrawVerifier::run(const QStringList &arguments)
 {
-    Verdict verdict;
-    if (arguments.isEmpty() || arguments.size() > 2)
-        verdict = fail(QStringLiteral("usage: prizedraw --verify RECORD [LIST]"));
-    else
-        verdict = verify(arguments.at(0), arguments.value(1));
+    // A wrong count is a wrong command line (the command line refuses it before), not a verdict.
+    if (arguments.isEmpty() || arguments.size() > 2) {
+        std::fputs("prizedraw: usage: prizedraw --verify RECORD [LIST]\n", stderr);
+        return 2;
+    }
+    const Verdict verdict = verify(arguments.at(0), arguments.value(1));
     const QByteArray out = verdict.line.toUtf8() + '\n';
     std::fwrite(out.constData(), 1, static_cast<size_t>(out.size()), stdout);
     std::fflush(stdout);

@@ -56,8 +56,11 @@ TEST(CommandLineProgram, HelpVersionAndWrongOptionsAnswerWithoutADisplay)
         {{"-frob"}, 2, {}, wrong("unrecognized option '-frob'")},
         {{"list.txt"}, 2, {}, wrong("extra operand 'list.txt'")},
         {{"-platform", "offscreen", "--nope"}, 2, {}, wrong("unrecognized option '--nope'")},
-        // The draw verifier keeps its own answer to a wrong count.
-        {{"--verify"}, 1, QStringLiteral("FAIL: usage: prizedraw --verify RECORD [LIST]\n"), {}},
+        // A verification without its record, or with more than a record and a list, is a wrong command line.
+        {{"--verify"}, 2, {}, wrong("option '--verify' requires an argument")},
+        {{"--verify", "r.json", "l.txt", "x"}, 2, {}, wrong("extra operand 'x'")},
+        // A record that is not there is a verdict.
+        {{"--verify", "no-such-record.json"}, 1, QStringLiteral("FAIL: "), {}},
     };
     for (const auto &c : cases) {
         const std::string name = c.arguments.join(QLatin1Char(' ')).toStdString();
