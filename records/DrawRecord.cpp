@@ -77,10 +77,16 @@ QByteArray DrawRecord::toJson() const
     }
     object.insert(QStringLiteral("seedSha256"), seedSha256);
     QJsonArray winnerArray;
-    for (const Winner &w : winners)
-        winnerArray.append(QJsonObject{{QStringLiteral("n"), w.number},
-                                       {QStringLiteral("class"), w.prizeClass},
-                                       {QStringLiteral("entry"), w.entry}});
+    for (const Winner &w : winners) {
+        QJsonObject winner{{QStringLiteral("n"), w.number},
+                           {QStringLiteral("class"), w.prizeClass},
+                           {QStringLiteral("entry"), w.entry}};
+        if (w.forfeited)
+            winner.insert(QStringLiteral("forfeited"), true);
+        winnerArray.append(winner);
+    }
+    if (!excluded.isEmpty())
+        object.insert(QStringLiteral("excluded"), QJsonArray::fromStringList(excluded));
     object.insert(QStringLiteral("winners"), winnerArray);
     object.insert(QStringLiteral("winnerCount"), winnerCount);
     object.insert(QStringLiteral("state"), stateName(state));
@@ -163,8 +169,18 @@ std::optional<DrawRecord> DrawRecord::fromJson(const QByteArray &bytes, QString 
         const QJsonValue entry = w.value(QStringLiteral("entry"));
         if (!entry.isString())
             return fail(QStringLiteral("a winner without an entry"));
-        record.winners.append(
-            {w.value(QStringLiteral("n")).toInt(0), w.value(QStringLiteral("class")).toString(), entry.toString()});
+        record.winners.append({w.value(QStringLiteral("n")).toInt(0), w.value(QStringLiteral("class")).toString(),
+                               entry.toString(), w.value(QStringLiteral("forfeited")).toBool(false)});
+    }
+    const QJsonValue excludedValue = object.value(QStringLiteral("excluded"));
+    if (!excludedValue.isUndefined()) {
+        if (!excludedValue.isArray())
+            return fail(QStringLiteral("the excluded entries are not a list"));
+        for (const QJsonValue &v : excludedValue.toArray()) {
+            if (!v.isString())
+                return fail(QStringLiteral("an excluded entry that is not a text"));
+            record.excluded.append(v.toString());
+        }
     }
     const QJsonValue count = object.value(QStringLiteral("winnerCount"));
     if (!count.isDouble() || count.toInt(-1) < 0)

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -22,6 +23,10 @@
 //
 // The participant list is written beside the record ("….list.txt"): every entry in its stored order,
 // UTF-8, each followed by CRLF. Its SHA-256 is the SHA-256 of that file, so `sha256sum` checks it too.
+//
+// Two rules of the draw are written into the record so that the re-check applies them: "excluded" (earlier
+// winners kept out, as the list's own entries; absent when none was) and a winner's "forfeited" (the winner
+// was absent and the place drawn again; absent when false).
 struct DrawRecord
 {
     enum class Kind { Number, Photo };
@@ -36,6 +41,9 @@ struct DrawRecord
         int number = 0; // 1, 2, … through the whole draw
         QString prizeClass;
         QString entry;
+        // The winner was not there: the place went to a later winner, and the entry was out of the rest of
+        // the draw.
+        bool forfeited = false;
     };
     // Drawing while winners are still to come (or the program ended in the middle), then one of the ends.
     enum class State { Drawing, Complete, Stopped };
@@ -48,6 +56,9 @@ struct DrawRecord
     QString listSha256;
     QByteArray seed;
     QString seedSha256;
+    // Entries of the list that had won earlier the same day and were kept out of the draw: the list less
+    // every entry equal to one of these is what the draw picked from.
+    QStringList excluded;
     QList<Winner> winners;
     // How many winners the record says it holds; a winner taken out of the list shows against it.
     int winnerCount = 0;

@@ -24,6 +24,7 @@ bool DrawRecorder::begin(const QString &runDirectory, DrawRecord::Kind kind, con
 {
     m_started = true;
     m_record = DrawRecord{};
+    m_record.excluded = m_excluded;
     m_record.kind = kind;
     m_record.started = started;
     m_record.prizes = prizes;
@@ -87,6 +88,19 @@ bool DrawRecorder::addWinner(const QString &prizeClass, const QString &entry)
         return false;
     m_record.winners.append({static_cast<int>(m_record.winners.size()) + 1, prizeClass, entry});
     m_record.winnerCount = static_cast<int>(m_record.winners.size());
+    return save();
+}
+
+void DrawRecorder::setExcluded(const QStringList &excluded)
+{
+    m_excluded = excluded;
+}
+
+bool DrawRecorder::setForfeited(int number, bool forfeited)
+{
+    if (!m_started || number < 1 || number > m_record.winners.size() || m_record.state != DrawRecord::State::Drawing)
+        return false;
+    m_record.winners[number - 1].forfeited = forfeited;
     return save();
 }
 

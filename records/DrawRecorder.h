@@ -25,7 +25,11 @@ public:
     bool startWithList(const QString &runDirectory, DrawRecord::Kind kind, const QDateTime &started,
                        const QList<DrawRecord::Prize> &prizes, const QString &writtenList, const QString &listSha256,
                        qsizetype listEntries, const QByteArray &seed);
+    // The earlier winners kept out of the draw, as the list's entries; given before start.
+    void setExcluded(const QStringList &excluded);
     bool addWinner(const QString &prizeClass, const QString &entry);
+    // Winner number (1, 2, …) was absent and the place goes to a later winner; false undoes it.
+    bool setForfeited(int number, bool forfeited);
     // The draw reached its end: the record is complete and its seed written.
     bool finish();
     // The draw was left before its end (Esc, a pool that ran out): the record is stopped and its seed
@@ -47,6 +51,7 @@ private:
     bool save();
 
     DrawRecord m_record;
+    QStringList m_excluded;
     QString m_path;
     QString m_listPath;
     bool m_started = false;

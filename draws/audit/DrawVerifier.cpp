@@ -10,6 +10,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <QStringDecoder>
 #include <algorithm>
 #include <cstdio>
@@ -122,6 +123,7 @@ QString replay(const DrawRecord &record, const ParticipantPool &pool, const std:
     const DrawChance chance(record.seed);
     size_t step = 0;
     qint64 givenInStep = 0;
+    qint64 forfeits = 0;
     const auto &winners = record.winners;
     QString winnersText;
     std::vector<int> remaining; // the photo draw's guests still in the draw, by list position
@@ -169,14 +171,18 @@ QString replay(const DrawRecord &record, const ParticipantPool &pool, const std:
             return QStringLiteral("winner %1's prize differs: the record has %2, the prize list gives %3")
                 .arg(k)
                 .arg(shown(recorded.prizeClass), shown(steps[step].prizeClass));
-        ++givenInStep;
+        // A forfeited winner stays out of the draw (drawn above) but leaves the place to the next one.
+        if (recorded.forfeited)
+            ++forfeits;
+        else
+            ++givenInStep;
     }
     // A draw that reached its end gave every prize (the photo draw as many as it had guests).
     if (record.state == DrawRecord::State::Complete) {
         qint64 expected = totalWinners(steps);
         if (record.kind == DrawRecord::Kind::Photo)
-            expected = std::min<qint64>(expected, pool.size());
-        if (winners.size() < expected && record.winnerCount <= winners.size())
+            expected = std::min<qint64>(expected, pool.size() - forfeits);
+        if (winners.size() - forfeits < expected && record.winnerCount <= winners.size())
             return QStringLiteral("the record ends complete after %1 winner(s), its prize list gives %2")
                 .arg(winners.size())
                 .arg(expected);
@@ -227,7 +233,11 @@ DrawVerifier::Verdict check(const QByteArray &recordBytes, const QString &record
         return fail(
             QStringLiteral("list hash mismatch: %1 does not hash to the recorded %2").arg(list, record.listSha256));
 
-    const QString mismatch = replay(record, *pool, *steps);
+    // Earlier winners kept out: the draw picked from the list without them, in the list's order.
+    const QSet<QString> excluded(record.excluded.cbegin(), record.excluded.cend());
+    const ParticipantPool drawn =
+        excluded.isEmpty() ? *pool : pool->without([&excluded](const QString &e) { return excluded.contains(e); });
+    const QString mismatch = replay(record, drawn, *steps);
     if (!mismatch.isEmpty())
         return fail(mismatch);
     if (!bodyIntact)
@@ -241,6 +251,14 @@ DrawVerifier::Verdict check(const QByteArray &recordBytes, const QString &record
             .arg(DrawRecord::kindName(record.kind), record.started.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
             .arg(pool->size())
             .arg(record.seedSha256, record.listSha256);
+    const auto forfeited = std::count_if(record.winners.cbegin(), record.winners.cend(),
+                                         [](const DrawRecord::Winner &w) { return w.forfeited; });
+    if (forfeited > 0)
+        line += QStringLiteral("; %1 forfeited and drawn again").arg(forfeited);
+    if (!record.excluded.isEmpty())
+        line += QStringLiteral("; %1 earlier winner(s) kept out (%2 entries drawn from)")
+                    .arg(record.excluded.size())
+                    .arg(drawn.size());
     if (record.state == DrawRecord::State::Drawing)
         line += QStringLiteral(" (the draw did not reach its end)");
     else if (record.state == DrawRecord::State::Stopped)

@@ -15,6 +15,9 @@
 #include "platform/SoundPlayer.h"
 #include "formats/TextFile.h"
 #include "platform/TimeScale.h"
+#include "draws/number/EarlierWinners.h"
+#include "records/TodaysWinners.h"
+#include "records/WinnersDatabase.h"
 #include "records/WinnersList.h"
 
 #include <QCloseEvent>
@@ -87,6 +90,8 @@ NumberDrawScreen::NumberDrawScreen(AppState &state, NumberPanel *panel, WinnersL
         m_participantFile.open(QIODevice::ReadWrite);
     }
     prepareList();
+    if (m_panel && m_panel->excludeEarlierWinners())
+        lookUpTodaysWinners();
 
     // A confirmation after this draw stopped or ended is for a new draw: this screen makes way, so that
     // 启动活动 opens a fresh one instead of raising a dead one.
@@ -155,6 +160,11 @@ void NumberDrawScreen::buildControls()
 
     m_commitment = new SeedCommitmentLabel(this);
 
+    m_leftOut = new QLabel(this);
+    m_leftOut->setObjectName(QStringLiteral("排除人数标签"));
+    m_leftOut->setAlignment(Qt::AlignCenter);
+    m_leftOut->hide();
+
     m_clock = new ClockDisplay(this, QPoint(0, 0));
     m_clock->setColours(Qt::white, QColor(0x14, 0x06, 0x0c));
     m_clock->setGeometry(ClockGeometry{17, 5, 15, 20});
@@ -219,6 +229,10 @@ void NumberDrawScreen::layOut()
             .arg(scaledFont(26)));
     // Inside the thin gold line of the draw background's frame (design 1010 across, 754 down).
     m_commitment->placeIn(size, QRect(0, 0, W * 1010 / kDesignWidth, H * 754 / kDesignHeight));
+    m_leftOut->setGeometry(scaled(262, 121, 500, 22));
+    m_leftOut->setStyleSheet(QStringLiteral("QLabel { color: #ffe9a8; background: rgba(74, 4, 16, 190); "
+                                            "border-radius: 6px; font-size: %1px; }")
+                                 .arg(scaledFont(15)));
     m_scaledBackground = QPixmap();
 }
 
@@ -289,6 +303,7 @@ void NumberDrawScreen::takeSettings()
         m_left[step] = m_prizes.last().quantity;
     }
     m_automatic = !m_panel || m_panel->autoDraw();
+    m_exclude = m_panel && m_panel->excludeEarlierWinners();
     m_muted = m_panel && m_panel->voiceMuted();
 }
 
@@ -307,6 +322,12 @@ QCoro::Task<> NumberDrawScreen::drawSequence()
     const bool taken = co_await takePreparedPool();
     if (!taken)
         co_return;
+    m_listPool = m_pool;
+    if (m_exclude) {
+        const bool excluded = co_await excludeEarlierWinners();
+        if (!excluded)
+            co_return;
+    }
     m_winnersText.clear();
     if (m_pool->isEmpty()) {
         // Nothing to draw from: the draw background stays until the screen is closed.
@@ -390,6 +411,33 @@ QCoro::Task<bool> NumberDrawScreen::takePreparedPool()
     co_return true;
 }
 
+void NumberDrawScreen::lookUpTodaysWinners()
+{
+    m_todaysWinners = std::make_unique<TodaysWinners>(
+        m_state.runDirectory(), WinnersDatabase::configuredUri(m_state.settingsFile()), Clock::now().date());
+}
+
+QCoro::Task<bool> NumberDrawScreen::excludeEarlierWinners()
+{
+    const QDate today = Clock::now().date();
+    // Ticked only since the screen opened, or open since yesterday: read for today now.
+    if (!m_todaysWinners || m_todaysWinners->day() != today)
+        lookUpTodaysWinners();
+    while (!m_todaysWinners->isDone()) {
+        const bool open = co_await m_sequences->pause(10);
+        if (!open)
+            co_return false;
+    }
+    const QSet<QString> run = m_winners ? EarlierWinners::ofRun(m_winners->rows(), today) : QSet<QString>();
+    EarlierWinners::Applied applied = EarlierWinners::apply(*m_listPool, run, m_todaysWinners->numbers());
+    m_pool = std::make_shared<const ParticipantPool>(std::move(applied.pool));
+    m_record.setExcluded(applied.excluded);
+    m_leftOut->setText(EarlierWinners::leftOutText(applied.leftOut, m_todaysWinners->ok()));
+    m_leftOut->show();
+    m_leftOut->raise();
+    co_return true;
+}
+
 void NumberDrawScreen::startRecord()
 {
     const QByteArray seed = Random::drawSeed();
@@ -415,7 +463,8 @@ QCoro::Task<bool> NumberDrawScreen::commitRecord()
 void NumberDrawScreen::keepRecord()
 {
     m_record.startWithList(m_state.runDirectory(), DrawRecord::Kind::Number, m_drawStarted, m_prizes,
-                           m_preparation->takeListFile(), m_preparation->listSha256(), m_pool->size(), m_chance.seed());
+                           m_preparation->takeListFile(), m_preparation->listSha256(), m_listPool->size(),
+                           m_chance.seed());
 }
 
 QCoro::Task<bool> NumberDrawScreen::runAutomaticStep(int step)
@@ -711,7 +760,7 @@ void NumberDrawScreen::closeEvent(QCloseEvent *event)
     m_closing = true;
     // A draw left in the middle: its record says so (a finished record stays as it is). Left before its
     // first winner, the draw is recorded when its list is ready; a list still being written is dropped.
-    if (m_phase == Phase::Drawing && !m_record.isStarted() && m_pool && m_chance.isValid() && m_preparation &&
+    if (m_phase == Phase::Drawing && !m_record.isStarted() && m_listPool && m_chance.isValid() && m_preparation &&
         m_preparation->isDone())
         keepRecord();
     if (m_phase == Phase::Drawing)

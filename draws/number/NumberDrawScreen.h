@@ -22,6 +22,7 @@ class SeedCommitmentLabel;
 class QLineEdit;
 class QTimer;
 class SequenceScope;
+class TodaysWinners;
 class WinnersList;
 
 // The number draw's full-screen stage `NumberDrawScreen`.
@@ -70,6 +71,7 @@ public:
     Phase phase() const { return m_phase; }
     // Every winner of this draw, each followed by "#".
     QString winnersText() const { return m_winnersText; }
+    // The pool drawn from (without the earlier winners when they are excluded).
     const ParticipantPool &pool() const;
     // The record of this draw, started when the first winner is picked (see DrawRecord).
     const DrawRecorder &drawRecord() const { return m_record; }
@@ -105,6 +107,9 @@ private:
     // From the draw minute to the end of the draw.
     QCoro::Task<> drawSequence();
     QCoro::Task<bool> takePreparedPool();
+    // The earlier-winners rule: today's winners leave the pool (the database's look-up is awaited).
+    QCoro::Task<bool> excludeEarlierWinners();
+    void lookUpTodaysWinners();
     QCoro::Task<bool> runAutomaticStep(int step);
     QCoro::Task<bool> runManualStep(int step);
     QCoro::Task<bool> afterStep(int step);
@@ -158,7 +163,13 @@ private:
     QFile m_participantFile;
     // Read and written out on a worker while the screen waits (see DrawListPreparation).
     std::unique_ptr<DrawListPreparation> m_preparation;
+    // The list as read (what the record's list holds) and the pool drawn from.
+    std::shared_ptr<const ParticipantPool> m_listPool;
     std::shared_ptr<const ParticipantPool> m_pool;
+    // Today's winners in the winners database, read on a worker from the moment the screen opens.
+    std::unique_ptr<TodaysWinners> m_todaysWinners;
+    QLabel *m_leftOut = nullptr;
+    bool m_exclude = false;
     QDateTime m_drawStarted;
     // The prize table as the draw started, fourth prize first: the draw gives these prizes and its record
     // names them, whatever is typed into the panel meanwhile. In manual mode `m_left` counts them down (the

@@ -10,6 +10,7 @@
 #include "formats/TextFile.h"
 #include "platform/Sequence.h"
 
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFontMetrics>
@@ -202,6 +203,14 @@ void NumberPanel::buildToggles()
     m_voiceButton->setObjectName(QStringLiteral("语音自动按钮"));
     m_voiceButton->setGeometry(146, 236, 120, 44);
     connect(m_voiceButton, &QAbstractButton::clicked, this, &NumberPanel::onVoice);
+    m_excludeWinners = new QCheckBox(this);
+    m_excludeWinners->setObjectName(QStringLiteral("排除已中奖复选框"));
+    m_excludeWinners->setGeometry(280, 236, 162, 22);
+}
+
+bool NumberPanel::excludeEarlierWinners() const
+{
+    return m_excludeWinners->isChecked();
 }
 
 void NumberPanel::showEvent(QShowEvent *event)
@@ -257,6 +266,13 @@ void NumberPanel::applyLanguage(int language)
     m_busy->setText(english ? QStringLiteral("Processing...Don't do anything")
                             : QStringLiteral("正在生成......请勿其它操作!"));
     m_customerRadio->setText(english ? QStringLiteral("Input number") : QStringLiteral("客户参与录入"));
+    m_excludeWinners->setText(english ? QStringLiteral("Earlier winners excluded")
+                                      : QStringLiteral("已中奖者不再参加"));
+    m_excludeWinners->setToolTip(english
+                                     ? QStringLiteral("Whoever won today already (in this run or in the winners "
+                                                      "database) is not in the draw")
+                                     : QStringLiteral("今天已经中奖的号码（本次运行的中奖名单和中奖数据库中今天的记录）"
+                                                      "不参加本次抽奖"));
     m_generateRadio->setText(english ? QStringLiteral("Generation number") : QStringLiteral("直接生成选号"));
     m_importRadio->setText(english ? QStringLiteral("Import Data") : QStringLiteral("导入抽奖资料"));
     m_importRadio->setToolTip(english ? QStringLiteral("Import the participants from a text list (.txt), an Excel "

@@ -9,6 +9,7 @@
 class AppState;
 class NumberListModel;
 class PictureButton;
+class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -45,6 +46,9 @@ public:
     QString drawTimeText() const { return m_drawTimeText; }
     bool autoDraw() const { return m_autoDraw; }
     bool voiceMuted() const { return m_voiceMuted; }
+    // Entries that won earlier today (this run's winners list, today's rows of the winners database) stay
+    // out of the draw.
+    bool excludeEarlierWinners() const;
     bool generateSelected() const;
     // The codes the confirm button writes (a new, empty list each time generating is chosen).
     const GeneratedNumbers &generatedNumbers() const { return m_generated; }
@@ -119,6 +123,7 @@ private:
     PictureButton *m_autoButton = nullptr;
     PictureButton *m_voiceButton = nullptr;
     PictureButton *m_confirm = nullptr;
+    QCheckBox *m_excludeWinners = nullptr;
 
     int m_source = NoSource;
     QString m_importFile;

@@ -4,6 +4,7 @@
 #include "platform/Random.h"
 #include "formats/TextFile.h"
 
+#include <QSet>
 #include <algorithm>
 
 namespace {
@@ -92,6 +93,34 @@ bool ParticipantPool::isRefusedAt(int index, const QString &winnersText) const
     if (m_text.isEmpty() && !m_ascii.isEmpty())
         return winnersText.contains(QLatin1String(m_ascii.constData() + start, length), Qt::CaseSensitive);
     return winnersText.contains(QStringView(m_text).mid(start, length), Qt::CaseSensitive);
+}
+
+ParticipantPool ParticipantPool::without(const std::function<bool(const QString &)> &excluded, int *removed,
+                                         QStringList *excludedFound) const
+{
+    ParticipantPool out;
+    out.m_ascii = m_ascii;
+    out.m_text = m_text;
+    out.m_starts.reserve(m_starts.size());
+    out.m_lengths.reserve(m_lengths.size());
+    QSet<QString> found;
+    int left = 0;
+    for (int i = 1; i <= size(); ++i) {
+        const QString text = entry(i);
+        if (excluded(text)) {
+            ++left;
+            if (excludedFound && !found.contains(text)) {
+                found.insert(text);
+                excludedFound->append(text);
+            }
+            continue;
+        }
+        out.m_starts.push_back(m_starts[static_cast<size_t>(i - 1)]);
+        out.m_lengths.push_back(m_lengths[static_cast<size_t>(i - 1)]);
+    }
+    if (removed)
+        *removed = left;
+    return out;
 }
 
 QStringList ParticipantPool::entries() const

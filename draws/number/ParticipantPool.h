@@ -42,6 +42,12 @@ public:
     // Every entry (for small pools and tests).
     QStringList entries() const;
 
+    // The pool without the entries excluded says yes to, in stored order: the pool an earlier-winners rule
+    // draws from. removed counts the entries left out (a duplicate each time); excludedFound gets each
+    // excluded text once, in the order first met. The text of the pool is shared, not copied.
+    ParticipantPool without(const std::function<bool(const QString &)> &excluded, int *removed = nullptr,
+                            QStringList *excludedFound = nullptr) const;
+
     // A random entry for a roll frame.
     QString randomEntry() const;
 
