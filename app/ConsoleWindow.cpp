@@ -25,6 +25,7 @@
 #include "media/DisplayPage.h"
 #include "media/DrawDisplay.h"
 #include "media/SharedDatabaseBox.h"
+#include "app/SharedDatabaseMark.h"
 #include "media/ListBackground.h"
 #include "media/VoicePage.h"
 #include "media/VoiceTimePanel.h"
@@ -334,9 +335,9 @@ void ConsoleWindow::buildPages()
                                                !uriFromEnvironment.isEmpty());
     connect(m_displayPage->sharedDatabaseBox(), &SharedDatabaseBox::uriChosen, this,
             &ConsoleWindow::useWinnersDatabase);
-    connect(m_database, &WinnersDatabase::reachabilityChanged, this, &ConsoleWindow::showWinnersDatabaseState);
-    if (m_database->isShared())
-        m_database->checkConnection();
+    m_databaseMark = new SharedDatabaseMark(this);
+    m_databaseMark->move(660, 10);
+    connect(m_database, &WinnersDatabase::stateChanged, this, &ConsoleWindow::showWinnersDatabaseState);
     showWinnersDatabaseState();
     connect(m_displayPage, &DisplayPage::drawScreenChosen, this, [this](const DrawDisplay::Place &place) {
         m_state.setDrawDisplay(place.display);
@@ -645,13 +646,33 @@ void ConsoleWindow::onClockTick()
 bool ConsoleWindow::shutdown()
 {
     ensureBuilt();
+    // The save to a shared server is on its way: its answer closes the console again.
+    if (m_exitSave == ExitSave::Running)
+        return false;
     // An activity still running settles first (the poker ranking hands out its prizes), so its winners are among
     // those saved; the operator may instead choose to go on with it.
     if (!m_launcher->settleBeforeShutdown())
         return false;
     // A failed write or delete of the advertising list is ignored; the shutdown goes on.
     AdvertisingList::save(m_state.dataPath(AdvertisingList::fileName()), m_adsPage->entries());
-    if (!m_database->saveWinnersAtExit(this) && !leaveWithoutSave())
+    if (m_exitSave == ExitSave::NotStarted) {
+        m_exitSave = ExitSave::Running;
+        ++m_inShutdown;
+        m_database->saveWinnersAtExit(this, [this](bool saved) {
+            const bool answeredLater = m_inShutdown == 0;
+            m_exitSave = saved ? ExitSave::Saved : ExitSave::Failed;
+            if (answeredLater)
+                close();
+        });
+        --m_inShutdown;
+        // A shared server answers later; the console stays as it is meanwhile.
+        if (m_exitSave == ExitSave::Running)
+            return false;
+    }
+    const bool saved = m_exitSave == ExitSave::Saved;
+    // The next close asks the database again.
+    m_exitSave = ExitSave::NotStarted;
+    if (!saved && !leaveWithoutSave())
         return false;
     m_shutDown = true;
     m_voicePage->stopSchedule();
@@ -673,7 +694,9 @@ void ConsoleWindow::useWinnersDatabase(const QString &uri)
 void ConsoleWindow::showWinnersDatabaseState()
 {
     m_displayPage->sharedDatabaseBox()->setState(m_database->stateText(m_state.uiLanguage()),
-                                                 m_database->isReachable());
+                                                 m_database->isReachable(), m_database->lastError());
+    m_databaseMark->setState(m_database->isShared(), m_database->isReachable(), m_database->waitingCount(),
+                             m_state.uiLanguage());
 }
 
 bool ConsoleWindow::leaveWithoutSave()

@@ -31,6 +31,7 @@ class QTimer;
 class RedemptionPage;
 class VoicePage;
 class WinnersDatabase;
+class SharedDatabaseMark;
 class WinnersList;
 
 class ConsoleWindow : public QWidget
@@ -136,6 +137,11 @@ private:
     QPixmap m_background;
     int m_activeHead = 0;
     bool m_shutDown = false;
+    // The save of the winners at close: a shared server answers on its worker, later.
+    enum class ExitSave { NotStarted, Running, Saved, Failed };
+    ExitSave m_exitSave = ExitSave::NotStarted;
+    int m_inShutdown = 0;
+    SharedDatabaseMark *m_databaseMark = nullptr;
     bool m_painted = false;
     bool m_built = false;
     bool m_buildAfterPaint = false;

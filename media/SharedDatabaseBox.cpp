@@ -44,11 +44,11 @@ QString SharedDatabaseBox::uri() const
     return m_edit->text().trimmed();
 }
 
-void SharedDatabaseBox::setState(const QString &text, bool good)
+void SharedDatabaseBox::setState(const QString &text, bool good, const QString &details)
 {
-    // One line; the whole text (a server's reason can be long) in the tooltip.
+    // One line; the whole text and the server's own words in the tooltip.
     m_state->setText(m_state->fontMetrics().elidedText(text.simplified(), Qt::ElideRight, m_state->width()));
-    m_state->setToolTip(text);
+    m_state->setToolTip(details.isEmpty() ? text : text + QLatin1Char('\n') + details);
     m_state->setStyleSheet(good ? QStringLiteral("QLabel { color: #c8f0b8; font-size: 12px; }")
                                 : QStringLiteral("QLabel { color: #ffb4a8; font-size: 12px; font-weight: bold; }"));
 }

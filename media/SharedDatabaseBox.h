@@ -19,7 +19,8 @@ public:
     void setUri(const QString &uri, bool fromEnvironment);
     QString uri() const;
     // What the console found: connected, cannot connect (with the reason), or the local file.
-    void setState(const QString &text, bool good);
+    // details: the server's own words, shown on hover.
+    void setState(const QString &text, bool good, const QString &details = QString());
     void setLanguage(int language);
 
     QLineEdit *uriEdit() const { return m_edit; }

@@ -134,6 +134,53 @@ PGTransactionStatusType PQtransactionStatus(const PGconn *conn)
     PRIZEDRAW_TARGET(kPq, PQtransactionStatus);
     return target(conn);
 }
+PGconn *PQconnectStartParams(const char *const *keywords, const char *const *values, int expand_dbname)
+{
+    PRIZEDRAW_TARGET(kPq, PQconnectStartParams);
+    return target(keywords, values, expand_dbname);
+}
+PostgresPollingStatusType PQconnectPoll(PGconn *conn)
+{
+    PRIZEDRAW_TARGET(kPq, PQconnectPoll);
+    return target(conn);
+}
+int PQsocket(const PGconn *conn)
+{
+    PRIZEDRAW_TARGET(kPq, PQsocket);
+    return target(conn);
+}
+int PQsendQuery(PGconn *conn, const char *query)
+{
+    PRIZEDRAW_TARGET(kPq, PQsendQuery);
+    return target(conn, query);
+}
+int PQsendQueryParams(PGconn *conn, const char *command, int nParams, const Oid *paramTypes,
+                      const char *const *paramValues, const int *paramLengths, const int *paramFormats,
+                      int resultFormat)
+{
+    PRIZEDRAW_TARGET(kPq, PQsendQueryParams);
+    return target(conn, command, nParams, paramTypes, paramValues, paramLengths, paramFormats, resultFormat);
+}
+int PQflush(PGconn *conn)
+{
+    PRIZEDRAW_TARGET(kPq, PQflush);
+    return target(conn);
+}
+int PQconsumeInput(PGconn *conn)
+{
+    PRIZEDRAW_TARGET(kPq, PQconsumeInput);
+    return target(conn);
+}
+int PQisBusy(PGconn *conn)
+{
+    PRIZEDRAW_TARGET(kPq, PQisBusy);
+    return target(conn);
+}
+PGresult *PQgetResult(PGconn *conn)
+{
+    PRIZEDRAW_TARGET(kPq, PQgetResult);
+    return target(conn);
+}
 
 // libzip
 void zip_discard(zip_t *archive)

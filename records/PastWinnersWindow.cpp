@@ -7,6 +7,7 @@
 #include "records/LocalWinnersBackend.h"
 #include "records/PastWinnersReader.h"
 #include "records/PastWinnersRows.h"
+#include "records/SharedWinnersWorker.h"
 #include "records/WinnersBackend.h"
 #include "records/WinnersExportJob.h"
 
@@ -102,9 +103,14 @@ PastWinnersWindow::PastWinnersWindow(const QString &runDirectory, QWidget *paren
 }
 
 PastWinnersWindow::PastWinnersWindow(std::shared_ptr<WinnersBackend> backend, const QString &runDirectory,
-                                     QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_backend(std::move(backend)), m_runDirectory(runDirectory)
+                                     QWidget *parent, SharedWinnersWorker *worker)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_backend(std::move(backend)), m_runDirectory(runDirectory),
+      m_worker(worker)
 {
+    if (!m_worker && m_backend->isShared()) {
+        m_ownWorker = std::make_unique<SharedWinnersWorker>(m_backend);
+        m_worker = m_ownWorker.get();
+    }
     setObjectName(QStringLiteral("PastWinnersWindow"));
     setWindowTitle(QStringLiteral("以往中奖记录"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -193,7 +199,106 @@ PastWinnersWindow::PastWinnersWindow(std::shared_ptr<WinnersBackend> backend, co
     QTimer::singleShot(0, this, &PastWinnersWindow::readTable);
 }
 
-PastWinnersWindow::~PastWinnersWindow() = default;
+PastWinnersWindow::~PastWinnersWindow()
+{
+    releaseWorkerRead();
+}
+
+// The reader of a shared back end and its connection: made, used and let go on the worker.
+struct PastWinnersWindow::WorkerRead
+{
+    std::unique_ptr<PastWinnersReader> reader;
+};
+
+void PastWinnersWindow::releaseWorkerRead()
+{
+    if (m_workerRead && m_worker)
+        m_worker->post([read = std::move(m_workerRead)](WinnersBackend &) { read->reader.reset(); });
+    m_workerRead.reset();
+}
+
+void PastWinnersWindow::readOnWorker()
+{
+    struct Opened
+    {
+        bool ok = false;
+        qint64 total = 0;
+        QString details;
+        PastWinnersRows::DateReader dateOf;
+    };
+    auto read = std::make_shared<WorkerRead>();
+    m_workerRead = read;
+    m_worker->post<Opened>(
+        [read](WinnersBackend &backend) {
+            Opened opened;
+            read->reader = backend.openPastWinners();
+            opened.ok = static_cast<bool>(read->reader);
+            if (opened.ok) {
+                opened.total = read->reader->total();
+                opened.dateOf = read->reader->dateReader();
+            } else {
+                opened.details = backend.lastError();
+            }
+            return opened;
+        },
+        this, [this](Opened opened) {
+            if (m_closed)
+                return;
+            if (!opened.ok) {
+                releaseWorkerRead();
+                sayCannotRead(opened.details);
+                finishLoading();
+                return;
+            }
+            m_total = opened.total;
+            m_model->rows.reserve(m_total);
+            m_dateOf = opened.dateOf;
+            showProgress();
+            requestTexts();
+        });
+}
+
+void PastWinnersWindow::requestTexts()
+{
+    struct Texts
+    {
+        std::vector<std::string> cells;
+        qint64 read = 0;
+    };
+    std::shared_ptr<WorkerRead> read = m_workerRead;
+    if (!read)
+        return;
+    m_worker->post<Texts>(
+        [read](WinnersBackend &) {
+            Texts texts;
+            texts.cells.reserve(kReadRows * 6);
+            texts.read = read->reader ? read->reader->readTexts(texts.cells, kReadRows) : 0;
+            if (texts.read < kReadRows)
+                read->reader.reset();
+            return texts;
+        },
+        this, [this](Texts texts) {
+            if (m_closed)
+                return;
+            // The next batch is read on the worker while this one goes into the list.
+            if (texts.read == kReadRows)
+                requestTexts();
+            const qint64 rows = static_cast<qint64>(texts.cells.size() / 6);
+            for (qint64 i = 0; i < rows; ++i) {
+                const std::string *c = &texts.cells[static_cast<size_t>(i * 6)];
+                m_model->rows.append(c[0], c[1], c[2], c[3], c[4], c[5], m_dateOf);
+            }
+            m_model->showNewRows();
+            if (texts.read == kReadRows) {
+                showProgress();
+                return;
+            }
+            m_workerRead.reset();
+            if (texts.read < 0)
+                sayCannotRead();
+            finishLoading();
+        });
+}
 
 QString PastWinnersWindow::dateText(const QDateTime &moment)
 {
@@ -220,6 +325,10 @@ void PastWinnersWindow::readTable()
 {
     if (m_closed)
         return;
+    if (m_worker) {
+        readOnWorker();
+        return;
+    }
     if (isVisible())
         repaint();
     m_reader = m_backend->openPastWinners();
@@ -256,12 +365,12 @@ void PastWinnersWindow::appendChunk()
     QTimer::singleShot(0, this, &PastWinnersWindow::appendChunk);
 }
 
-void PastWinnersWindow::sayCannotRead()
+void PastWinnersWindow::sayCannotRead(const QString &details)
 {
     if (m_backend->isShared()) {
         Dialogs::message(this,
-                         QStringLiteral("无法连接共享中奖数据库（%1），不能显示以往的中奖记录。\n%2")
-                             .arg(m_backend->displayName(), m_backend->lastError()),
+                         QStringLiteral("无法连接共享中奖数据库（%1），不能显示以往的中奖记录。").arg(m_backend->displayName()) +
+                             (details.isEmpty() ? QString() : QStringLiteral("\n\n详情：") + details),
                          QStringLiteral("错误"), MessageIcon::Error);
     } else {
         Dialogs::message(this, QStringLiteral("无法打开中奖记录数据库.“Winrecord.edb”！"), QStringLiteral("错误"),
@@ -271,7 +380,7 @@ void PastWinnersWindow::sayCannotRead()
 
 void PastWinnersWindow::showProgress()
 {
-    m_progress->setText(QStringLiteral("正在载入 %1 / %2").arg(m_model->shown).arg(m_reader ? m_reader->total() : 0));
+    m_progress->setText(QStringLiteral("正在载入 %1 / %2").arg(m_model->shown).arg(m_reader ? m_reader->total() : m_total));
 }
 
 void PastWinnersWindow::finishLoading()
@@ -354,6 +463,7 @@ void PastWinnersWindow::closeEvent(QCloseEvent *event)
     // A table still open is closed; rows still waiting are dropped with the window.
     m_closed = true;
     m_reader.reset();
+    releaseWorkerRead();
     QWidget::closeEvent(event);
 }
 

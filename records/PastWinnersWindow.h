@@ -5,10 +5,13 @@
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 #include <memory>
+#include <string_view>
 
 class PastWinnersReader;
 class PictureButton;
+class SharedWinnersWorker;
 class QLabel;
 class QLineEdit;
 class QTableView;
@@ -28,8 +31,10 @@ class PastWinnersWindow : public QWidget
 public:
     enum Column { NumberColumn, ClassColumn, NameColumn, ClaimedColumn, ClaimantColumn, DateColumn, ColumnCount };
 
-    // The winners of the back end; exports go to the run directory by default.
-    PastWinnersWindow(std::shared_ptr<WinnersBackend> backend, const QString &runDirectory, QWidget *parent = nullptr);
+    // The winners of the back end; exports go to the run directory by default. A shared back end is read
+    // on its worker (the window makes one when none is given: the back end is then the window's alone).
+    PastWinnersWindow(std::shared_ptr<WinnersBackend> backend, const QString &runDirectory, QWidget *parent = nullptr,
+                      SharedWinnersWorker *worker = nullptr);
     // The local file "Winrecord.edb" of the run directory.
     explicit PastWinnersWindow(const QString &runDirectory, QWidget *parent = nullptr);
     ~PastWinnersWindow() override;
@@ -68,16 +73,25 @@ protected:
 private:
     class Model;
 
+    struct WorkerRead;
     void readTable();
     void appendChunk();
+    void readOnWorker();
+    void requestTexts();
+    void releaseWorkerRead();
     void finishLoading();
     void showProgress();
-    void sayCannotRead();
+    void sayCannotRead(const QString &details = QString());
     void findAndShow(const QString &typed);
 
     std::shared_ptr<WinnersBackend> m_backend;
     QString m_runDirectory;
     std::unique_ptr<PastWinnersReader> m_reader;
+    QPointer<SharedWinnersWorker> m_worker;
+    std::unique_ptr<SharedWinnersWorker> m_ownWorker;
+    std::shared_ptr<WorkerRead> m_workerRead; // the reader on the worker, touched only there
+    qint64 m_total = 0;
+    std::function<QDateTime(std::string_view)> m_dateOf;
     Model *m_model = nullptr;
     QTableView *m_view = nullptr;
     QLabel *m_header = nullptr;

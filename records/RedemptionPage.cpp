@@ -137,34 +137,54 @@ void RedemptionPage::setDatabase(WinnersDatabase *database)
     if (m_database)
         disconnect(m_database, nullptr, this, nullptr);
     m_database = database;
-    if (database)
+    if (database) {
         connect(database, &WinnersDatabase::reachabilityChanged, this, &RedemptionPage::showDatabaseState);
+        connect(database, &WinnersDatabase::claimSettledLate, this, &RedemptionPage::onClaimSettledLate);
+    }
     showDatabaseState();
 }
 
 void RedemptionPage::showDatabaseState()
 {
+    if (m_asking) {
+        // The question in flight keeps its line until the answer comes.
+        m_status->setGeometry(50, 264, 700, 24);
+        m_status->setText(m_language == 2 ? QStringLiteral("Asking the shared winners database…")
+                                          : QStringLiteral("正在查询…"));
+        m_status->setToolTip(QString());
+        m_status->setStyleSheet(QStringLiteral(
+            "QLabel { color: #fff1c1; font-size: 13px; background: rgba(60, 50, 20, 190); border-radius: 6px; }"));
+        m_status->show();
+        m_status->raise();
+        return;
+    }
     if (!m_database || !m_database->isShared()) {
         m_status->hide();
         return;
     }
     const bool english = m_language == 2;
     const QString name = m_database->backend()->displayName();
-    if (m_database->isReachable()) {
-        m_status->setGeometry(50, 264, 700, 24);
+    m_status->setGeometry(50, 264, 700, 24);
+    if (!m_notice.isEmpty()) {
+        m_status->setText(m_notice);
+        m_status->setToolTip(QString());
+        m_status->setStyleSheet(QStringLiteral(
+            "QLabel { color: #fff1c1; font-size: 13px; background: rgba(20, 60, 30, 190); border-radius: 6px; }"));
+    } else if (m_database->isReachable()) {
         m_status->setText(english ? QStringLiteral("Shared winners database: %1").arg(name)
                                   : QStringLiteral("共享中奖数据库：%1").arg(name));
+        m_status->setToolTip(QString());
         m_status->setStyleSheet(QStringLiteral(
             "QLabel { color: #d8f5c8; font-size: 13px; background: rgba(20, 60, 30, 150); border-radius: 6px; }"));
     } else {
-        m_status->setText(english
-                              ? QStringLiteral("The shared winners database (%1) cannot be reached. Winners are "
-                                               "kept on this computer and sent when it answers again; claims "
-                                               "cannot be recorded meanwhile.")
-                                    .arg(name)
-                              : QStringLiteral("无法连接共享中奖数据库（%1）。中奖记录暂存本机，恢复连接后自动补传；"
-                                               "在此期间不能登记领奖。")
-                                    .arg(name));
+        // One line, phrases the operator can take in at a glance; the server's own words on hover.
+        m_status->setGeometry(30, 258, 740, 34);
+        m_status->setText(english ? m_database->problemText(2) +
+                                        QStringLiteral(": winners are kept here and sent when it answers; "
+                                                       "no claims meanwhile")
+                                  : m_database->problemText(1) +
+                                        QStringLiteral("：中奖记录暂存本机，恢复后自动补传，期间不能登记领奖"));
+        m_status->setToolTip(QStringLiteral("%1\n%2").arg(name, m_database->lastError()).trimmed());
         m_status->setStyleSheet(QStringLiteral("QLabel { color: #ffffff; font-size: 13px; font-weight: bold;"
                                                " background: rgba(170, 20, 20, 220); border-radius: 6px; }"));
     }
@@ -173,93 +193,128 @@ void RedemptionPage::showDatabaseState()
         m_claimPanel->raise();
 }
 
-void RedemptionPage::sayUnreachable(bool claiming)
+void RedemptionPage::setAsking(bool asking)
 {
+    m_asking = asking;
+    if (asking)
+        m_notice.clear();
+    showDatabaseState();
+}
+
+bool RedemptionPage::sayCannotAsk(const DeskAnswer &answer, bool claiming)
+{
+    if (answer.kind != DeskAnswer::Unreachable && answer.kind != DeskAnswer::Busy &&
+        answer.kind != DeskAnswer::NoAnswer)
+        return false;
     const bool english = m_language == 2;
-    const QString name = database().backend()->displayName();
+    const BackendProblem problem = answer.kind == DeskAnswer::Busy       ? BackendProblem::Busy
+                                   : answer.kind == DeskAnswer::NoAnswer ? BackendProblem::NoAnswer
+                                                                         : database().lastProblem();
+    const QString reason =
+        WinnersDatabase::problemText(problem == BackendProblem::None ? BackendProblem::CannotConnect : problem,
+                                     m_language);
     QString text;
-    if (claiming) {
-        text = english ? QStringLiteral("The shared winners database (%1) cannot be reached: the claim was NOT "
-                                        "recorded. Please try again in a moment.")
-                             .arg(name)
-                       : QStringLiteral("无法连接共享中奖数据库（%1），本次领奖没有登记，请稍后再试。").arg(name);
+    if (claiming && answer.kind == DeskAnswer::NoAnswer) {
+        text = english ? reason + QStringLiteral(": the claim is not confirmed yet; the answer, when it comes, "
+                                                 "is shown here and a prize is never claimed twice.")
+                       : reason + QStringLiteral("，领奖尚未确认：服务器答复后这里会显示结果，同一奖品不会登记两次。");
+    } else if (claiming) {
+        text = english ? reason + QStringLiteral(": the claim was NOT recorded, please try again in a moment.")
+                       : reason + QStringLiteral("，本次领奖没有登记，请稍后再试。");
     } else {
-        text = english ? QStringLiteral("The shared winners database (%1) cannot be reached: the winner cannot be "
-                                        "looked up now. Please try again in a moment.")
-                             .arg(name)
-                       : QStringLiteral("无法连接共享中奖数据库（%1），现在不能查询中奖记录，请稍后再试。").arg(name);
+        text = english ? reason + QStringLiteral(": the winner cannot be looked up now, please try again in a moment.")
+                       : reason + QStringLiteral("，现在不能查询中奖记录，请稍后再试。");
     }
-    const QString reason = database().lastError();
-    if (!reason.isEmpty())
-        text += QStringLiteral("\n\n") + reason;
-    Dialogs::message(this, text,
-                     english ? QStringLiteral("Shared database unreachable") : QStringLiteral("共享数据库无法连接"),
-                     MessageIcon::Warning);
+    const QString details = database().lastError();
+    if (!details.isEmpty() && answer.kind != DeskAnswer::Busy)
+        text += (english ? QStringLiteral("\n\nDetails: ") : QStringLiteral("\n\n详情：")) + details;
+    const QString title = answer.kind == DeskAnswer::Busy
+                              ? (english ? QStringLiteral("Shared database busy") : QStringLiteral("共享数据库正忙"))
+                              : (english ? QStringLiteral("Shared database unreachable")
+                                         : QStringLiteral("共享数据库无法连接"));
+    Dialogs::message(this, text, title, MessageIcon::Warning);
+    return true;
 }
 
 void RedemptionPage::lookUp()
 {
+    if (m_asking)
+        return;
     const QString typed = m_lookup->text();
     // Cleared before any message, so the box is empty whatever the operator does with the message.
     m_lookup->clear();
-    int found = -1;
-    const DeskAnswer answer = database().lookUp(typed, &found);
-    if (answer.kind == DeskAnswer::Unreachable) {
-        sayUnreachable(false);
-        return;
-    }
-    if (found < 0) {
-        Dialogs::message(this, QStringLiteral("没有") + typed + QStringLiteral("的中奖记录!"),
-                         QStringLiteral("领取信息错误"), MessageIcon::Warning);
-        return;
-    }
-    const QModelIndex index = m_list->index(found, 0);
-    m_view->scrollTo(index);
-    m_view->selectRow(found);
-    m_view->setCurrentIndex(index);
-    activateCurrentRow();
+    setAsking(database().isShared());
+    database().lookUp(typed, this, [this, typed](const DeskAnswer &answer, int found) {
+        setAsking(false);
+        if (sayCannotAsk(answer, false))
+            return;
+        if (found < 0) {
+            Dialogs::message(this, QStringLiteral("没有") + typed + QStringLiteral("的中奖记录!"),
+                             QStringLiteral("领取信息错误"), MessageIcon::Warning);
+            return;
+        }
+        const QModelIndex index = m_list->index(found, 0);
+        m_view->scrollTo(index);
+        m_view->selectRow(found);
+        m_view->setCurrentIndex(index);
+        activateCurrentRow();
+    });
 }
 
 void RedemptionPage::activateCurrentRow()
 {
+    if (m_asking)
+        return;
     const int row = m_view->currentRowIndex();
     if (row < 0 || row >= m_list->count())
         return;
-    const DeskAnswer answer = database().activate(row);
-    if (answer.kind == DeskAnswer::Unreachable) {
-        sayUnreachable(false);
-        return;
-    }
-    if (answer.kind == DeskAnswer::AlreadyClaimed) {
-        Dialogs::message(this,
-                         QStringLiteral("该手机号奖品已经领取,领取人姓名") + QLatin1Char('"') + answer.row.claimant +
-                             QLatin1Char('"'),
-                         QStringLiteral("领取信息重复"), MessageIcon::Information);
-        return;
-    }
-    if (answer.kind != DeskAnswer::Found) {
-        Dialogs::message(this, QStringLiteral("没有") + m_list->row(row).number + QStringLiteral("的中奖记录!"),
-                         QStringLiteral("领取信息错误"), MessageIcon::Warning);
-        return;
-    }
-    const WinnerRow &winner = m_list->row(row);
-    m_claimRow = row;
-    m_claimNumber->setText(QStringLiteral("中奖手机号码:") + winner.number);
-    m_claimNumber->setToolTip(winner.number);
-    m_claimButton->setNormalPicture(m_claimPicture);
-    m_claimButton->setHotPicture(m_claimHotPicture);
-    m_claimPanel->show();
-    m_claimPanel->raise();
+    setAsking(database().isShared());
+    database().activate(row, this, [this, row](const DeskAnswer &answer) {
+        setAsking(false);
+        if (sayCannotAsk(answer, false))
+            return;
+        if (answer.kind == DeskAnswer::AlreadyClaimed) {
+            Dialogs::message(this,
+                             QStringLiteral("该手机号奖品已经领取,领取人姓名") + QLatin1Char('"') +
+                                 answer.row.claimant + QLatin1Char('"'),
+                             QStringLiteral("领取信息重复"), MessageIcon::Information);
+            return;
+        }
+        if (answer.kind != DeskAnswer::Found || row >= m_list->count()) {
+            Dialogs::message(this, QStringLiteral("没有") + m_list->row(row).number + QStringLiteral("的中奖记录!"),
+                             QStringLiteral("领取信息错误"), MessageIcon::Warning);
+            return;
+        }
+        const WinnerRow &winner = m_list->row(row);
+        m_claimRow = row;
+        m_claimNumber->setText(QStringLiteral("中奖手机号码:") + winner.number);
+        m_claimNumber->setToolTip(winner.number);
+        m_claimButton->setNormalPicture(m_claimPicture);
+        m_claimButton->setHotPicture(m_claimHotPicture);
+        m_claimPanel->show();
+        m_claimPanel->raise();
+    });
 }
 
 void RedemptionPage::claim()
 {
+    if (m_asking)
+        return;
     const QString name = m_claimant->text();
-    if (!name.isEmpty() && m_claimRow >= 0) {
-        const DeskAnswer answer = database().claim(m_claimRow, name.trimmed());
-        if (answer.kind == DeskAnswer::Unreachable) {
+    if (name.isEmpty() || m_claimRow < 0) {
+        m_claimRow = -1;
+        m_claimPanel->hide();
+        return;
+    }
+    setAsking(database().isShared());
+    m_claimButton->setEnabled(false);
+    database().claim(m_claimRow, name.trimmed(), this, [this](const DeskAnswer &answer) {
+        setAsking(false);
+        m_claimButton->setEnabled(true);
+        if (answer.kind == DeskAnswer::Unreachable || answer.kind == DeskAnswer::Busy ||
+            answer.kind == DeskAnswer::NoAnswer) {
             // Nothing is marked: the panel stays with the name, for another try once the server answers.
-            sayUnreachable(true);
+            sayCannotAsk(answer, true);
             return;
         }
         m_claimant->clear();
@@ -270,9 +325,31 @@ void RedemptionPage::claim()
                                  answer.row.claimant + QLatin1Char('"'),
                              QStringLiteral("领取信息重复"), MessageIcon::Information);
         }
+        m_claimRow = -1;
+        m_claimPanel->hide();
+    });
+}
+
+void RedemptionPage::onClaimSettledLate(int index, bool claimed)
+{
+    if (index < 0 || index >= m_list->count())
+        return;
+    const WinnerRow &row = m_list->row(index);
+    const bool english = m_language == 2;
+    if (claimed) {
+        m_notice = english ? QStringLiteral("The late answer came: %1 is claimed by %2.").arg(row.number, row.claimant)
+                           : QStringLiteral("服务器已答复：%1 的奖品已登记领取（领奖人：%2）").arg(row.number, row.claimant);
+        // The panel of that winner has done its work.
+        if (m_claimRow == index) {
+            m_claimant->clear();
+            m_claimRow = -1;
+            m_claimPanel->hide();
+        }
+    } else {
+        m_notice = english ? QStringLiteral("The late answer came: the claim of %1 was not recorded.").arg(row.number)
+                           : QStringLiteral("服务器已答复：%1 的领奖没有登记").arg(row.number);
     }
-    m_claimRow = -1;
-    m_claimPanel->hide();
+    showDatabaseState();
 }
 
 void RedemptionPage::showPastWinners()
@@ -288,7 +365,7 @@ void RedemptionPage::showPastWinners()
         m_pastWindow->activateWindow();
         return;
     }
-    m_pastWindow = new PastWinnersWindow(database().backend(), m_runDirectory, window());
+    m_pastWindow = new PastWinnersWindow(database().backend(), m_runDirectory, window(), database().worker());
     m_pastWindow->show();
 }
 

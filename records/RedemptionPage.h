@@ -1,5 +1,6 @@
 #pragma once
 #include "records/PastWinnersWindow.h"
+#include "records/WinnersBackend.h"
 #include "records/WinnersView.h"
 
 #include <QByteArray>
@@ -21,7 +22,8 @@ class WinnersList;
 // A claim always goes to the row whose activation opened the panel, whatever row the operator clicks
 // meanwhile; the panel names the number it is claiming. Look-ups and claims go through the winners
 // database: with a shared server they read and change the server's rows (winners of every station), and
-// a claim that cannot be stored there is refused, never marked on this screen alone.
+// a claim that cannot be stored there is refused, never marked on this screen alone. A question to the
+// server shows "正在查询…" and is answered when the server answers, or when the deadline passes.
 class RedemptionPage : public QFrame
 {
     Q_OBJECT
@@ -42,6 +44,8 @@ public:
     void setRunDirectory(const QString &directory) { m_runDirectory = directory; }
     // The console's winners database; without one the page uses the file of its run directory.
     void setDatabase(WinnersDatabase *database);
+    // A question to the shared server is on its way ("正在查询…").
+    bool isAsking() const { return m_asking; }
     // The line under the list that says whether the shared server answers.
     QLabel *statusLine() const { return m_status; }
     // The captions in the language (1 Chinese, 2 English).
@@ -67,7 +71,11 @@ protected:
 private:
     WinnersDatabase &database();
     void showDatabaseState();
-    void sayUnreachable(bool claiming);
+    void setAsking(bool asking);
+    // Tells the operator that the server could not be asked (or was busy, or did not answer); false when
+    // the answer is an answer.
+    bool sayCannotAsk(const DeskAnswer &answer, bool claiming);
+    void onClaimSettledLate(int index, bool claimed);
 
     WinnersList *m_list;
     WinnersView *m_view;
@@ -91,4 +99,6 @@ private:
     QLabel *m_status;
     int m_language = 1;
     int m_claimRow = -1;
+    bool m_asking = false; // a question to the shared server is on its way: "正在查询…"
+    QString m_notice;      // what a late answer said, until the next question
 };

@@ -5,15 +5,45 @@
 #include "records/SharedDatabaseUri.h"
 
 #include <QLoggingCategory>
+#include <QUrl>
+#include <cerrno>
+#include <cstring>
 #include <libpq-fe.h>
+#include <poll.h>
 
 Q_LOGGING_CATEGORY(lcShared, "prizedraw.shareddb")
 
 namespace {
 
-using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
+using Result = std::unique_ptr<PGresult, void (*)(PGresult *)>;
 
 constexpr qint64 kQuietMs = 3000;
+
+// What the worker waits for a server at most: connecting (the name look-up aside, which libpq does
+// without a deadline: the caller's own deadline covers it), and each statement. The server gives up a
+// statement of its own a little earlier, and a row lock earlier still, so a busy server answers "busy"
+// before the connection is given up on.
+constexpr int kConnectMs = 4000;
+constexpr int kStatementMs = 4000;
+const char kServerTimeouts[] = "SET statement_timeout = 3000; SET lock_timeout = 2000";
+
+// Waits until the socket can be read or written, or the deadline passes: false then (or on a failure).
+bool waitFor(int socket, bool forWrite, const QDeadlineTimer &deadline)
+{
+    if (socket < 0)
+        return false;
+    for (;;) {
+        const qint64 left = deadline.remainingTime();
+        if (left == 0)
+            return false;
+        pollfd fd{socket, static_cast<short>(forWrite ? POLLOUT : POLLIN), 0};
+        const int n = ::poll(&fd, 1, left < 0 ? -1 : static_cast<int>(std::min<qint64>(left, 1000)));
+        if (n > 0)
+            return true;
+        if (n < 0 && errno != EINTR)
+            return false;
+    }
+}
 
 const char kMoment[] = "yyyy-MM-dd HH:mm:ss.zzz";
 
@@ -109,21 +139,34 @@ public:
         return *this;
     }
     Query &bind(const QString &value) { return bind(value.toUtf8()); }
-    // The result of a statement that worked; null otherwise, the backend holding the error.
+    // The result of a statement that worked; null otherwise, the backend holding the error. A server
+    // that does not answer within the deadline loses the connection: whatever it does with the statement
+    // later, this station no longer waits for it.
     Result exec()
     {
         std::vector<const char *> values;
         for (qsizetype i = 0; i < m_values.size(); ++i)
             values.push_back(m_nulls[i] ? nullptr : m_values[i].constData());
-        Result r(PQexecParams(m_backend.m_conn, m_sql, static_cast<int>(values.size()), nullptr, values.data(), nullptr,
-                              nullptr, 0),
-                 &PQclear);
+        PGconn *conn = m_backend.m_conn;
+        Result r = SharedWinnersBackend::execute(conn, m_sql, values, &m_backend.m_timedOut);
         const ExecStatusType status = PQresultStatus(r.get());
-        if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
+        if (r && (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK))
             return r;
-        m_backend.m_error = errorOf(m_backend.m_conn, m_backend.m_uri);
-        m_backend.m_lost = PQstatus(m_backend.m_conn) != CONNECTION_OK;
-        m_backend.m_sqlState = QByteArray(PQresultErrorField(r.get(), PG_DIAG_SQLSTATE));
+        m_backend.m_sqlState = r ? QByteArray(PQresultErrorField(r.get(), PG_DIAG_SQLSTATE)) : QByteArray();
+        if (m_backend.m_timedOut) {
+            m_backend.m_error = QStringLiteral("timeout expired: no answer from the server within %1 s")
+                                    .arg(kStatementMs / 1000);
+            m_backend.dropConnection();
+            m_backend.m_lost = true;
+        } else {
+            m_backend.m_error = errorOf(conn, m_backend.m_uri);
+            m_backend.m_lost = PQstatus(conn) != CONNECTION_OK;
+        }
+        m_backend.m_problem = m_backend.m_lost ? (m_backend.m_timedOut ? BackendProblem::NoAnswer
+                                                                        : BackendProblem::ConnectionLost)
+                                               : (m_backend.m_sqlState == "55P03" || m_backend.m_sqlState == "57014"
+                                                      ? BackendProblem::Busy
+                                                      : BackendProblem::Failed);
         return Result(nullptr, &PQclear);
     }
 
@@ -141,8 +184,35 @@ SharedWinnersBackend::SharedWinnersBackend(const QString &uri, const QString &st
 
 SharedWinnersBackend::~SharedWinnersBackend()
 {
+    dropConnection();
+}
+
+void SharedWinnersBackend::dropConnection()
+{
     if (m_conn)
         PQfinish(m_conn);
+    m_conn = nullptr;
+}
+
+std::optional<QList<SharedWinnersBackend::Option>> SharedWinnersBackend::parseConninfo(const QString &text,
+                                                                                       QString *error)
+{
+    const QByteArray utf8 = text.trimmed().toUtf8();
+    char *why = nullptr;
+    std::unique_ptr<PQconninfoOption, decltype(&PQconninfoFree)> options(PQconninfoParse(utf8.constData(), &why),
+                                                                         &PQconninfoFree);
+    if (!options) {
+        if (error)
+            *error = why ? QString::fromUtf8(why).trimmed() : QStringLiteral("out of memory");
+        PQfreemem(why);
+        return std::nullopt;
+    }
+    QList<Option> given;
+    for (PQconninfoOption *o = options.get(); o->keyword; ++o) {
+        if (o->val)
+            given.append({QByteArray(o->keyword), QString::fromUtf8(o->val)});
+    }
+    return given;
 }
 
 QString SharedWinnersBackend::displayName() const
@@ -150,47 +220,142 @@ QString SharedWinnersBackend::displayName() const
     return SharedDatabaseUri::describe(m_uri);
 }
 
-pg_conn *SharedWinnersBackend::openConnection(const QString &uri, QString *why)
+Result SharedWinnersBackend::execute(pg_conn *conn, const char *sql, const std::vector<const char *> &values,
+                                     bool *timedOut)
+{
+    *timedOut = false;
+    const QDeadlineTimer deadline(kStatementMs);
+    const int sent = values.empty() && !std::strchr(sql, '$')
+                         ? PQsendQuery(conn, sql)
+                         : PQsendQueryParams(conn, sql, static_cast<int>(values.size()), nullptr, values.data(),
+                                             nullptr, nullptr, 0);
+    if (!sent)
+        return Result(nullptr, &PQclear);
+    // The statement out (a large one may not go in one write)...
+    for (;;) {
+        const int flushed = PQflush(conn);
+        if (flushed == 0)
+            break;
+        if (flushed < 0)
+            return Result(nullptr, &PQclear);
+        if (!waitFor(PQsocket(conn), true, deadline)) {
+            *timedOut = true;
+            return Result(nullptr, &PQclear);
+        }
+        PQconsumeInput(conn);
+    }
+    // ...and every result in; the last one counts (several statements in one text answer one each).
+    Result last(nullptr, &PQclear);
+    for (;;) {
+        while (PQisBusy(conn)) {
+            if (!waitFor(PQsocket(conn), false, deadline)) {
+                *timedOut = true;
+                return Result(nullptr, &PQclear);
+            }
+            if (!PQconsumeInput(conn))
+                return Result(nullptr, &PQclear);
+        }
+        PGresult *next = PQgetResult(conn);
+        if (!next)
+            break;
+        // The first failure is the one to tell.
+        const ExecStatusType s = PQresultStatus(last.get());
+        if (last && s != PGRES_COMMAND_OK && s != PGRES_TUPLES_OK)
+            PQclear(next);
+        else
+            last.reset(next);
+    }
+    return last;
+}
+
+pg_conn *SharedWinnersBackend::openConnection(const QString &uri, QString *why, BackendProblem *problem)
 {
     // Our defaults stand before the URI, so whatever the URI says wins; a server that does not answer
-    // is given up on after a few seconds instead of holding the console.
+    // is given up on after a few seconds (a dead peer on a connection in use within the user timeout,
+    // an idle one through the keepalives) instead of holding the worker.
     const QByteArray dbname = uri.trimmed().toUtf8();
-    const char *keywords[] = {"connect_timeout",
-                              "application_name",
-                              "keepalives_idle",
-                              "keepalives_interval",
-                              "keepalives_count",
-                              "dbname",
-                              nullptr};
-    const char *values[] = {"5", "prizedraw", "10", "5", "3", dbname.constData(), nullptr};
-    PGconn *conn = PQconnectdbParams(keywords, values, 1);
-    if (PQstatus(conn) != CONNECTION_OK) {
-        if (why)
-            *why = errorOf(conn, uri);
-        PQfinish(conn);
+    const QByteArray connectTimeout = QByteArray::number(kConnectMs / 1000);
+    const QByteArray userTimeout = QByteArray::number(kStatementMs);
+    const char *keywords[] = {"connect_timeout", "tcp_user_timeout", "application_name", "keepalives",
+                              "keepalives_idle", "keepalives_interval", "keepalives_count", "dbname", nullptr};
+    const char *values[] = {connectTimeout.constData(), userTimeout.constData(), "prizedraw", "1", "5", "2", "2",
+                            dbname.constData(), nullptr};
+    if (problem)
+        *problem = BackendProblem::None;
+    const QDeadlineTimer deadline(kConnectMs);
+    PGconn *conn = PQconnectStartParams(keywords, values, 1);
+    bool timedOut = false;
+    if (conn && PQstatus(conn) != CONNECTION_BAD) {
+        PostgresPollingStatusType state = PGRES_POLLING_WRITING;
+        while (state != PGRES_POLLING_OK && state != PGRES_POLLING_FAILED) {
+            if (!waitFor(PQsocket(conn), state == PGRES_POLLING_WRITING, deadline)) {
+                timedOut = true;
+                break;
+            }
+            state = PQconnectPoll(conn);
+        }
+    }
+    if (!conn || timedOut || PQstatus(conn) != CONNECTION_OK) {
+        if (why) {
+            *why = timedOut ? QStringLiteral("timeout expired: the server did not answer within %1 s")
+                                  .arg(kConnectMs / 1000)
+                            : errorOf(conn, uri);
+        }
+        if (problem)
+            *problem = timedOut ? BackendProblem::NoAnswer : classify(errorOf(conn, uri));
+        if (conn)
+            PQfinish(conn);
         return nullptr;
     }
     // The server's notices ("already exists, skipping") are not the operator's business.
     PQsetNoticeProcessor(
         conn, [](void *, const char *) {}, nullptr);
-    // A statement that waits on a lock for ever would hold the console: none waits longer than this.
-    PQclear(PQexec(conn, "SET statement_timeout = 20000"));
+    // A statement that waits on a lock, or a server that takes long, ends on the server's side first.
+    bool late = false;
+    Result set = execute(conn, kServerTimeouts, {}, &late);
+    if (late || PQresultStatus(set.get()) != PGRES_COMMAND_OK) {
+        if (why)
+            *why = late ? QStringLiteral("timeout expired: the server did not answer within %1 s")
+                              .arg(kStatementMs / 1000)
+                        : errorOf(conn, uri);
+        if (problem)
+            *problem = late ? BackendProblem::NoAnswer : BackendProblem::Failed;
+        PQfinish(conn);
+        return nullptr;
+    }
     return conn;
+}
+
+BackendProblem SharedWinnersBackend::classify(const QString &libpqText)
+{
+    // libpq says why in its own words (English here, or the language of its translation): the common
+    // causes are told apart for the operator; anything else is a failed connection, with the text in
+    // the details.
+    const QString t = libpqText.toLower();
+    if (t.contains(QLatin1String("timeout expired")))
+        return BackendProblem::NoAnswer;
+    if (t.contains(QLatin1String("translate host name")) || t.contains(QLatin1String("name or service")))
+        return BackendProblem::UnknownHost;
+    if (t.contains(QLatin1String("connection refused")) || t.contains(QLatin1String("no such file or directory")))
+        return BackendProblem::Refused;
+    if (t.contains(QLatin1String("password")) || t.contains(QLatin1String("authentication")) ||
+        t.contains(QLatin1String("no pg_hba.conf entry")) || t.contains(QLatin1String("role \"")))
+        return BackendProblem::LoginRefused;
+    if (t.contains(QLatin1String("certificate")) || t.contains(QLatin1String("ssl")))
+        return BackendProblem::Certificate;
+    return BackendProblem::CannotConnect;
 }
 
 bool SharedWinnersBackend::connect()
 {
     if (m_conn && PQstatus(m_conn) == CONNECTION_OK)
         return true;
-    if (m_conn) {
-        PQfinish(m_conn);
-        m_conn = nullptr;
-    }
+    dropConnection();
     if (m_failedAt.isValid() && m_failedAt.elapsed() < kQuietMs) {
         m_lost = true;
         return false;
     }
-    m_conn = openConnection(m_uri, &m_error);
+    m_conn = openConnection(m_uri, &m_error, &m_problem);
     if (!m_conn) {
         m_failedAt.start();
         m_lost = true;
@@ -200,10 +365,11 @@ bool SharedWinnersBackend::connect()
     m_failedAt.invalidate();
     if (!ensureSchema()) {
         qCWarning(lcShared) << "cannot make the winners table on" << displayName() << ":" << m_error;
-        PQfinish(m_conn);
-        m_conn = nullptr;
+        dropConnection();
+        m_lost = true;
         return false;
     }
+    m_problem = BackendProblem::None;
     return true;
 }
 
@@ -214,7 +380,7 @@ bool SharedWinnersBackend::ensureSchema()
     const auto step = [this](const char *sql) { return Query(*this, sql).exec() != nullptr; };
     if (!step("BEGIN") || !step("SELECT pg_advisory_xact_lock(7283011)") ||
         !step("CREATE TABLE IF NOT EXISTS winrecord_schema (version integer NOT NULL)")) {
-        PQclear(PQexec(m_conn, "ROLLBACK"));
+        rollback();
         return false;
     }
     Result r = Query(*this, "SELECT coalesce(max(version), 0) FROM winrecord_schema").exec();
@@ -238,8 +404,18 @@ bool SharedWinnersBackend::ensureSchema()
     if (ok)
         ok = step("COMMIT");
     if (!ok)
-        PQclear(PQexec(m_conn, "ROLLBACK"));
+        rollback();
     return ok;
+}
+
+void SharedWinnersBackend::rollback()
+{
+    if (!m_conn || PQstatus(m_conn) != CONNECTION_OK || PQtransactionStatus(m_conn) == PQTRANS_IDLE)
+        return;
+    bool late = false;
+    execute(m_conn, "ROLLBACK", {}, &late);
+    if (late)
+        dropConnection();
 }
 
 // Runs an operation on a live connection; a connection that broke since its last use (a restarted
@@ -248,18 +424,26 @@ bool SharedWinnersBackend::run(const std::function<bool()> &operation)
 {
     for (int attempt = 0; attempt < 2; ++attempt) {
         m_lost = false;
+        m_timedOut = false;
         if (!connect())
             return false;
-        if (operation())
+        if (operation()) {
+            m_problem = BackendProblem::None;
             return true;
-        if (PQstatus(m_conn) == CONNECTION_OK) {
+        }
+        if (m_conn && PQstatus(m_conn) == CONNECTION_OK) {
             // A failure of the statement itself, not of the connection: a transaction left open is ended.
-            if (PQtransactionStatus(m_conn) != PQTRANS_IDLE)
-                PQclear(PQexec(m_conn, "ROLLBACK"));
+            rollback();
             qCWarning(lcShared) << "statement failed on" << displayName() << ":" << m_error;
             return false;
         }
         m_lost = true;
+        // A server that did not answer is not asked again at once: the caller hears of it now.
+        if (m_timedOut) {
+            dropConnection();
+            m_failedAt.start();
+            break;
+        }
     }
     qCWarning(lcShared) << "lost the connection to" << displayName() << ":" << m_error;
     return false;
@@ -481,26 +665,48 @@ DeskAnswer SharedWinnersBackend::claim(const WinnerRow &row, const QString &clai
 namespace {
 
 // Reads the shared table through a cursor on a connection of its own, in one snapshot: the count and
-// the rows agree, and the desk's connection stays free meanwhile.
+// the rows agree, and the desk's connection stays free meanwhile. Used on the database's worker.
 class SharedReader : public PastWinnersReader
 {
 public:
     SharedReader(PGconn *conn, qint64 total) : m_conn(conn), m_total(total) {}
-    ~SharedReader() override { PQfinish(m_conn); }
+    ~SharedReader() override
+    {
+        if (m_conn)
+            PQfinish(m_conn);
+    }
     qint64 total() const override { return m_total; }
     qint64 readSome(PastWinnersRows &rows, qint64 count) override
     {
-        if (!m_conn)
-            return 0;
         if (!m_reserved) {
             rows.reserve(m_total);
             m_reserved = true;
         }
-        const QByteArray fetch = "FETCH FORWARD " + QByteArray::number(count) + " FROM past_winners";
-        Result r(PQexec(m_conn, fetch.constData()), &PQclear);
+        return fetch(count, [&](const auto &view, int i) {
+            rows.append(view(i, 0), view(i, 1), view(i, 2), view(i, 3), view(i, 4), view(i, 5), momentOf);
+        });
+    }
+    qint64 readTexts(std::vector<std::string> &cells, qint64 count) override
+    {
+        return fetch(count, [&](const auto &view, int i) {
+            for (int c = 0; c < 6; ++c)
+                cells.emplace_back(view(i, c));
+        });
+    }
+    PastWinnersRows::DateReader dateReader() const override { return momentOf; }
+
+private:
+    template <typename Take> qint64 fetch(qint64 count, const Take &take)
+    {
+        if (!m_conn)
+            return 0;
+        const QByteArray sql = "FETCH FORWARD " + QByteArray::number(count) + " FROM past_winners";
+        bool late = false;
+        Result r = SharedWinnersBackend::execute(m_conn, sql.constData(), {}, &late);
         if (PQresultStatus(r.get()) != PGRES_TUPLES_OK) {
-            qCWarning(lcShared) << "cannot read the winners:" << PQerrorMessage(m_conn);
-            finish();
+            qCWarning(lcShared) << "cannot read the winners:" << (late ? "no answer" : PQerrorMessage(m_conn));
+            PQfinish(m_conn);
+            m_conn = nullptr;
             return -1;
         }
         const int n = PQntuples(r.get());
@@ -508,18 +714,17 @@ public:
             return std::string_view(PQgetvalue(r.get(), i, c), static_cast<size_t>(PQgetlength(r.get(), i, c)));
         };
         for (int i = 0; i < n; ++i)
-            rows.append(view(i, 0), view(i, 1), view(i, 2), view(i, 3), view(i, 4), view(i, 5), momentOf);
+            take(view, i);
         if (n < count)
             finish();
         return n;
     }
-
-private:
     void finish()
     {
         if (!m_conn)
             return;
-        PQclear(PQexec(m_conn, "COMMIT"));
+        bool late = false;
+        SharedWinnersBackend::execute(m_conn, "COMMIT", {}, &late);
         PQfinish(m_conn);
         m_conn = nullptr;
     }
@@ -536,14 +741,18 @@ std::unique_ptr<PastWinnersReader> SharedWinnersBackend::openPastWinners()
     // The table is made on first use, so a first look before any save finds it empty, not missing.
     if (!connect())
         return nullptr;
-    PGconn *conn = openConnection(m_uri, &m_error);
+    PGconn *conn = openConnection(m_uri, &m_error, &m_problem);
     if (!conn)
         return nullptr;
     const auto exec = [&](const char *sql) {
-        Result r(PQexec(conn, sql), &PQclear);
+        bool late = false;
+        Result r = execute(conn, sql, {}, &late);
         const ExecStatusType s = PQresultStatus(r.get());
-        if (s != PGRES_COMMAND_OK && s != PGRES_TUPLES_OK) {
-            m_error = errorOf(conn, m_uri);
+        if (!r || (s != PGRES_COMMAND_OK && s != PGRES_TUPLES_OK)) {
+            m_error = late ? QStringLiteral("timeout expired: no answer from the server within %1 s")
+                                 .arg(kStatementMs / 1000)
+                           : errorOf(conn, m_uri);
+            m_problem = late ? BackendProblem::NoAnswer : BackendProblem::Failed;
             return Result(nullptr, &PQclear);
         }
         return r;

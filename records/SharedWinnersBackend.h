@@ -1,11 +1,15 @@
 #pragma once
 #include "records/WinnersBackend.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QStringList>
 #include <memory>
+#include <optional>
+#include <vector>
 
 struct pg_conn;
+struct pg_result;
 
 // The winners database as the table "winrecord" on a PostgreSQL server that several stations share
 // (libpq). The table is made, and later upgraded, by the first station that connects; it holds the six
@@ -14,6 +18,12 @@ struct pg_conn;
 //
 // Every statement binds its values as parameters. The connection URI is passed to libpq as it is (TLS
 // as its sslmode asks); its password never appears in a message or the log.
+//
+// Every call blocks until the server answers, but never for long: connecting and each statement have a
+// deadline of a few seconds of the program's own (TCP user timeout and keepalives set, the server's
+// statement and lock timeouts shorter still), after which the connection is given up. The calls are
+// made on the database's worker (SharedWinnersWorker); this file and the worker's are the only ones that
+// speak libpq.
 class SharedWinnersBackend : public WinnersBackend
 {
 public:
@@ -23,6 +33,7 @@ public:
     bool isShared() const override { return true; }
     QString displayName() const override;
     QString lastError() const override { return m_error; }
+    BackendProblem lastProblem() const override { return m_problem; }
 
     bool check() override { return connect(); }
     std::optional<bool> hasRun(const QString &runId) override;
@@ -41,18 +52,39 @@ public:
     static int schemaVersion() { return 1; }
 
     // A connection of its own to the URI, or null with the reason in why; the password never in it.
-    static pg_conn *openConnection(const QString &uri, QString *why);
+    static pg_conn *openConnection(const QString &uri, QString *why, BackendProblem *problem = nullptr);
+    // Sends one statement (its values bound as text when there are any) and waits for its results for a
+    // few seconds at most: null on a failure to send, or with timedOut set when the server said nothing
+    // in time (the connection is then of no more use).
+    static std::unique_ptr<pg_result, void (*)(pg_result *)> execute(pg_conn *conn, const char *sql,
+                                                                     const std::vector<const char *> &values,
+                                                                     bool *timedOut);
+    // The kind of failure libpq's text names.
+    static BackendProblem classify(const QString &libpqText);
+
+    // The connection string read by libpq's own parser: its keywords and values in libpq's order (only
+    // those given), or nothing with libpq's reason in error.
+    struct Option
+    {
+        QByteArray keyword;
+        QString value;
+    };
+    static std::optional<QList<Option>> parseConninfo(const QString &text, QString *error = nullptr);
 
 private:
     class Query;
     bool run(const std::function<bool()> &operation);
     bool ensureSchema();
+    void rollback();
+    void dropConnection();
 
     QString m_uri;
     QString m_station;
     QString m_error;
     pg_conn *m_conn = nullptr;
     bool m_lost = false;   // the last failure was the connection's
+    bool m_timedOut = false; // the last statement had no answer in time
+    BackendProblem m_problem = BackendProblem::None;
     QByteArray m_sqlState; // of the last statement that failed
     // When connecting last failed: a server that does not answer is not asked again for a moment, so a
     // start or a close does not wait for it several times over.

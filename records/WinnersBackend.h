@@ -27,13 +27,33 @@ struct DeskAnswer
         Claimed,        // the claim was recorded
         AlreadyClaimed, // someone collected it first: row.claimant names who
         Unreachable,    // the database could not be asked; nothing was recorded
+        Busy,           // the server answered that it is busy (a row held by another station): nothing recorded
+        NoAnswer,       // no answer within the deadline: a claim may still be recorded, the late answer tells
     };
     Kind kind = NotFound;
     WinnerRow row;
 };
 
+// Why the last operation of a back end failed, for a message in the console's language (the back end's
+// own text, lastError(), goes in the details).
+enum class BackendProblem {
+    None,
+    NoAnswer,       // the server did not answer within the deadline
+    Refused,        // nothing listens there
+    UnknownHost,    // the server's name is not known
+    LoginRefused,   // the user or password was refused
+    Certificate,    // TLS could not be set up or the server's certificate not checked
+    CannotConnect,  // any other failure to connect
+    ConnectionLost, // the connection broke in the middle
+    Busy,           // a lock held by another station, or a statement the server gave up on
+    Failed,         // the server refused the statement
+};
+
 // Where the winners database lives: the embedded file "Winrecord.edb" or a table on a shared
 // PostgreSQL server. WinnersDatabase, the desk and the past winners window talk to this interface only.
+//
+// A shared back end's calls block until the server answers or a deadline of a few seconds passes: they
+// are made on the database's worker (SharedWinnersWorker), never on the GUI thread.
 class WinnersBackend
 {
 public:
@@ -47,6 +67,7 @@ public:
     virtual QString displayName() const = 0;
     // Why the last operation failed, for the operator (never a password).
     virtual QString lastError() const = 0;
+    virtual BackendProblem lastProblem() const { return lastError().isEmpty() ? BackendProblem::None : BackendProblem::Failed; }
 
     // Whether the database can be used now (for a server: connected, the table made); lastError() if not.
     virtual bool check() { return true; }

@@ -1,12 +1,15 @@
 #pragma once
 #include "records/WinnersBackend.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QTimer;
+class SharedWinnersWorker;
 class QWidget;
 class WinnersList;
 struct TableField;
@@ -21,6 +24,12 @@ struct TableField;
 // is cleared once the rows are in the database. With a shared server every row also goes there as it
 // is won, so the desks of other stations find it at once; a row that cannot go (the server is away)
 // waits in the journal and goes with the next connection that works, once.
+//
+// A shared server is spoken to only on the database's worker (SharedWinnersWorker): the GUI thread posts
+// and is told the outcome on its event loop. Rows go there in the background; the desk's questions are
+// answered through a callback, within a deadline: when it passes first, the caller hears NoAnswer, and an
+// answer that comes later still updates the list (a late claim is announced by claimSettledLate). The
+// local file answers at once, through the same callbacks.
 class WinnersDatabase : public QObject
 {
     Q_OBJECT
@@ -61,26 +70,46 @@ public:
     // the run saved. Nothing is created for a run without rows, rows already saved are not saved again,
     // and a run whose id is in the database already counts as saved. On failure the operator sees why,
     // nothing is written and false is returned.
+    // done(saved) comes on the GUI thread: at once for the local file, when the server answered (or did
+    // not within a deadline) for a shared one.
+    void saveWinnersAtExit(QWidget *parent, std::function<void(bool saved)> done);
+    // The local file only, at once.
     bool saveWinnersAtExit(QWidget *parent);
     // The question after a failed save: leave anyway, the journal keeping the winners?
     QString leaveQuestion() const;
 
     // The desk. Found: index is the row of the list that holds the winner (a winner of another station is
-    // added to the list). With a shared server every answer is the server's as it is now.
-    DeskAnswer lookUp(const QString &number, int *index);
+    // added to the list), -1 otherwise. With a shared server every answer is the server's as it is now;
+    // done is called once, on the GUI thread, unless context has gone (at once for the local file).
+    using DeskDone = std::function<void(const DeskAnswer &answer)>;
+    void lookUp(const QString &number, QObject *context, std::function<void(const DeskAnswer &, int index)> done);
     // Found, or AlreadyClaimed with the claimant.
-    DeskAnswer activate(int index);
-    DeskAnswer claim(int index, const QString &claimant);
+    void activate(int index, QObject *context, DeskDone done);
+    void claim(int index, const QString &claimant, QObject *context, DeskDone done);
+    // How long the desk waits for the shared server before it says that the server did not answer.
+    static int deskDeadlineMs() { return 5000; }
 
-    // Sends the rows of this run that the shared server does not have yet; false when it cannot be reached.
-    bool deliverBacklog();
+    // Sends the rows of this run that the shared server does not have yet, in the background.
+    void deliverBacklog();
     // Asks the shared server whether it answers (at start, and when the settings page chose it).
-    bool checkConnection();
+    void checkConnection();
     // One line for the settings page: where the winners go and whether the server answers.
     QString stateText(int language) const;
     // Whether the shared server answered the last time it was asked (always true for the local file).
     bool isReachable() const { return m_reachable; }
-    QString lastError() const { return m_backend->lastError(); }
+    // Winners of this station the shared server does not have yet.
+    int waitingCount() const;
+    // Why the server was last found away, in the console's language, one line: "无法连接共享中奖数据库
+    // （服务器没有响应）"; and libpq's own words on it, for a tooltip or a details line.
+    QString problemText(int language) const;
+    QString lastError() const { return m_details; }
+    BackendProblem lastProblem() const { return m_problem; }
+    // The same for any problem.
+    static QString problemText(BackendProblem problem, int language);
+    // The worker of a shared server (null for the local file), for other readers of the server.
+    SharedWinnersWorker *worker() const { return m_worker.get(); }
+    // How long rows won while the server was away wait before the next try.
+    void setRetryInterval(int ms);
 
     // The same for callers that know the run directory only: the local file.
     static void resumeRun(WinnersList &list, const QString &runDirectory);
@@ -89,16 +118,38 @@ public:
 signals:
     // The shared server could not be reached, or answers again.
     void reachabilityChanged(bool reachable);
+    // Reachability or the number of winners waiting for the server changed.
+    void stateChanged();
+    // A claim whose answer came after the desk's deadline: claimed says whether it is recorded (by this
+    // desk or, as the row now says, another).
+    void claimSettledLate(int index, bool claimed);
 
 private:
+    struct Outcome;
+    struct DeskReply;
     void setReachable(bool reachable);
+    void note(const Outcome &outcome);
     void takeServerClaim(int index, const WinnerRow &server);
+    QList<WinnerRow> backlog(int *upTo) const;
+    void startWorker();
+    void ask(std::function<DeskReply(WinnersBackend &)> job, QObject *context, int upTo,
+             std::function<void(const DeskReply &, bool late)> answered);
+    bool saveLocally(QWidget *parent);
+    void showSaveFailure(QWidget *parent, WinnersBackend::SaveResult result);
 
     WinnersList &m_list;
     QString m_runDirectory;
     std::shared_ptr<WinnersBackend> m_backend;
     QString m_station;
+    std::unique_ptr<SharedWinnersWorker> m_worker;
+    int m_generation = 0; // answers of an earlier back end are dropped
     QTimer *m_retry = nullptr;
     int m_delivered = 0; // rows of the list the shared server has
+    bool m_delivering = false;
     bool m_reachable = true;
+    BackendProblem m_problem = BackendProblem::None;
+    QString m_details;
+    // Claims sent whose answer never came: the server may hold them. A later answer that finds the row
+    // claimed by the same name is this desk's own claim.
+    QHash<QString, QString> m_unconfirmedClaims;
 };

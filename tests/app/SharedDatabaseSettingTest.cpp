@@ -1,3 +1,4 @@
+#include "EventTurns.h"
 #include "PgTestDatabase.h"
 #include "TestEnv.h"
 
@@ -6,6 +7,7 @@
 #include "media/DisplayPage.h"
 #include "media/SharedDatabaseBox.h"
 #include "records/RedemptionPage.h"
+#include "records/SharedWinnersWorker.h"
 #include "records/WinnersDatabase.h"
 #include "records/WinnersList.h"
 #include "state/AppState.h"
@@ -48,6 +50,16 @@ protected:
         box->uriEdit()->setText(uri);
         QTest::mouseClick(box->saveButton(), Qt::LeftButton);
     }
+    // Until the shared server's worker has answered everything posted to it.
+    static bool idle(ConsoleWindow &console)
+    {
+        return turnUntil(
+            [&console] {
+                SharedWinnersWorker *worker = console.winnersDatabase()->worker();
+                return !worker || worker->pending() == 0;
+            },
+            20000);
+    }
     QString saved() const
     {
         return IniFile::read(state->settingsFile(), WinnersDatabase::settingsSection(), WinnersDatabase::settingsKey());
@@ -74,6 +86,7 @@ TEST_F(SharedDatabaseSetting, TheUriIsKeptWithoutItsPasswordAndTheWinnersGoThere
         EXPECT_EQ(saved(), withPassword.replace(":s3cret", ""));
         EXPECT_FALSE(console->displayPage()->sharedDatabaseBox()->uriEdit()->text().contains("s3cret"));
         ASSERT_TRUE(console->winnersDatabase()->isShared());
+        ASSERT_TRUE(idle(*console));
         EXPECT_TRUE(console->displayPage()->sharedDatabaseBox()->stateLabel()->text().startsWith("已连接"));
         EXPECT_TRUE(console->redemptionPage()->statusLine()->text().startsWith("共享中奖数据库："));
 
@@ -85,8 +98,11 @@ TEST_F(SharedDatabaseSetting, TheUriIsKeptWithoutItsPasswordAndTheWinnersGoThere
         EXPECT_EQ(saved(), withPassword);
 
         console->winnersList()->appendWinnerRow("13800000001", "转盘奖", "电饭煲");
+        ASSERT_TRUE(idle(*console));
         EXPECT_EQ(db->value("select count(*) from winrecord"), "1");
-        EXPECT_TRUE(console->shutdown());
+        // The save goes to the worker; its answer closes the console.
+        EXPECT_FALSE(console->shutdown());
+        ASSERT_TRUE(turnUntil([&] { return !console->isVisible(); }, 20000));
     }
     EXPECT_EQ(db->value("select count(*) from winrecord_runs"), "1");
     EXPECT_FALSE(QFile::exists(path("Winrecord.edb")));
@@ -101,6 +117,7 @@ TEST_F(SharedDatabaseSetting, TheUriIsKeptWithoutItsPasswordAndTheWinnersGoThere
     QLineEdit *edit = console->displayPage()->sharedDatabaseBox()->uriEdit();
     EXPECT_EQ(edit->text(), "postgresql://draw@/elsewhere?host=/nonexistent-folder");
     EXPECT_TRUE(edit->isReadOnly());
+    ASSERT_TRUE(idle(*console));
     EXPECT_FALSE(console->winnersDatabase()->isReachable());
     EXPECT_TRUE(console->redemptionPage()->statusLine()->text().startsWith("无法连接共享中奖数据库"));
 

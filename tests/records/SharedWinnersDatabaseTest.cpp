@@ -1,3 +1,4 @@
+#include "EventTurns.h"
 #include "PgTestDatabase.h"
 #include "TestEnv.h"
 
@@ -6,6 +7,7 @@
 #include "records/RedemptionPage.h"
 #include "records/SharedDatabaseUri.h"
 #include "records/SharedWinnersBackend.h"
+#include "records/SharedWinnersWorker.h"
 #include "records/WinnersDatabase.h"
 #include "records/WinnersJournal.h"
 #include "records/WinnersList.h"
@@ -30,6 +32,19 @@ struct Station
     {
         return list->appendWinnerRow(number, QStringLiteral("转盘奖"), prize);
     }
+    // Until the worker has answered everything posted to it.
+    bool idle(int timeoutMs = 20000)
+    {
+        return turnUntil([this] { return !database->worker() || database->worker()->pending() == 0; }, timeoutMs);
+    }
+    // The close's save, its answer awaited.
+    bool save()
+    {
+        std::optional<bool> saved;
+        database->saveWinnersAtExit(nullptr, [&saved](bool ok) { saved = ok; });
+        turnUntil([&saved] { return saved.has_value(); }, 30000);
+        return saved.value_or(false);
+    }
 
     QTemporaryDir folder;
     std::unique_ptr<WinnersList> list;
@@ -43,6 +58,7 @@ private:
         database = std::make_unique<WinnersDatabase>(*list, folder.path(),
                                                      WinnersDatabase::backendFor(uri, folder.path(), name), name);
         database->resumeRun();
+        idle();
     }
 };
 
@@ -63,17 +79,20 @@ protected:
     std::unique_ptr<PgTestDatabase> db;
 };
 
-// Answers the desk's look-up of a number through the page, as the operator does it.
+// Answers the desk's look-up of a number through the page, as the operator does it, and waits for the
+// answer.
 void lookUp(RedemptionPage &page, const QString &number)
 {
     page.lookupEdit()->setText(number);
     QTest::keyClick(page.lookupEdit(), Qt::Key_Return);
+    turnUntil([&page] { return !page.isAsking(); }, 20000);
 }
 
 void claimAs(RedemptionPage &page, const QString &name)
 {
     page.findChild<QLineEdit *>(QStringLiteral("领奖人编辑框"))->setText(name);
     QTest::mouseClick(page.findChild<PictureButton *>(QStringLiteral("图形按钮1")), Qt::LeftButton);
+    turnUntil([&page] { return !page.isAsking(); }, 20000);
 }
 
 } // namespace
@@ -121,6 +140,7 @@ TEST_F(SharedDatabase, TwoStationsShareOneTableAndEachDeskFindsAndClaimsTheOther
     stage.win(odd, oddPrize);
     exit.win(QStringLiteral("13900000009"));
     // Delivered as they were won: the other station sees them before anyone closes.
+    ASSERT_TRUE(stage.idle() && exit.idle());
     EXPECT_EQ(count(), "3");
 
     RedemptionPage desk(exit.list.get());
@@ -148,8 +168,8 @@ TEST_F(SharedDatabase, TwoStationsShareOneTableAndEachDeskFindsAndClaimsTheOther
     // At close each station's rows go in once, stamped with the day of the close; the claim made at
     // the other desk stays, and the foreign row is not the exit's to save.
     Clock::setNow(QDateTime(QDate(2024, 5, 2), QTime(0, 10)));
-    ASSERT_TRUE(stage.database->saveWinnersAtExit(nullptr));
-    ASSERT_TRUE(exit.database->saveWinnersAtExit(nullptr));
+    ASSERT_TRUE(stage.save());
+    ASSERT_TRUE(exit.save());
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messageTexts().join('|').toStdString();
     EXPECT_EQ(count(), "3");
     EXPECT_EQ(db->value("select count(*) from winrecord_runs"), "2");
@@ -159,9 +179,9 @@ TEST_F(SharedDatabase, TwoStationsShareOneTableAndEachDeskFindsAndClaimsTheOther
                                   {"13900000009", "电饭煲", "否", "", "2024-05-02 00:00:00", "出口1"}}));
     EXPECT_FALSE(QFile::exists(QDir(stage.folder.path()).filePath(WinnersJournal::fileName())));
     // Closing again, or a new row after the save, never saves a row twice.
-    ASSERT_TRUE(stage.database->saveWinnersAtExit(nullptr));
+    ASSERT_TRUE(stage.save());
     stage.win(QStringLiteral("13700000007"));
-    ASSERT_TRUE(stage.database->saveWinnersAtExit(nullptr));
+    ASSERT_TRUE(stage.save());
     EXPECT_EQ(count(), "4");
 }
 
@@ -171,6 +191,7 @@ TEST_F(SharedDatabase, TwoDesksClaimingOneWinnerAtOnceExactlyOneSucceeds)
     constexpr int kWinners = 25;
     for (int i = 0; i < kWinners; ++i)
         stage.win(QStringLiteral("1380000%1").arg(i, 4, 10, QLatin1Char('0')));
+    ASSERT_TRUE(stage.idle());
     ASSERT_EQ(count(), QString::number(kWinners));
 
     // Two desks on connections of their own claim every winner at the same moment.
@@ -208,6 +229,7 @@ TEST_F(SharedDatabase, TwoDesksClaimingOneWinnerAtOnceExactlyOneSucceeds)
     page.setDatabase(stage.database.get());
     page.show();
     const int row = stage.win(QStringLiteral("13912345678"));
+    ASSERT_TRUE(stage.idle());
     lookUp(page, QStringLiteral("13912345678"));
     ASSERT_TRUE(page.claimPanel()->isVisible());
     ASSERT_EQ(left.claim(stage.list->row(row), QStringLiteral("李四")).kind, DeskAnswer::Claimed);
@@ -237,6 +259,7 @@ TEST_F(SharedDatabase, AServerThatGoesAwayLosesNoWinnerAndGetsEachOnceWhenItIsBa
     ASSERT_TRUE(server.pause());
     // A win while it is away: kept in the journal, and the desk says the server cannot be reached.
     station->win(QStringLiteral("13800000002"));
+    ASSERT_TRUE(station->idle());
     ASSERT_EQ(reachable.count(), 1);
     EXPECT_FALSE(station->database->isReachable());
     EXPECT_TRUE(desk.statusLine()->isVisible());
@@ -254,7 +277,7 @@ TEST_F(SharedDatabase, AServerThatGoesAwayLosesNoWinnerAndGetsEachOnceWhenItIsBa
     dialogs.clear();
 
     // The close fails, says why, and the journal keeps both winners.
-    EXPECT_FALSE(station->database->saveWinnersAtExit(nullptr));
+    EXPECT_FALSE(station->save());
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_TRUE(dialogs.messages[0].text.startsWith(QStringLiteral("无法连接共享中奖数据库（")))
         << dialogs.messages[0].text.toStdString();
@@ -268,7 +291,7 @@ TEST_F(SharedDatabase, AServerThatGoesAwayLosesNoWinnerAndGetsEachOnceWhenItIsBa
     station->restart(server.uri());
     ASSERT_EQ(station->list->count(), 2);
     EXPECT_EQ(PgTestDatabase::valueAt(server.uri(), "select count(*) from winrecord"), "2");
-    ASSERT_TRUE(station->database->saveWinnersAtExit(nullptr));
+    ASSERT_TRUE(station->save());
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messageTexts().join('|').toStdString();
     EXPECT_EQ(PgTestDatabase::queryAt(server.uri(), "select 手机 from winrecord order by run_row"),
               (QList<QStringList>{{"13800000001"}, {"13800000002"}}));
@@ -284,11 +307,13 @@ TEST_F(SharedDatabase, ThePastWinnersWindowListsEveryStationSortedAndSaysWhenThe
     Station exit(db->uri(), QStringLiteral("出口1"));
     stage.win(QStringLiteral("1390000000"));
     stage.win(QStringLiteral("13800000000"), QStringLiteral("茶具"));
-    ASSERT_TRUE(stage.database->saveWinnersAtExit(nullptr));
+    ASSERT_TRUE(stage.save());
     // Not closed yet: its winner is in the shared table all the same.
     exit.win(QStringLiteral("13800000000"), QStringLiteral("雨伞"));
+    ASSERT_TRUE(exit.idle());
 
-    auto *window = new PastWinnersWindow(exit.database->backend(), exit.folder.path());
+    auto *window =
+        new PastWinnersWindow(exit.database->backend(), exit.folder.path(), nullptr, exit.database->worker());
     window->show();
     QSignalSpy loaded(window, &PastWinnersWindow::loaded);
     ASSERT_TRUE(window->isLoaded() || loaded.wait(10000));
@@ -325,6 +350,7 @@ TEST_F(SharedDatabase, TlsIsUsedWhenTheUriAsksForItAndThePasswordIsNeverShown)
     {
         Station station(uri + QStringLiteral("&sslmode=require"), QStringLiteral("舞台"));
         station.win(QStringLiteral("13800000001"));
+        ASSERT_TRUE(station.idle());
         EXPECT_TRUE(station.database->isReachable());
         EXPECT_EQ(count(), "1");
         pg_conn *conn = SharedWinnersBackend::openConnection(uri + QStringLiteral("&sslmode=require"), nullptr);
@@ -336,8 +362,9 @@ TEST_F(SharedDatabase, TlsIsUsedWhenTheUriAsksForItAndThePasswordIsNeverShown)
     Station station(uri + QStringLiteral("&sslmode=verify-full&sslrootcert=/nonexistent/root.crt"),
                     QStringLiteral("舞台"));
     station.win(QStringLiteral("13800000002"));
+    ASSERT_TRUE(station.idle());
     EXPECT_FALSE(station.database->isReachable());
-    EXPECT_FALSE(station.database->saveWinnersAtExit(nullptr));
+    EXPECT_FALSE(station.save());
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("root certificate")))
         << dialogs.messages[0].text.toStdString();
