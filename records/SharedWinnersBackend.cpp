@@ -769,3 +769,34 @@ std::unique_ptr<PastWinnersReader> SharedWinnersBackend::openPastWinners()
     const qint64 total = QByteArray(PQgetvalue(count.get(), 0, 0)).toLongLong();
     return std::make_unique<SharedReader>(conn, total);
 }
+
+std::optional<QSet<QString>> SharedWinnersBackend::numbersWonOn(const QString &uri, const QDate &day, QString *why)
+{
+    PGconn *conn = openConnection(uri, why);
+    if (!conn)
+        return std::nullopt;
+    const QByteArray start = day.startOfDay().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+    const QByteArray end = day.addDays(1).startOfDay().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+    bool late = false;
+    Result r = execute(conn,
+                       "SELECT DISTINCT \"手机\" FROM winrecord WHERE (won_at >= $1 AND won_at < $2)"
+                       " OR (\"日期\" >= $1 AND \"日期\" < $2)",
+                       {start.constData(), end.constData()}, &late);
+    std::optional<QSet<QString>> numbers;
+    if (r && PQresultStatus(r.get()) == PGRES_TUPLES_OK) {
+        QSet<QString> found;
+        const int rows = PQntuples(r.get());
+        found.reserve(rows);
+        for (int i = 0; i < rows; ++i)
+            found.insert(cellText(r.get(), i, 0));
+        numbers = std::move(found);
+    } else if (r && QByteArray(PQresultErrorField(r.get(), PG_DIAG_SQLSTATE)) == "42P01") {
+        // A station that never connected before has no table yet: no winners.
+        numbers = QSet<QString>();
+    } else if (why) {
+        *why = late ? QStringLiteral("timeout expired: no answer from the server within %1 s").arg(kStatementMs / 1000)
+                    : errorOf(conn, uri);
+    }
+    PQfinish(conn);
+    return numbers;
+}

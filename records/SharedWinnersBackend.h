@@ -3,6 +3,7 @@
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QSet>
 #include <QStringList>
 #include <memory>
 #include <optional>
@@ -59,6 +60,10 @@ public:
     static std::unique_ptr<pg_result, void (*)(pg_result *)> execute(pg_conn *conn, const char *sql,
                                                                      const std::vector<const char *> &values,
                                                                      bool *timedOut);
+    // The numbers won on the day (won then, or saved with the day's stamp), each once, on a connection of
+    // its own with the same deadlines; a server without the table yet has none. Nothing, with the reason
+    // in why, when the server cannot be asked. Blocks: for a worker.
+    static std::optional<QSet<QString>> numbersWonOn(const QString &uri, const QDate &day, QString *why);
     // The kind of failure libpq's text names.
     static BackendProblem classify(const QString &libpqText);
 

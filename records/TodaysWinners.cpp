@@ -8,7 +8,6 @@
 #include <QPointer>
 #include <QThreadPool>
 #include <atomic>
-#include <libpq-fe.h>
 
 struct TodaysWinners::Shared
 {
@@ -92,33 +91,7 @@ std::optional<QSet<QString>> TodaysWinners::readLocal(const QString &runDirector
 
 std::optional<QSet<QString>> TodaysWinners::readShared(const QString &uri, const QDate &day, QString *why)
 {
-    PGconn *conn = SharedWinnersBackend::openConnection(uri, why);
-    if (!conn)
-        return std::nullopt;
-    const QByteArray start = day.startOfDay().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
-    const QByteArray end = day.addDays(1).startOfDay().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
-    const char *values[] = {start.constData(), end.constData()};
-    // A station that never connected before has no table yet: no winners.
-    PGresult *r = PQexecParams(conn,
-                               "SELECT DISTINCT \"手机\" FROM winrecord WHERE (won_at >= $1 AND won_at < $2)"
-                               " OR (\"日期\" >= $1 AND \"日期\" < $2)",
-                               2, nullptr, values, nullptr, nullptr, 0);
-    std::optional<QSet<QString>> numbers;
-    if (PQresultStatus(r) == PGRES_TUPLES_OK) {
-        QSet<QString> found;
-        const int rows = PQntuples(r);
-        found.reserve(rows);
-        for (int i = 0; i < rows; ++i)
-            found.insert(QString::fromUtf8(PQgetvalue(r, i, 0), PQgetlength(r, i, 0)));
-        numbers = std::move(found);
-    } else if (QByteArray(PQresultErrorField(r, PG_DIAG_SQLSTATE)) == "42P01") {
-        numbers = QSet<QString>();
-    } else if (why) {
-        *why = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
-    }
-    PQclear(r);
-    PQfinish(conn);
-    return numbers;
+    return SharedWinnersBackend::numbersWonOn(uri, day, why);
 }
 
 QThreadPool *TodaysWinners::workers()
