@@ -1,6 +1,8 @@
 #include "platform/NetworkAddresses.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QNetworkInterface>
 #include <algorithm>
 
@@ -15,7 +17,14 @@ QList<NetworkAddress> NetworkAddresses::list()
             const QHostAddress ip = entry.ip();
             if (ip.protocol() != QAbstractSocket::IPv4Protocol)
                 continue;
-            found.append({nic.name(), ip, ip.isLoopback()});
+            const QString sys = QStringLiteral("/sys/class/net/") + nic.name();
+            const bool wireless = QFileInfo(sys + QStringLiteral("/wireless")).isDir() ||
+                                  nic.type() == QNetworkInterface::Wifi || nic.type() == QNetworkInterface::Ieee80211;
+            const bool ethernet = nic.type() == QNetworkInterface::Ethernet;
+            const bool hasDevice = QFileInfo::exists(sys + QStringLiteral("/device"));
+            found.append(
+                {nic.name(), ip, ip.isLoopback(),
+                 kindOf(ip.isLoopback() || (flags & QNetworkInterface::IsLoopBack), wireless, ethernet, hasDevice)});
             break;
         }
     }
@@ -76,4 +85,29 @@ QString NetworkAddresses::defaultRouteInterface(const QByteArray &procNetRoute)
         }
     }
     return best;
+}
+
+NetworkAddress::Kind NetworkAddresses::kindOf(bool loopback, bool wireless, bool ethernet, bool hasDevice)
+{
+    if (loopback)
+        return NetworkAddress::Kind::Loopback;
+    if (wireless)
+        return NetworkAddress::Kind::Wireless;
+    if (ethernet)
+        return hasDevice ? NetworkAddress::Kind::Wired : NetworkAddress::Kind::Virtual;
+    return NetworkAddress::Kind::Other;
+}
+
+QString NetworkAddress::describe(int language) const
+{
+    const bool english = language == 2;
+    QString kindText;
+    switch (loopback ? Kind::Loopback : kind) {
+    case Kind::Wired: kindText = english ? QStringLiteral("wired") : QStringLiteral("有线"); break;
+    case Kind::Wireless: kindText = english ? QStringLiteral("wireless") : QStringLiteral("无线"); break;
+    case Kind::Virtual: kindText = english ? QStringLiteral("virtual") : QStringLiteral("虚拟"); break;
+    case Kind::Loopback: kindText = english ? QStringLiteral("this machine only") : QStringLiteral("仅本机"); break;
+    case Kind::Other: kindText = english ? QStringLiteral("other") : QStringLiteral("其他"); break;
+    }
+    return QStringLiteral("%1 %2 %3").arg(interfaceName, kindText, address.toString());
 }

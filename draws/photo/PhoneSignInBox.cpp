@@ -11,23 +11,25 @@ PhoneSignInBox::PhoneSignInBox(const QString &settingsFile, QWidget *parent)
     : QGroupBox(parent), m_settingsFile(settingsFile), m_source(&NetworkAddresses::list)
 {
     setObjectName(QStringLiteral("手机签到设置框"));
-    resize(212, 58);
+    resize(226, 58);
     m_interfaces = new QComboBox(this);
     m_interfaces->setObjectName(QStringLiteral("手机签到网卡组合框"));
-    m_interfaces->setGeometry(8, 24, 128, 26);
-    // The box shows the address; its list is wide enough for the interface names too.
-    m_interfaces->view()->setMinimumWidth(240);
+    m_interfaces->setGeometry(6, 24, 166, 26);
+    // Each network by its name, kind and address; the open list is wide enough for a long one.
+    m_interfaces->view()->setMinimumWidth(260);
+    // A little smaller than the console's letters, so that "wlp2s0 无线 192.168.1.20" shows whole.
+    m_interfaces->setStyleSheet(QStringLiteral("QComboBox { font-size: 11px; padding: 0 2px; }"));
     connect(m_interfaces, &QComboBox::activated, this, [this](int index) {
         PhoneSignInSettings::saveInterface(m_settingsFile, m_interfaces->itemData(index).toString());
         m_interfaces->setToolTip(m_interfaces->itemText(index));
     });
     m_portCaption = new QLabel(this);
     m_portCaption->setObjectName(QStringLiteral("手机签到端口标签"));
-    m_portCaption->setGeometry(140, 24, 10, 26);
+    m_portCaption->setGeometry(173, 24, 6, 26);
     m_portCaption->setText(QStringLiteral(":"));
     m_port = new QSpinBox(this);
     m_port->setObjectName(QStringLiteral("手机签到端口编辑框"));
-    m_port->setGeometry(150, 24, 56, 26);
+    m_port->setGeometry(179, 24, 42, 26);
     m_port->setRange(PhoneSignInSettings::kLowestPort, 65535);
     m_port->setButtonSymbols(QAbstractSpinBox::NoButtons);
     m_port->setValue(PhoneSignInSettings::port(m_settingsFile));
@@ -53,11 +55,10 @@ void PhoneSignInBox::refreshInterfaces()
     const QList<NetworkAddress> addresses = m_source ? m_source() : QList<NetworkAddress>();
     m_interfaces->clear();
     for (const NetworkAddress &a : addresses) {
-        m_interfaces->addItem(a.address.toString(), a.interfaceName);
-        const int i = m_interfaces->count() - 1;
-        m_interfaces->setItemData(i, QStringLiteral("%1 — %2").arg(a.interfaceName, a.address.toString()),
-                                  Qt::ToolTipRole);
+        m_interfaces->addItem(a.describe(m_language), a.interfaceName);
+        m_interfaces->setItemData(m_interfaces->count() - 1, a.describe(m_language), Qt::ToolTipRole);
     }
+    m_addresses = addresses;
     // The saved choice when it is still there, else the active network (first in the list).
     const int chosen = m_interfaces->findData(saved);
     m_interfaces->setCurrentIndex(chosen >= 0 ? chosen : 0);
@@ -90,6 +91,12 @@ void PhoneSignInBox::setLanguage(int language)
     m_port->setToolTip(portTip);
     m_interfaces->setStatusTip(english ? QStringLiteral("The network the guests' phones are on")
                                        : QStringLiteral("来宾手机所连接的网络"));
+    // The kinds in the list follow the language; the choice stays.
+    for (int i = 0; i < m_interfaces->count() && i < m_addresses.size(); ++i) {
+        m_interfaces->setItemText(i, m_addresses.at(i).describe(language));
+        m_interfaces->setItemData(i, m_addresses.at(i).describe(language), Qt::ToolTipRole);
+    }
+    m_interfaces->setToolTip(m_interfaces->currentData(Qt::ToolTipRole).toString());
 }
 
 void PhoneSignInBox::showEvent(QShowEvent *event)

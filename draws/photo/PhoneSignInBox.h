@@ -34,6 +34,7 @@ private:
     QString m_settingsFile;
     std::function<QList<NetworkAddress>()> m_source;
     QComboBox *m_interfaces;
+    QList<NetworkAddress> m_addresses; // as listed
     QLabel *m_portCaption;
     QSpinBox *m_port;
     int m_language = 1;

@@ -91,7 +91,7 @@ PhotoPanel::PhotoPanel(AppState &state, QWidget *parent) : QWidget(parent), m_st
     m_meeting->setObjectName(QStringLiteral("会议编辑框"));
     m_meeting->setGeometry(12, 24, kMeetingWidth, 28);
     m_phoneBox = new PhoneSignInBox(m_state.settingsFile(), this);
-    m_phoneBox->move(336, 184);
+    m_phoneBox->move(332, 184);
     showMeetingBox(false);
     connect(m_drawSystem, &QRadioButton::clicked, this, [this] { showMeetingBox(false); });
     connect(m_signInSystem, &QRadioButton::clicked, this, [this] {

@@ -7,6 +7,9 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QSpinBox>
 #include <memory>
 
@@ -67,6 +70,57 @@ TEST_F(PhoneSignInSettingsTest, TheBoxShowsWithTheSignInSystemAndKeepsTheOperato
     EXPECT_EQ(again.phoneSignInBox()->interfaceName(), QStringLiteral("wlan0"));
     again.phoneSignInBox()->setAddressSource(&twoNetworks);
     EXPECT_EQ(again.phoneSignInBox()->interfaceName(), QStringLiteral("eth0"));
+}
+
+// The operator tells the networks apart by name and kind, in the console's language, and the longest address
+// shows whole in the box.
+TEST_F(PhoneSignInSettingsTest, EachNetworkShowsItsNameKindAndAddress)
+{
+    using Kind = NetworkAddress::Kind;
+    const struct
+    {
+        bool loopback, wireless, ethernet, device;
+        Kind kind;
+    } kinds[] = {{true, false, false, false, Kind::Loopback},
+                 {false, true, true, true, Kind::Wireless},
+                 {false, false, true, true, Kind::Wired},
+                 {false, false, true, false, Kind::Virtual},
+                 {false, false, false, false, Kind::Other}};
+    for (const auto &k : kinds)
+        EXPECT_EQ(NetworkAddresses::kindOf(k.loopback, k.wireless, k.ethernet, k.device), k.kind) << int(k.kind);
+
+    box()->setAddressSource([] {
+        return QList<NetworkAddress>{
+            {QStringLiteral("eth0"), QHostAddress(QStringLiteral("192.168.1.20")), false, Kind::Wired},
+            {QStringLiteral("wlp2s0"), QHostAddress(QStringLiteral("192.168.100.200")), false, Kind::Wireless},
+            {QStringLiteral("docker0"), QHostAddress(QStringLiteral("172.17.0.1")), false, Kind::Virtual},
+            {QStringLiteral("lo"), QHostAddress(QStringLiteral("127.0.0.1")), true, Kind::Loopback}};
+    });
+    const auto items = [this] {
+        QStringList out;
+        for (int i = 0; i < interfaces()->count(); ++i)
+            out << interfaces()->itemText(i);
+        return out;
+    };
+    EXPECT_EQ(items(), (QStringList{"eth0 有线 192.168.1.20", "wlp2s0 无线 192.168.100.200", "docker0 虚拟 172.17.0.1",
+                                    "lo 仅本机 127.0.0.1"}));
+    interfaces()->setCurrentIndex(1);
+    box()->setLanguage(2);
+    EXPECT_EQ(items(), (QStringList{"eth0 wired 192.168.1.20", "wlp2s0 wireless 192.168.100.200",
+                                    "docker0 virtual 172.17.0.1", "lo this machine only 127.0.0.1"}));
+    EXPECT_EQ(box()->interfaceName(), QStringLiteral("wlp2s0"));
+    box()->setLanguage(1);
+    // The closed box has room for the widest of them, in the console's own style.
+    panel->setStyleSheet(QStringLiteral("QWidget { font-family: \"WenQuanYi Micro Hei\"; font-size: 12px; }"));
+    panel->ensurePolished();
+    interfaces()->ensurePolished();
+    const int textWidth = QFontMetrics(interfaces()->font()).horizontalAdvance(items().at(1));
+    QStyleOptionComboBox option;
+    option.initFrom(interfaces());
+    const QRect field =
+        interfaces()->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, interfaces());
+    EXPECT_LE(textWidth, field.width()) << textWidth;
+    EXPECT_LE(box()->geometry().right(), panel->width());
 }
 
 TEST_F(PhoneSignInSettingsTest, APortFromTheEnvironmentWinsAndCannotBeChangedHere)
