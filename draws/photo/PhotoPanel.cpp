@@ -8,6 +8,7 @@
 #include "draws/photo/PhotoRules.h"
 #include "platform/Dialogs.h"
 
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -90,6 +91,10 @@ PhotoPanel::PhotoPanel(AppState &state, QWidget *parent) : QWidget(parent), m_st
     m_meeting = new QLineEdit(m_meetingGroup);
     m_meeting->setObjectName(QStringLiteral("会议编辑框"));
     m_meeting->setGeometry(12, 24, kMeetingWidth, 28);
+    // A choice of the draw: it gives way to the sign-in's phone box.
+    m_excludeWinners = new QCheckBox(QStringLiteral("已中奖者不再参加"), this);
+    m_excludeWinners->setObjectName(QStringLiteral("排除已中奖复选框"));
+    m_excludeWinners->setGeometry(262, 192, 188, 26);
     m_phoneBox = new PhoneSignInBox(m_state.settingsFile(), this);
     m_phoneBox->move(332, 184);
     showMeetingBox(false);
@@ -113,6 +118,7 @@ void PhotoPanel::showMeetingBox(bool on)
     m_meeting->setEnabled(on);
     m_meeting->resize(on ? kMeetingWidth : 0, m_meeting->height());
     m_phoneBox->setVisible(on);
+    m_excludeWinners->setVisible(!on);
     if (on)
         m_meeting->setStyleSheet(QStringLiteral("QLineEdit { background: white; color: black; }"));
 }
@@ -160,6 +166,11 @@ bool PhotoPanel::signInSelected() const
     return m_signInSystem->isChecked();
 }
 
+bool PhotoPanel::excludeEarlierWinners() const
+{
+    return m_excludeWinners->isChecked();
+}
+
 QString PhotoPanel::meetingName() const
 {
     return m_meeting->text();
@@ -171,6 +182,7 @@ void PhotoPanel::applyLanguage(int language)
         {"抽奖系统单选框", "抽奖系统", "Lottery"},
         {"签到系统单选框", "签到系统", "Signature"},
         {"分组框8", "签到会议名称", "Conference Name"},
+        {"排除已中奖复选框", "已中奖者不再参加", "Earlier winners excluded"},
         {"透明标签8", "照片式抽奖说明", "Photo-style draw"},
         {"透明标签11",
          "一等奖             数量\r\n\r\n二等奖             数量\r\n\r\n三等奖             数量\r\n\r\n鼓励奖     "

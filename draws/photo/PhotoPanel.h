@@ -6,6 +6,7 @@
 class AppState;
 class PhoneSignInBox;
 class PictureButton;
+class QCheckBox;
 class QGroupBox;
 class QLineEdit;
 class QRadioButton;
@@ -34,6 +35,8 @@ public:
     QLineEdit *quantityBox(int tier) const; // tier 1..4
     bool signInSelected() const;
     QString meetingName() const;
+    // The photo draw keeps out the guests whose phone number won earlier today (see EarlierWinners).
+    bool excludeEarlierWinners() const;
     // Where guests' phones find the sign-in page (shown with the sign-in system).
     PhoneSignInBox *phoneSignInBox() const { return m_phoneBox; }
 
@@ -52,5 +55,6 @@ private:
     QLineEdit *m_meeting = nullptr;
     PhoneSignInBox *m_phoneBox = nullptr;
     PictureButton *m_confirm = nullptr;
+    QCheckBox *m_excludeWinners = nullptr;
     int m_signInCounter = 0;
 };

@@ -1,5 +1,9 @@
 #include "draws/photo/PhotoSignInScreen.h"
 
+#include "draws/number/EarlierWinners.h"
+#include "records/TodaysWinners.h"
+#include "records/WinnersDatabase.h"
+
 #include "state/AppState.h"
 #include "components/AnimationStage.h"
 #include "components/PictureButton.h"
@@ -146,6 +150,8 @@ PhotoSignInScreen::PhotoSignInScreen(AppState &state, PhotoPanel *panel, Winners
     m_commitment->placeIn(surface()->size());
     if (m_panel && m_panel->signInSelected())
         buildPhoneCard();
+    else if (m_panel && m_panel->excludeEarlierWinners())
+        lookUpTodaysWinners();
     applyFonts();
 
     m_capture->connectSource(1);
@@ -156,6 +162,12 @@ PhotoSignInScreen::PhotoSignInScreen(AppState &state, PhotoPanel *panel, Winners
 }
 
 PhotoSignInScreen::~PhotoSignInScreen() = default;
+
+void PhotoSignInScreen::lookUpTodaysWinners()
+{
+    m_todaysWinners = std::make_unique<TodaysWinners>(
+        appState().runDirectory(), WinnersDatabase::configuredUri(appState().settingsFile()), Clock::now().date());
+}
 
 PictureButton *PhotoSignInScreen::makeButton(const QString &name, const QString &pictureName, const QRect &design,
                                              const QString &tip)
@@ -320,6 +332,14 @@ void PhotoSignInScreen::buildControls()
     m_banner->setWordWrap(true);
     designLayout()->place(m_banner, QRect(0, 0, 1024, 97));
     m_banner->hide();
+
+    m_leftOut = new QLabel(surface());
+    m_leftOut->setObjectName(QStringLiteral("排除人数标签"));
+    m_leftOut->setAlignment(Qt::AlignCenter);
+    m_leftOut->setStyleSheet(QStringLiteral("QLabel { color: #ffe9a8; background: rgba(74, 4, 16, 190); "
+                                            "border-radius: 6px; }"));
+    designLayout()->place(m_leftOut, QRect(262, 100, 500, 24));
+    m_leftOut->hide();
 
     m_startButton = makeButton(QStringLiteral("图形按钮1"), QStringLiteral("button_start"), QRect(640, 470, 220, 140));
     connect(m_startButton, &QAbstractButton::clicked, this, &PhotoSignInScreen::runDraw);
@@ -920,20 +940,53 @@ void PhotoSignInScreen::runDraw()
     m_startButton->setEnabled(false);
     // Names, quantities and the encouragement test are read now, once: the draw and its record agree even
     // when the panel is edited while the draw runs.
-    sequences().run(draw(readTiers()));
+    sequences().run(draw(readTiers(), m_panel && m_panel->excludeEarlierWinners()));
 }
 
-QCoro::Task<> PhotoSignInScreen::draw(QList<TierPlan> tiers)
+QCoro::Task<> PhotoSignInScreen::draw(QList<TierPlan> tiers, bool excludeEarlierWinners)
 {
     sound().play(soundPath(QStringLiteral("draw_music")), true);
+    const QList<PhotoGuest> guests = m_db->guests();
+    // The earlier-winners rule: guests whose phone won today already are not in the pool. The look-up
+    // started when the screen opened; a draw started before it ends waits for it with the music playing.
+    QSet<QString> runWinners;
+    QStringList excluded;
+    if (excludeEarlierWinners) {
+        const QDate today = Clock::now().date();
+        if (!m_todaysWinners || m_todaysWinners->day() != today)
+            lookUpTodaysWinners();
+        while (!m_todaysWinners->isDone()) {
+            const bool open = co_await sequences().pause(10);
+            if (!open)
+                co_return;
+        }
+        if (m_winners)
+            runWinners = EarlierWinners::ofRun(m_winners->rows(), today);
+    }
     // The pool holds record numbers; a photo is read only when it is shown.
     QList<int> pool;
-    const int records = m_db->count();
-    pool.reserve(records);
-    for (int r = 1; r <= records; ++r)
+    pool.reserve(guests.size());
+    QSet<QString> named;
+    int leftOut = 0;
+    for (int r = 1; r <= guests.size(); ++r) {
+        const QString &phone = guests.at(r - 1).phone;
+        if (excludeEarlierWinners && (runWinners.contains(phone) || m_todaysWinners->numbers().contains(phone))) {
+            ++leftOut;
+            if (!named.contains(phone)) {
+                named.insert(phone);
+                excluded.append(phone);
+            }
+            continue;
+        }
         pool.append(r);
+    }
+    if (excludeEarlierWinners) {
+        m_leftOut->setText(EarlierWinners::leftOutText(leftOut, m_todaysWinners->ok()));
+        m_leftOut->show();
+        m_leftOut->raise();
+    }
     // The seed is fixed and its commitment shown before the first photo rolls.
-    startRecord(m_db->guests(), tiers);
+    startRecord(guests, tiers, excluded);
     m_rolling = true;
     {
         const bool open = co_await sequences().pause(1000);
@@ -995,8 +1048,10 @@ QCoro::Task<> PhotoSignInScreen::draw(QList<TierPlan> tiers)
     co_await finishDraw();
 }
 
-void PhotoSignInScreen::startRecord(const QList<PhotoGuest> &guests, const QList<TierPlan> &tiers)
+void PhotoSignInScreen::startRecord(const QList<PhotoGuest> &guests, const QList<TierPlan> &tiers,
+                                    const QStringList &excluded)
 {
+    m_record.setExcluded(excluded);
     QList<DrawRecord::Prize> prizes;
     for (const TierPlan &tier : tiers)
         prizes.append({tier.prizeClass, tier.prizeName, tier.quantity});

@@ -33,6 +33,8 @@
 #include <qcoro/qcorotask.h>
 
 #include <QPointer>
+
+class TodaysWinners;
 #include <functional>
 #include <memory>
 
@@ -167,13 +169,14 @@ private:
     void prepareStage();
     QList<TierPlan> readTiers() const;
     void showPhotoOf(int record);
-    void startRecord(const QList<PhotoGuest> &guests, const QList<TierPlan> &tiers);
+    void startRecord(const QList<PhotoGuest> &guests, const QList<TierPlan> &tiers, const QStringList &excluded = {});
+    void lookUpTodaysWinners();
 
     // Ends the confirmation of a sign-in now: the desk is ready for the next guest.
     void endConfirmation();
     QCoro::Task<> confirmSignIn(quint64 confirmation);
     QCoro::Task<> showShortage(quint64 shown);
-    QCoro::Task<> draw(QList<TierPlan> tiers);
+    QCoro::Task<> draw(QList<TierPlan> tiers, bool excludeEarlierWinners);
     // Reads the text aloud, one clip per letter or digit, 300 ms apart; false when the screen closed.
     QCoro::Task<bool> announceNumber(QString text);
     QCoro::Task<> finishDraw();
@@ -212,6 +215,9 @@ private:
     PictureButton *m_exportTextButton = nullptr;
     PictureButton *m_exportSheetButton = nullptr;
     QLabel *m_banner = nullptr;
+    QLabel *m_leftOut = nullptr;
+    // Today's winners in the winners database, read on a worker from the moment the screen opens.
+    std::unique_ptr<TodaysWinners> m_todaysWinners;
     PictureButton *m_startButton = nullptr;
     QTimer *m_rollTimer = nullptr;
     SeedCommitmentLabel *m_commitment = nullptr;

@@ -1,6 +1,7 @@
 // The draw rules organisers ask for, through the real number screen and in their plain classes: earlier
 // winners kept out, and every rule re-checked by the verifier from the record.
 #include "NumberTestSupport.h"
+#include "PhotoTestSupport.h"
 #include "PgTestDatabase.h"
 
 #include "draws/audit/DrawVerifier.h"
@@ -138,6 +139,46 @@ TEST_F(DrawRulesTest, EveryEntryExcludedLeavesAnEmptyPoolAndNoWinner)
     EXPECT_EQ(winners->count(), 0);
     EXPECT_TRUE(screen->pool().isEmpty());
     EXPECT_TRUE(screenLabel("排除人数标签")->text().contains("排除 3 人"));
+}
+
+class PhotoDrawRulesTest : public PhotoFixture
+{
+};
+
+TEST_F(PhotoDrawRulesTest, ThePhotoDrawKeepsOutGuestsWhoWonTodayAndVerifies)
+{
+    Clock::setNow(QDateTime(QDate(2024, 5, 6), QTime(15, 0)));
+    panel->findChild<QCheckBox *>(QStringLiteral("排除已中奖复选框"))->setChecked(true);
+    ASSERT_TRUE(openScreen());
+    QStringList phones;
+    for (int i = 1; i <= 7; ++i) {
+        phones << QStringLiteral("139%1").arg(i * 1111, 8, 10, QLatin1Char('0'));
+        signIn(QStringLiteral("来宾%1").arg(i), phones.last());
+    }
+    // Three of them won in the number draw earlier in this run.
+    for (const QString &p : phones.mid(0, 3))
+        winners->appendWinnerRow(p, QStringLiteral("一等奖"), QStringLiteral("咖啡"));
+    panel->quantityBox(1)->setText("1");
+    panel->quantityBox(2)->setText("1");
+    panel->quantityBox(3)->setText("2");
+    click(QStringLiteral("照片抽奖按钮"));
+    QString recordPath;
+    QObject::connect(screen.data(), &PhotoSignInScreen::rollFrameShown, screen.data(), [&] {
+        if (recordPath.isEmpty())
+            recordPath = screen->drawRecord().path();
+    });
+    click(QStringLiteral("图形按钮1"));
+    ASSERT_TRUE(runUntil([&] { return screen.isNull(); }));
+    ASSERT_EQ(winners->count(), 7);
+    QStringList photoWinners;
+    for (int i = 3; i < 7; ++i)
+        photoWinners << winners->row(i).number;
+    std::sort(photoWinners.begin(), photoWinners.end());
+    EXPECT_EQ(photoWinners, phones.mid(3)) << "only the four who had not won";
+    const DrawRecord record = recordAt(recordPath);
+    EXPECT_EQ(record.excluded, phones.mid(0, 3));
+    const DrawVerifier::Verdict verdict = DrawVerifier::verify(recordPath);
+    EXPECT_TRUE(verdict.match) << verdict.line.toStdString();
 }
 
 TEST(EarlierWinnersRule, KeepsOutExactTextsOfTodaysRowsOnlyAndNamesEachOnce)
