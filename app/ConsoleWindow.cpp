@@ -4,6 +4,7 @@
 #include "state/AppState.h"
 #include "app/ConsoleNavigation.h"
 #include "app/ConsoleStyle.h"
+#include "app/EventKeeper.h"
 #include "app/ModeTile.h"
 #include "components/AlphaPicture.h"
 #include "components/ClockDisplay.h"
@@ -49,6 +50,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
 #include <QStyle>
 #include <QTimer>
 #include <QWindow>
@@ -90,6 +92,7 @@ ConsoleWindow::ConsoleWindow(AppState &state, QWidget *parent, Build build)
     m_state.setUiLanguage(1);
     buildHeader();
     buildModePage();
+    buildEventButtons();
     buildClock();
     m_state.setDrawScreenLeft(0);
 
@@ -142,6 +145,7 @@ void ConsoleWindow::buildRest()
     setStyleSheet(ConsoleStyle::styleSheet());
     buildPages();
     createSealMarks();
+    keepEvent();
     m_launcher = new ActivityLauncher(m_state, this);
     connect(m_startActivity, &QAbstractButton::clicked, m_launcher, &ActivityLauncher::startActivity);
     connect(m_stopActivity, &QAbstractButton::clicked, m_launcher, &ActivityLauncher::stopActivity);
@@ -384,6 +388,71 @@ void ConsoleWindow::buildModePage()
     connect(m_stopActivity, &QAbstractButton::pressed, this, &ConsoleWindow::ensureBuilt);
 }
 
+void ConsoleWindow::keepEvent()
+{
+    m_event = new EventKeeper(m_state.dataPath(EventKeeper::fileName()), this);
+    const QStringList tiles = ConsoleNavigation::tiles();
+    const QStringList panels = ConsoleNavigation::settingsPanels();
+    auto addPanel = [&](auto *panel) {
+        if (panel)
+            m_event->add(panel, tiles.value(panels.indexOf(panel->objectName())));
+    };
+    addPanel(findChild<NumberPanel *>());
+    addPanel(findChild<WheelPanel *>());
+    addPanel(findChild<PhotoPanel *>());
+    addPanel(findChild<DicePanel *>());
+    addPanel(findChild<EggPanel *>());
+    addPanel(findChild<PokerPanel *>());
+    const QStringList unread = m_event->restore();
+    if (unread.isEmpty())
+        return;
+    // Once, after the console is up; what could be read is already in place.
+    QTimer::singleShot(0, this, [this, unread] {
+        Dialogs::message(this, EventKeeper::unreadText(unread), QStringLiteral("活动设置"), MessageIcon::Warning);
+    });
+}
+
+void ConsoleWindow::buildEventButtons()
+{
+    // Beside the activity buttons: the event as a whole, anew, to a file and from one.
+    const struct
+    {
+        QPushButton **button;
+        const char *name;
+        const char *tip;
+    } buttons[] = {{&m_newEvent, "新建活动", "各抽奖方式的设置恢复为初始设置，中奖记录不变"}};
+    int left = 608;
+    for (const auto &b : buttons) {
+        auto *button = new QPushButton(QString::fromUtf8(b.name), this);
+        button->setObjectName(QString::fromUtf8(b.name));
+        button->setGeometry(left, kOutOfSight, 58, 30);
+        button->setToolTip(QString::fromUtf8(b.tip));
+        button->setCursor(Qt::PointingHandCursor);
+        button->setStyleSheet(QStringLiteral(
+            "QPushButton { color: #fff1c1; font-size: 12px; font-weight: bold; border: 1px solid #f2c75c;"
+            " border-radius: 7px; background: qlineargradient(y1:0, y2:1, stop:0 #c4182c, stop:1 #6a0818); }"
+            "QPushButton:hover { background: qlineargradient(y1:0, y2:1, stop:0 #e8283c, stop:1 #8e1426); }"
+            "QPushButton:pressed { background: #5a0612; }"));
+        button->hide();
+        connect(button, &QAbstractButton::pressed, this, &ConsoleWindow::ensureBuilt);
+        *b.button = button;
+        left += 62;
+    }
+    connect(m_newEvent, &QAbstractButton::clicked, this, &ConsoleWindow::startNewEvent);
+}
+
+void ConsoleWindow::startNewEvent()
+{
+    ensureBuilt();
+    if (!Dialogs::ask(this, QStringLiteral("新建活动将把各抽奖方式的设置恢复为初始设置（中奖记录不变）。\n是否继续？"),
+                      QStringLiteral("新建活动")))
+        return;
+    if (!m_event->startNew())
+        Dialogs::message(this,
+                         QStringLiteral("无法写入“%1”，新的设置只在本次运行中有效。").arg(EventKeeper::fileName()),
+                         QStringLiteral("新建活动"), MessageIcon::Warning);
+}
+
 void ConsoleWindow::createSealMarks()
 {
     // The egg, dice and poker panels each show the result of their log's seal check in a small mark at
@@ -443,6 +512,9 @@ void ConsoleWindow::openModePanel(int index)
     switch (index) {
     case 0: {
         // The draw time starts at the present minute.
+        auto *numberPanel = qobject_cast<NumberPanel *>(panel);
+        if (numberPanel && numberPanel->takeKeptDrawTime())
+            break;
         const QTime now = Clock::now().time();
         if (auto *hour = panel->findChild<QLineEdit *>(QStringLiteral("编辑框9")))
             hour->setText(QString::number(now.hour()));
@@ -453,8 +525,9 @@ void ConsoleWindow::openModePanel(int index)
     case 1:
         if (QWidget *rules = panel->findChild<QWidget *>(QStringLiteral("分组框1")))
             rules->setVisible(true);
-        if (auto *threePrizes = panel->findChild<QAbstractButton *>(QStringLiteral("转3超级按钮")))
-            threePrizes->click();
+        // The layout last chosen, with its rule; the three prizes the first time.
+        if (auto *wheel = qobject_cast<WheelPanel *>(panel))
+            wheel->open();
         break;
     case 3:
     case 4:
@@ -674,6 +747,7 @@ bool ConsoleWindow::shutdown()
     m_exitSave = ExitSave::NotStarted;
     if (!saved && !leaveWithoutSave())
         return false;
+    m_event->flush();
     m_shutDown = true;
     m_voicePage->stopSchedule();
     m_adsPage->stop();

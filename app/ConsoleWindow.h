@@ -20,6 +20,7 @@
 #include <QWidget>
 
 class ActivityLauncher;
+class EventKeeper;
 class AdvertisingPage;
 class DisplayPage;
 class AlphaPicture;
@@ -27,6 +28,7 @@ class AppState;
 class ClockDisplay;
 class ModeTile;
 class PictureButton;
+class QPushButton;
 class QTimer;
 class RedemptionPage;
 class VoicePage;
@@ -50,6 +52,8 @@ public:
     RedemptionPage *redemptionPage() const { return m_redemptionPage; }
     AlphaPicture *flagPicture() const { return m_flagPicture; }
     ActivityLauncher *launcher() const { return m_launcher; }
+    // The event's setup on disk ("event.json"), once everything is built.
+    EventKeeper *eventKeeper() const { return m_event; }
     // The mode tiles in the order number, wheel, photo, dice, eggs, poker.
     ModeTile *modeTile(int index) const { return m_tiles[index]; }
     ClockDisplay *clock() const { return m_clock; }
@@ -77,6 +81,8 @@ public slots:
     void showAdvertisingPage();
     // The display panel, reached from its own button in the header strip; no head is active meanwhile.
     void showDisplayPanel();
+    // "新建活动": after a question, every panel back to its form defaults (the winners stay).
+    void startNewEvent();
     // The double-click on the flag: Chinese ↔ English for the console and every panel.
     void toggleLanguage();
 
@@ -108,6 +114,8 @@ private:
     void describeAbout(int language);
     void buildClock();
     void createSealMarks();
+    void buildEventButtons();
+    void keepEvent();
     // The settings page named another winners database (empty: the local file).
     void useWinnersDatabase(const QString &uri);
     void showWinnersDatabaseState();
@@ -132,6 +140,10 @@ private:
     AlphaPicture *m_flagPicture = nullptr;
     QTimer *m_clockTimer = nullptr;
     ActivityLauncher *m_launcher = nullptr;
+    EventKeeper *m_event = nullptr;
+    QPushButton *m_newEvent = nullptr;
+    QPushButton *m_exportEvent = nullptr;
+    QPushButton *m_importEvent = nullptr;
     ModeTile *m_tiles[6] = {};
     ClockDisplay *m_clock = nullptr;
     QPixmap m_background;

@@ -2,6 +2,7 @@
 
 #include "state/AppState.h"
 #include "components/PictureButton.h"
+#include "components/KeptControls.h"
 #include "components/ColumnCaption.h"
 #include "draws/dice/DiceRules.h"
 #include "draws/game/PrizeQuantity.h"
@@ -256,4 +257,23 @@ QPixmap DicePanel::smallFace(int face)
 QString DicePanel::largeFaceResource(int face)
 {
     return QStringLiteral(":/pictures/dice/face_%1.png").arg(face);
+}
+
+QJsonObject DicePanel::setup() const
+{
+    return {{QStringLiteral("controls"), KeptControls::capture(this)}};
+}
+
+bool DicePanel::restoreSetup(const QJsonObject &setup, const QJsonObject &defaults)
+{
+    const bool read = KeptControls::apply(this, setup.value(QStringLiteral("controls")).toObject(),
+                                          defaults.value(QStringLiteral("controls")).toObject(),
+                                          [this](const QString &name, const QString &text) {
+                                              for (const QLineEdit *quantity : m_quantities) {
+                                                  if (quantity->objectName() == name)
+                                                      return KeptControls::isNumberText(text, -1e9, 1e9);
+                                              }
+                                              return true;
+                                          });
+    return read;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QPixmap>
+#include <QJsonObject>
 #include <QWidget>
 
 #include <array>
@@ -41,6 +42,11 @@ public:
     int shownFace(int prize, int die) const;
     QLineEdit *picturePathBox() const { return m_picturePath; }
     int faceCounter() const { return m_faceCounter; }
+
+    // The setup the event file keeps (its kept controls). restoreSetup puts one back; what it cannot read takes
+    // its value from `defaults` (a setup() of the new panel). False when some of it could not be read.
+    QJsonObject setup() const;
+    bool restoreSetup(const QJsonObject &setup, const QJsonObject &defaults);
 
     // The built-in die faces: the small ones of this panel and the prize strip, the large ones of the dice.
     static QPixmap smallFace(int face);

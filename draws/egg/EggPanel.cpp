@@ -3,6 +3,7 @@
 #include "state/AppState.h"
 #include "components/ColumnCaption.h"
 #include "components/PictureButton.h"
+#include "components/KeptControls.h"
 #include "components/UiTexts.h"
 #include "draws/game/PrizeQuantity.h"
 #include "platform/Dialogs.h"
@@ -170,4 +171,24 @@ void EggPanel::applyLanguage(int language)
         {"砸蛋奖品名称标题", "奖品名称", "Prize name"},
         {"砸蛋规则框", "中奖方式", "Winning rule"}};
     UiTexts::apply(this, texts, language);
+}
+
+QJsonObject EggPanel::setup() const
+{
+    return {{QStringLiteral("controls"), KeptControls::capture(this)}};
+}
+
+bool EggPanel::restoreSetup(const QJsonObject &setup, const QJsonObject &defaults)
+{
+    const bool read = KeptControls::apply(
+        this, setup.value(QStringLiteral("controls")).toObject(), defaults.value(QStringLiteral("controls")).toObject(),
+        [this](const QString &name, const QString &text) {
+            for (const QLineEdit *quantity : m_quantities) {
+                if (quantity->objectName() == name)
+                    return KeptControls::isNumberText(text, -1e9, 1e9);
+            }
+            return name != m_ratio->objectName() || KeptControls::isNumberText(text, -1e9, 1e9);
+        });
+    showRatioControls(m_ratioRule->isChecked());
+    return read;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <QJsonObject>
 #include <QWidget>
 
 #include <array>
@@ -32,6 +33,11 @@ public:
     QLineEdit *quantityBox(int prizeClass) const; // 1 to 3
     // The N of the ratio rule (`砸蛋比例编辑框`), as typed.
     QString ratioText() const;
+
+    // The setup the event file keeps (its kept controls). restoreSetup puts one back; what it cannot read takes
+    // its value from `defaults` (a setup() of the new panel). False when some of it could not be read.
+    QJsonObject setup() const;
+    bool restoreSetup(const QJsonObject &setup, const QJsonObject &defaults);
 
 private:
     void showRatioControls(bool on);

@@ -2,6 +2,7 @@
 
 #include "state/AppState.h"
 #include "components/PictureButton.h"
+#include "components/KeptControls.h"
 #include "draws/number/NumberListModel.h"
 #include "draws/number/NumberRules.h"
 #include "draws/number/SpreadsheetImport.h"
@@ -376,6 +377,7 @@ void NumberPanel::completeConfirm()
 
     m_drawTimeText = NumberRules::drawTimeText(m_hour->text(), m_minute->text());
     hide();
+    emit setupChanged();
 }
 
 void NumberPanel::onCustomerEntry()
@@ -388,6 +390,7 @@ void NumberPanel::onCustomerEntry()
     m_prefix->clear();
     m_smallest->clear();
     m_largest->clear();
+    emit setupChanged();
 }
 
 void NumberPanel::onGenerateChosen()
@@ -399,6 +402,7 @@ void NumberPanel::onGenerateChosen()
     m_clear->setToolTip(QStringLiteral("清空已有的选号."));
     m_showHide->setToolTip(QStringLiteral("显示已经生成的选号内容."));
     m_generated.clear();
+    emit setupChanged();
 }
 
 void NumberPanel::onImportChosen()
@@ -414,6 +418,7 @@ void NumberPanel::onImportChosen()
     const QString chosen = Dialogs::openFile(this, QStringLiteral("导入抽奖资料"), filter);
     if (chosen.isEmpty() || SpreadsheetReader::formatOf(chosen) == SpreadsheetReader::Format::Text) {
         m_importFile = chosen;
+        emit setupChanged();
         return;
     }
     m_sequences->run(importSpreadsheet(chosen));
@@ -432,8 +437,10 @@ QCoro::Task<> NumberPanel::importSpreadsheet(QString chosen)
         co_return;
     setEnabled(true);
     m_busyWorking = false;
-    if (list)
+    if (list) {
         m_importFile = *list;
+        emit setupChanged();
+    }
 }
 
 void NumberPanel::onGenerate()
@@ -486,10 +493,75 @@ void NumberPanel::onAutoDraw()
 {
     m_autoDraw = !m_autoDraw;
     showTogglePictures();
+    emit setupChanged();
 }
 
 void NumberPanel::onVoice()
 {
     m_voiceMuted = !m_voiceMuted;
     showTogglePictures();
+    emit setupChanged();
+}
+
+void NumberPanel::showSource()
+{
+    // As the choice of a source shows it, without what the choice itself does (clearing the generator's boxes).
+    const bool customers = m_source == CustomerEntry;
+    m_cover->setVisible(customers);
+    if (customers) {
+        m_cover->raise();
+        m_list->hide();
+    }
+    m_generatorGroup->setVisible(!customers);
+}
+
+QJsonObject NumberPanel::setup() const
+{
+    return {{QStringLiteral("controls"), KeptControls::capture(this)},
+            {QStringLiteral("source"), m_source},
+            {QStringLiteral("importFile"), m_importFile},
+            {QStringLiteral("drawTime"), m_drawTimeText},
+            {QStringLiteral("automatic"), m_autoDraw},
+            {QStringLiteral("voiceMuted"), m_voiceMuted}};
+}
+
+bool NumberPanel::restoreSetup(const QJsonObject &setup, const QJsonObject &defaults)
+{
+    bool read = true;
+    auto value = [&](const char *key, auto fits) {
+        const QJsonValue v = setup.value(QLatin1String(key));
+        if (fits(v))
+            return v;
+        read = false;
+        return defaults.value(QLatin1String(key));
+    };
+    auto isText = [](const QJsonValue &v) { return v.isString() && v.toString().size() <= 4096; };
+    auto isBool = [](const QJsonValue &v) { return v.isBool(); };
+    m_source = value("source", [](const QJsonValue &v) {
+                   return v.isDouble() && v.toDouble() == v.toInt(-1) && v.toInt() >= NoSource && v.toInt() <= Imported;
+               }).toInt();
+    m_importFile = value("importFile", isText).toString();
+    m_drawTimeText = value("drawTime", isText).toString();
+    m_autoDraw = value("automatic", isBool).toBool();
+    m_voiceMuted = value("voiceMuted", isBool).toBool();
+    read = KeptControls::apply(this, setup.value(QStringLiteral("controls")).toObject(),
+                               defaults.value(QStringLiteral("controls")).toObject(),
+                               [this](const QString &name, const QString &text) {
+                                   if (name == m_hour->objectName())
+                                       return KeptControls::isNumberText(text, 0, 23);
+                                   if (name == m_minute->objectName())
+                                       return KeptControls::isNumberText(text, 0, 59);
+                                   for (const QLineEdit *quantity : m_quantities) {
+                                       if (quantity->objectName() == name)
+                                           return KeptControls::isNumberText(text, -1e9, 1e9);
+                                   }
+                                   return true;
+                               }) &&
+           read;
+    // A setup put back from the event file, not the form defaults of a new event.
+    m_drawTimeKept = setup != defaults;
+    m_generated.clear();
+    showSource();
+    showTogglePictures();
+    return read;
 }

@@ -1,10 +1,13 @@
 #pragma once
 #include "draws/number/GeneratedNumbers.h"
 
+#include <QJsonObject>
 #include <QString>
 #include <QWidget>
 
 #include <qcoro/qcorotask.h>
+
+#include <utility>
 
 class AppState;
 class NumberListModel;
@@ -69,8 +72,21 @@ public:
     static constexpr qint64 maxCodes() { return 10000000; }
     static QString tooManyCodesText() { return QStringLiteral("生成的号码最多10000000个，请缩小号码范围后再生成"); }
 
+    // The setup the event file keeps: the kept controls, the participant source and import file, the draw time
+    // and the automatic and voice toggles. restoreSetup puts one back; what it cannot read takes its value from
+    // `defaults` (a setup() of the new panel). False when some of it could not be read.
+    QJsonObject setup() const;
+    bool restoreSetup(const QJsonObject &setup, const QJsonObject &defaults);
+    // The draw time came back with a kept setup: the next opening of the panel shows it instead of the present
+    // minute. The opening takes the flag.
+    bool takeKeptDrawTime() { return std::exchange(m_drawTimeKept, false); }
+
     // Captions and pictures of a language (1 Chinese, 2 English); the show/hide button returns to "show".
     void applyLanguage(int language);
+
+signals:
+    // The setup changed beside its controls (a source chosen, a toggle, the draw time confirmed).
+    void setupChanged();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -82,6 +98,7 @@ private:
     void buildGenerator();
     void buildToggles();
     void showTogglePictures();
+    void showSource();
     void showListButtonPictures();
 
     void onConfirm();
@@ -135,6 +152,7 @@ private:
     bool m_showState = true;
     bool m_spaceToggle = false;
     bool m_busyWorking = false;
+    bool m_drawTimeKept = false;
     int m_language = 1;
     // Last: sequences ended on the way out still find everything above whole.
     SequenceScope *m_sequences = nullptr;

@@ -2,6 +2,7 @@
 
 #include "state/AppState.h"
 #include "components/PictureButton.h"
+#include "components/KeptControls.h"
 #include "components/ColumnCaption.h"
 #include "components/UiTexts.h"
 #include "draws/photo/PhoneSignInBox.h"
@@ -96,6 +97,8 @@ PhotoPanel::PhotoPanel(AppState &state, QWidget *parent) : QWidget(parent), m_st
     m_excludeWinners->setObjectName(QStringLiteral("排除已中奖复选框"));
     m_excludeWinners->setGeometry(262, 192, 188, 26);
     m_phoneBox = new PhoneSignInBox(m_state.settingsFile(), this);
+    // The sign-in page's address and port live in the settings file.
+    m_phoneBox->setProperty(KeptControls::kNotKept, true);
     m_phoneBox->move(332, 184);
     showMeetingBox(false);
     connect(m_drawSystem, &QRadioButton::clicked, this, [this] { showMeetingBox(false); });
@@ -192,4 +195,24 @@ void PhotoPanel::applyLanguage(int language)
         {"照片奖品名称标题", "奖品名称", "Prize name"}};
     UiTexts::apply(this, texts, language);
     m_phoneBox->setLanguage(language);
+}
+
+QJsonObject PhotoPanel::setup() const
+{
+    return {{QStringLiteral("controls"), KeptControls::capture(this)}};
+}
+
+bool PhotoPanel::restoreSetup(const QJsonObject &setup, const QJsonObject &defaults)
+{
+    const bool read = KeptControls::apply(this, setup.value(QStringLiteral("controls")).toObject(),
+                                          defaults.value(QStringLiteral("controls")).toObject(),
+                                          [this](const QString &name, const QString &text) {
+                                              for (const QLineEdit *quantity : m_quantities) {
+                                                  if (quantity->objectName() == name)
+                                                      return KeptControls::isNumberText(text, -1e9, 1e9);
+                                              }
+                                              return true;
+                                          });
+    showMeetingBox(m_signInSystem->isChecked());
+    return read;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <QJsonObject>
 #include <QWidget>
 
 #include <array>
@@ -42,6 +43,11 @@ public:
 
     // The next sign-in number: the counter goes up by one at every call.
     int takeSignInNumber() { return ++m_signInCounter; }
+
+    // The setup the event file keeps (its kept controls). restoreSetup puts one back; what it cannot read takes
+    // its value from `defaults` (a setup() of the new panel). False when some of it could not be read.
+    QJsonObject setup() const;
+    bool restoreSetup(const QJsonObject &setup, const QJsonObject &defaults);
 
 private:
     void showMeetingBox(bool on);

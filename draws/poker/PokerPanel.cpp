@@ -2,6 +2,7 @@
 
 #include "state/AppState.h"
 #include "components/PictureButton.h"
+#include "components/KeptControls.h"
 #include "draws/game/PrizeQuantity.h"
 #include "platform/Dialogs.h"
 
@@ -165,4 +166,23 @@ double PokerPanel::quantity(int prize) const
 QString PokerPanel::durationText() const
 {
     return m_duration->text();
+}
+
+QJsonObject PokerPanel::setup() const
+{
+    return {{QStringLiteral("controls"), KeptControls::capture(this)}};
+}
+
+bool PokerPanel::restoreSetup(const QJsonObject &setup, const QJsonObject &defaults)
+{
+    const bool read = KeptControls::apply(
+        this, setup.value(QStringLiteral("controls")).toObject(), defaults.value(QStringLiteral("controls")).toObject(),
+        [this](const QString &name, const QString &text) {
+            for (const QLineEdit *quantity : m_quantities) {
+                if (quantity->objectName() == name)
+                    return KeptControls::isNumberText(text, -1e9, 1e9);
+            }
+            return name != m_duration->objectName() || KeptControls::isNumberText(text, -1e9, 1e9);
+        });
+    return read;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "draws/poker/PokerCard.h"
 
+#include <QJsonObject>
 #include <QWidget>
 
 #include <array>
@@ -30,6 +31,11 @@ public:
     QString prizeName(int prize) const;
     double quantity(int prize) const;
     QString durationText() const;
+
+    // The setup the event file keeps (its kept controls). restoreSetup puts one back; what it cannot read takes
+    // its value from `defaults` (a setup() of the new panel). False when some of it could not be read.
+    QJsonObject setup() const;
+    bool restoreSetup(const QJsonObject &setup, const QJsonObject &defaults);
 
     // The best card drawn so far: it outlives every poker screen and starts as no card with the program.
     PokerCard bestCard() const { return m_bestCard; }

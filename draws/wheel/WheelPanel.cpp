@@ -2,6 +2,7 @@
 
 #include "state/AppState.h"
 #include "components/ColumnCaption.h"
+#include "components/KeptControls.h"
 #include "components/PictureButton.h"
 #include "components/UiTexts.h"
 #include "draws/game/PrizeQuantity.h"
@@ -218,6 +219,26 @@ void WheelPanel::chooseLayout(int wheelType)
 {
     if (wheelType < 1 || wheelType > kLayouts)
         return;
+    showLayout(wheelType);
+    m_randomRule->setChecked(true);
+    m_ratioRule->setChecked(false);
+    showRatioControls(false);
+    emit setupChanged();
+}
+
+void WheelPanel::open()
+{
+    if (m_layout == 0) {
+        m_layouts[0].button->click();
+        return;
+    }
+    showLayout(m_layout);
+    showRatioControls(m_ratioRule->isChecked());
+}
+
+void WheelPanel::showLayout(int wheelType)
+{
+    m_layout = wheelType;
     // Hidden before every check, so a layout without a sealed log today shows no mark at all.
     m_sealMark->hide();
     m_selectionMark->move(kMarkLefts[wheelType - 1], 96);
@@ -228,10 +249,49 @@ void WheelPanel::chooseLayout(int wheelType)
     m_selectionMark->raise();
     for (int k = 1; k <= kLayouts; ++k)
         m_layouts[k - 1].group->setVisible(k == wheelType);
-    m_randomRule->setChecked(true);
-    m_ratioRule->setChecked(false);
     m_ratioRule->setVisible(wheelType == 1 || wheelType == 3);
-    showRatioControls(false);
+    // The four and eight prize wheels have no ratio rule.
+    if (m_ratioRule->isHidden() && m_ratioRule->isChecked())
+        m_randomRule->setChecked(true);
+}
+
+QJsonObject WheelPanel::setup() const
+{
+    return {{QStringLiteral("controls"), KeptControls::capture(this)}, {QStringLiteral("layout"), m_layout}};
+}
+
+bool WheelPanel::restoreSetup(const QJsonObject &setup, const QJsonObject &defaults)
+{
+    const QJsonValue layout = setup.value(QStringLiteral("layout"));
+    const int kept = layout.toInt(-1);
+    const bool layoutRead = layout.isDouble() && kept >= 0 && kept <= kLayouts && layout.toDouble() == kept;
+    const int type = layoutRead ? kept : defaults.value(QStringLiteral("layout")).toInt();
+    if (type > 0) {
+        showLayout(type);
+    } else {
+        m_layout = 0;
+        m_selectionMark->hide();
+        m_sealMark->hide();
+        for (int k = 1; k <= kLayouts; ++k)
+            m_layouts[k - 1].group->setVisible(k == 1);
+    }
+    const bool controlsRead = KeptControls::apply(this, setup.value(QStringLiteral("controls")).toObject(),
+                                                  defaults.value(QStringLiteral("controls")).toObject(),
+                                                  [this](const QString &name, const QString &text) {
+                                                      if (name == m_ratio->objectName())
+                                                          return KeptControls::isNumberText(text, -1e9, 1e9);
+                                                      for (const LayoutControls &c : m_layouts) {
+                                                          for (int i = 0; i < c.count; ++i) {
+                                                              if (c.quantities[i]->objectName() == name)
+                                                                  return KeptControls::isNumberText(text, -1e9, 1e9);
+                                                          }
+                                                      }
+                                                      return true;
+                                                  });
+    if (type > 0 && m_ratioRule->isHidden() && m_ratioRule->isChecked())
+        m_randomRule->setChecked(true);
+    showRatioControls(m_ratioRule->isChecked());
+    return layoutRead && controlsRead;
 }
 
 bool WheelPanel::save()

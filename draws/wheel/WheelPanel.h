@@ -1,4 +1,5 @@
 #pragma once
+#include <QJsonObject>
 #include <QWidget>
 
 #include <array>
@@ -37,6 +38,20 @@ public:
     QLineEdit *quantityBox(int wheelType, int prize) const; // prize 1-based
     // The N of the ratio rule (`编辑框14`), as typed.
     QString ratioText() const;
+    // The layout last chosen (1 to 4), 0 before the first choice.
+    int layout() const { return m_layout; }
+    // Opens the panel as it stands: the layout last chosen with its rule, or the three prizes the first time.
+    void open();
+
+    // The setup the event file keeps: the kept controls and the layout. restoreSetup puts one back; what it
+    // cannot read takes its value from `defaults` (a setup() of the new panel). False when some of it could not
+    // be read.
+    QJsonObject setup() const;
+    bool restoreSetup(const QJsonObject &setup, const QJsonObject &defaults);
+
+signals:
+    // The setup changed beside its controls (a layout was chosen).
+    void setupChanged();
 
 private:
     struct LayoutControls
@@ -52,6 +67,7 @@ private:
     void buildLayout(int wheelType);
     void buildRuleGroup();
     void showRatioControls(bool on);
+    void showLayout(int wheelType);
 
     AppState &m_state;
     std::array<LayoutControls, kLayouts> m_layouts;
@@ -63,4 +79,5 @@ private:
     QLineEdit *m_ratio = nullptr;
     QLabel *m_sealMark = nullptr;
     PictureButton *m_saveButton = nullptr;
+    int m_layout = 0;
 };
