@@ -69,6 +69,14 @@ QByteArray DrawRecord::toJson() const
     object.insert(QStringLiteral("list"), QJsonObject{{QStringLiteral("file"), listFile},
                                                       {QStringLiteral("entries"), listEntries},
                                                       {QStringLiteral("sha256"), listSha256}});
+    if (phoneSignIn.isSet())
+        object.insert(QStringLiteral("phoneSignIn"),
+                      QJsonObject{{QStringLiteral("seedCommitted"),
+                                   phoneSignIn.seedCommitted.toString(QString::fromLatin1(kTimeFormat))},
+                                  {QStringLiteral("listClosed"),
+                                   phoneSignIn.listClosed.toString(QString::fromLatin1(kTimeFormat))},
+                                  {QStringLiteral("key"), hex(phoneSignIn.key)},
+                                  {QStringLiteral("publishedSha256"), phoneSignIn.publishedSha256}});
     if (state == State::Drawing) {
         object.insert(QStringLiteral("seed"), QJsonValue::Null);
         object.insert(QStringLiteral("note"), QString::fromLatin1(kDrawingNote));
@@ -138,6 +146,21 @@ std::optional<DrawRecord> DrawRecord::fromJson(const QByteArray &bytes, QString 
     if (record.listFile.contains(QLatin1Char('/')) || record.listFile.contains(QLatin1Char('\\')) ||
         record.listFile == QLatin1String(".") || record.listFile == QLatin1String(".."))
         return fail(QStringLiteral("the participant list is not named as a file beside the record"));
+
+    if (object.contains(QStringLiteral("phoneSignIn"))) {
+        const QJsonObject phone = object.value(QStringLiteral("phoneSignIn")).toObject();
+        const QString format = QString::fromLatin1(kTimeFormat);
+        record.phoneSignIn.seedCommitted =
+            QDateTime::fromString(phone.value(QStringLiteral("seedCommitted")).toString(), format);
+        record.phoneSignIn.listClosed =
+            QDateTime::fromString(phone.value(QStringLiteral("listClosed")).toString(), format);
+        const QString keyHex = phone.value(QStringLiteral("key")).toString();
+        record.phoneSignIn.key = QByteArray::fromHex(keyHex.toLatin1());
+        record.phoneSignIn.publishedSha256 = phone.value(QStringLiteral("publishedSha256")).toString();
+        if (record.phoneSignIn.key.isEmpty() || hex(record.phoneSignIn.key) != keyHex ||
+            !isSha256Hex(record.phoneSignIn.publishedSha256))
+            return fail(QStringLiteral("the phone sign-in's key or published list hash is unreadable"));
+    }
 
     const QString state = object.value(QStringLiteral("state")).toString();
     if (state == QLatin1String("complete"))

@@ -47,6 +47,18 @@ struct DrawRecord
     };
     // Drawing while winners are still to come (or the program ended in the middle), then one of the ends.
     enum class State { Drawing, Complete, Stopped };
+    // A draw whose guests signed in from their phones (see PhoneHall): the seed was committed when sign-in
+    // opened, the list fixed when it closed, and the list published to the phones as keyed hashes, one per
+    // entry, SHA-256(key ‖ entry as UTF-8), each as lower-case hex followed by CRLF. publishedSha256 is the
+    // SHA-256 of that published text, the list commitment the phones and the screen showed.
+    struct PhoneSignIn
+    {
+        QDateTime seedCommitted;
+        QDateTime listClosed;
+        QByteArray key;
+        QString publishedSha256;
+        bool isSet() const { return !key.isEmpty(); }
+    };
 
     Kind kind = Kind::Number;
     QDateTime started;
@@ -63,6 +75,7 @@ struct DrawRecord
     // How many winners the record says it holds; a winner taken out of the list shows against it.
     int winnerCount = 0;
     State state = State::Drawing;
+    PhoneSignIn phoneSignIn; // only for a draw of phone sign-ins
 
     static constexpr int seedBytes() { return 32; }
 

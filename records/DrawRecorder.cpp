@@ -32,6 +32,7 @@ bool DrawRecorder::begin(const QString &runDirectory, DrawRecord::Kind kind, con
     m_record.listSha256 = listSha256;
     m_record.seed = seed;
     m_record.seedSha256 = DrawChance::sha256Hex(seed);
+    m_record.phoneSignIn = m_phoneSignIn;
 
     const QDir folder(QDir(runDirectory).filePath(DrawRecord::folderName()));
     if (!folder.exists() && !QDir().mkpath(folder.path())) {

@@ -27,6 +27,8 @@ public:
                        qsizetype listEntries, const QByteArray &seed);
     // The earlier winners kept out of the draw, as the list's entries; given before start.
     void setExcluded(const QStringList &excluded);
+    // The sign-in facts of a draw of phone sign-ins, kept in the record that start() begins next.
+    void setPhoneSignIn(const DrawRecord::PhoneSignIn &phoneSignIn) { m_phoneSignIn = phoneSignIn; }
     bool addWinner(const QString &prizeClass, const QString &entry);
     // Winner number (1, 2, …) was absent and the place goes to a later winner; false undoes it.
     bool setForfeited(int number, bool forfeited);
@@ -52,6 +54,7 @@ private:
 
     DrawRecord m_record;
     QStringList m_excluded;
+    DrawRecord::PhoneSignIn m_phoneSignIn;
     QString m_path;
     QString m_listPath;
     bool m_started = false;

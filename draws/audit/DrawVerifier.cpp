@@ -2,6 +2,7 @@
 
 #include "draws/number/NumberRules.h"
 #include "draws/number/ParticipantPool.h"
+#include "draws/phones/HallRules.h"
 #include "draws/photo/PhotoRules.h"
 #include "platform/DrawChance.h"
 #include "formats/TextFile.h"
@@ -233,6 +234,21 @@ DrawVerifier::Verdict check(const QByteArray &recordBytes, const QString &record
         return fail(
             QStringLiteral("list hash mismatch: %1 does not hash to the recorded %2").arg(list, record.listSha256));
 
+    // A draw of phone sign-ins: the keyed hashes of the list must be the list the phones were shown.
+    if (record.phoneSignIn.isSet()) {
+        const DrawRecord::PhoneSignIn &phone = record.phoneSignIn;
+        if (!phone.seedCommitted.isValid() || !phone.listClosed.isValid() || phone.listClosed < phone.seedCommitted)
+            return fail(QStringLiteral("the seed was not committed before the sign-in list closed (committed %1, "
+                                       "closed %2)")
+                            .arg(phone.seedCommitted.toString(Qt::ISODate), phone.listClosed.toString(Qt::ISODate)));
+        const QString published = HallRules::publishedSha256(HallRules::publishedList(
+            record.phoneSignIn.key, pool->size(), [&](qsizetype i) { return pool->entry(static_cast<int>(i)); }));
+        if (published != record.phoneSignIn.publishedSha256)
+            return fail(QStringLiteral("published list mismatch: the list's keyed hashes hash to %1, the phones were "
+                                       "shown %2")
+                            .arg(published, record.phoneSignIn.publishedSha256));
+    }
+
     // Earlier winners kept out: the draw picked from the list without them, in the list's order.
     const QSet<QString> excluded(record.excluded.cbegin(), record.excluded.cend());
     const ParticipantPool drawn =
@@ -259,6 +275,11 @@ DrawVerifier::Verdict check(const QByteArray &recordBytes, const QString &record
         line += QStringLiteral("; %1 earlier winner(s) kept out (%2 entries drawn from)")
                     .arg(record.excluded.size())
                     .arg(drawn.size());
+    if (record.phoneSignIn.isSet())
+        line += QStringLiteral("; phone sign-in: seed committed %1, list closed %2, published list SHA-256 %3")
+                    .arg(record.phoneSignIn.seedCommitted.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                         record.phoneSignIn.listClosed.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                         record.phoneSignIn.publishedSha256);
     if (record.state == DrawRecord::State::Drawing)
         line += QStringLiteral(" (the draw did not reach its end)");
     else if (record.state == DrawRecord::State::Stopped)

@@ -20,6 +20,20 @@ void SeedCommitmentLabel::showCommitment(const QString &seedSha256, bool recordS
     raise();
 }
 
+void SeedCommitmentLabel::showLine(const QString &text)
+{
+    setText(text);
+    fit();
+    show();
+    raise();
+}
+
+void SeedCommitmentLabel::placeAbove(const QWidget *other)
+{
+    m_above = other;
+    fit();
+}
+
 void SeedCommitmentLabel::placeIn(const QSize &screen)
 {
     placeIn(screen, QRect(QPoint(0, 0), screen));
@@ -48,6 +62,6 @@ void SeedCommitmentLabel::fit()
     const QSize hint(fontMetrics().horizontalAdvance(text()) + pixels * 2, pixels * 3 / 2 + 2);
     const int margin = std::max(4, m_screen.height() / 160);
     const int width = std::min(hint.width(), m_area.width() - 2 * margin);
-    setGeometry(m_area.right() + 1 - width - margin, m_area.bottom() + 1 - hint.height() - margin, width,
-                hint.height());
+    const int bottom = m_above ? m_above->geometry().top() - 2 : m_area.bottom() + 1 - margin;
+    setGeometry(m_area.right() + 1 - width - margin, bottom - hint.height(), width, hint.height());
 }

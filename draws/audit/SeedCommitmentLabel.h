@@ -12,6 +12,10 @@ public:
 
     // Shows the commitment; when the record could not be saved, says so after it.
     void showCommitment(const QString &seedSha256, bool recordSaved);
+    // Shows another line of the same kind (the phone sign-in's list commitment).
+    void showLine(const QString &text);
+    // Stands just above that label.
+    void placeAbove(const QWidget *other);
     // Places the label in the bottom-right corner of a screen of this size, lettered for its height.
     void placeIn(const QSize &screen);
     // The same inside a part of the screen (the inside of a framed background), lettered for the screen.
@@ -25,4 +29,5 @@ private:
 
     QSize m_screen{1024, 768};
     QRect m_area{0, 0, 1024, 768};
+    const QWidget *m_above = nullptr;
 };

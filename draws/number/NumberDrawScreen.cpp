@@ -7,6 +7,10 @@
 #include "draws/number/NumberPanel.h"
 #include "draws/number/NumberRules.h"
 #include "draws/number/PrizeColumn.h"
+#include "draws/phones/HallSignInCard.h"
+#include "draws/phones/PhoneHall.h"
+#include "draws/photo/PhoneSignInSettings.h"
+#include "platform/NetworkAddresses.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "formats/Gbk.h"
@@ -76,11 +80,19 @@ NumberDrawScreen::NumberDrawScreen(AppState &state, NumberPanel *panel, WinnersL
     buildControls();
 
     const QSize size = m_size;
-    // Generated codes need no entry box: a banner covers its place.
-    if (m_panel && m_panel->generateSelected()) {
+    const bool phones = m_panel && m_panel->participantSource() == NumberPanel::PhoneSignIn;
+    // Generated codes and phone sign-ins need no entry box: a banner covers its place.
+    if (phones) {
+        m_entry->hide();
+        m_addButton->hide();
+        m_bottomBanner->setText(QStringLiteral("请用手机扫描二维码签到，开奖时签到结束"));
+    }
+    if (m_panel && (m_panel->generateSelected() || phones)) {
         m_bottomBanner->setGeometry(0, size.height() * 632 / kDesignHeight, size.width(), m_bottomBanner->height());
         m_bottomBanner->show();
     }
+    if (phones)
+        openPhoneSignIn();
     layOut();
     m_entry->setFocus();
 
@@ -159,6 +171,8 @@ void NumberDrawScreen::buildControls()
     m_bottomBanner->hide();
 
     m_commitment = new SeedCommitmentLabel(this);
+    m_listCommitment = new SeedCommitmentLabel(this);
+    m_listCommitment->setObjectName(QStringLiteral("名单承诺标签"));
 
     m_leftOut = new QLabel(this);
     m_leftOut->setObjectName(QStringLiteral("排除人数标签"));
@@ -233,6 +247,15 @@ void NumberDrawScreen::layOut()
     m_leftOut->setStyleSheet(QStringLiteral("QLabel { color: #ffe9a8; background: rgba(74, 4, 16, 190); "
                                             "border-radius: 6px; font-size: %1px; }")
                                  .arg(scaledFont(15)));
+    m_listCommitment->placeIn(size, QRect(0, 0, W * 1010 / kDesignWidth, H * 754 / kDesignHeight));
+    m_listCommitment->placeAbove(m_commitment);
+    if (m_hallCard) {
+        const double s = H / double(kDesignHeight);
+        const int cardWidth = std::min(W - 8, int(680 * s));
+        const int cardHeight = int(330 * s);
+        m_hallCard->place(QRect((W - cardWidth) / 2, int(92 * s), cardWidth, cardHeight), H);
+        m_hallCard->raise();
+    }
     m_scaledBackground = QPixmap();
 }
 
@@ -289,6 +312,8 @@ void NumberDrawScreen::onTick()
     update();
     setFocus();
     takeSettings();
+    if (m_hall)
+        closePhoneSignIn();
     m_sequences->run(drawSequence());
 }
 
@@ -332,6 +357,8 @@ QCoro::Task<> NumberDrawScreen::drawSequence()
     if (m_pool->isEmpty()) {
         // Nothing to draw from: the draw background stays until the screen is closed.
         m_phase = Phase::Stopped;
+        if (m_hall)
+            m_hall->endDraw(false);
         m_state.setDrawMode(0);
         co_return;
     }
@@ -380,6 +407,8 @@ DrawListPreparation::Source NumberDrawScreen::poolSource() const
         return {m_state.dataPath(NumberPanel::customerFileName()), false};
     if (source == NumberPanel::Generated)
         return {m_state.dataPath(NumberPanel::autoNumbersFileName()), false};
+    if (source == NumberPanel::PhoneSignIn)
+        return {m_state.dataPath(NumberPanel::signInListFileName()), false};
     return {m_panel ? m_panel->importFile() : QString(), true};
 }
 
@@ -432,15 +461,64 @@ QCoro::Task<bool> NumberDrawScreen::excludeEarlierWinners()
     EarlierWinners::Applied applied = EarlierWinners::apply(*m_listPool, run, m_todaysWinners->numbers());
     m_pool = std::make_shared<const ParticipantPool>(std::move(applied.pool));
     m_record.setExcluded(applied.excluded);
+    if (m_hall)
+        m_hall->setExcluded(applied.excluded);
     m_leftOut->setText(EarlierWinners::leftOutText(applied.leftOut, m_todaysWinners->ok()));
     m_leftOut->show();
     m_leftOut->raise();
     co_return true;
 }
 
+PhoneHall *NumberDrawScreen::phoneHall() const
+{
+    return m_hall;
+}
+
+void NumberDrawScreen::openPhoneSignIn()
+{
+    // The hall belongs to the console, so the results stay on the phones after this screen closes.
+    m_hall = PhoneHall::of(m_console ? static_cast<QObject *>(m_console.data()) : this);
+    m_hallCard = new HallSignInCard(this);
+    PhoneHall::Options options;
+    const NetworkAddress where =
+        NetworkAddresses::choose(PhoneSignInSettings::interfaceName(m_state.settingsFile()));
+    options.address = where.isNull() ? QHostAddress(QHostAddress::LocalHost) : where.address;
+    options.port = PhoneSignInSettings::port(m_state.settingsFile());
+    options.language = m_state.uiLanguage();
+    options.listFile = m_state.dataPath(NumberPanel::signInListFileName());
+    if (!m_hall->open(options)) {
+        m_hallCard->setProblem(QStringLiteral("手机签到未能启动：%1:%2 %3")
+                                   .arg(options.address.toString())
+                                   .arg(options.port)
+                                   .arg(m_hall->errorString()));
+    } else {
+        m_hallCard->setAddress(m_hall->signInUrl());
+    }
+    m_hallCard->setCommitment(m_hall->seedSha256());
+    m_hallCard->show();
+    if (!m_hall->seedSha256().isEmpty())
+        m_commitment->showCommitment(m_hall->seedSha256(), true);
+    connect(m_hall, &PhoneHall::countChanged, m_hallCard, &HallSignInCard::setCount);
+}
+
+void NumberDrawScreen::closePhoneSignIn()
+{
+    m_hall->closeSignIn();
+    m_hallCard->hide();
+    // The list is fixed: the draw reads it as it now stands.
+    prepareList();
+    m_listCommitment->showLine(QStringLiteral("签到名单 %1 人 SHA-256：%2").arg(m_hall->count()).arg(m_hall->listSha256()));
+    QList<PhoneHall::Step> steps;
+    for (const DrawRecord::Prize &p : std::as_const(m_prizes))
+        steps.append({p.prizeClass, p.name,
+                      static_cast<qint64>(std::clamp(std::trunc(NumberRules::readNumber(p.quantity)), 0.0, 1e15))});
+    m_hall->startDraw(steps);
+}
+
 void NumberDrawScreen::startRecord()
 {
-    const QByteArray seed = Random::drawSeed();
+    // A draw of phone sign-ins draws with the seed committed when sign-in opened.
+    const QByteArray seed = m_hall && !m_hall->seed().isEmpty() ? m_hall->seed() : Random::drawSeed();
     m_chance = DrawChance(seed);
     m_winnerNumber = 0;
     m_drawStarted = Clock::now();
@@ -462,6 +540,8 @@ QCoro::Task<bool> NumberDrawScreen::commitRecord()
 
 void NumberDrawScreen::keepRecord()
 {
+    if (m_hall)
+        m_record.setPhoneSignIn(m_hall->recordFacts());
     m_record.startWithList(m_state.runDirectory(), DrawRecord::Kind::Number, m_drawStarted, m_prizes,
                            m_preparation->takeListFile(), m_preparation->listSha256(), m_listPool->size(),
                            m_chance.seed());
@@ -561,6 +641,8 @@ QCoro::Task<NumberDrawScreen::Pick> NumberDrawScreen::pickAndRecord(int step, bo
     m_banner->setText(masked);
     m_winners->appendWinnerRow(entry, m_prizes[step].prizeClass, m_prizes[step].name);
     m_record.addWinner(QString::fromUtf8(prize.classText), entry);
+    if (m_hall)
+        m_hall->addWinner(QString::fromUtf8(prize.classText), entry);
     QLabel *column = m_columns[step];
     column->setText(column->text() + masked + QLatin1Char('\n'));
 
@@ -597,6 +679,8 @@ void NumberDrawScreen::stopDraw(const QString &line)
 {
     m_phase = Phase::Stopped;
     m_record.abandon();
+    if (m_hall)
+        m_hall->endDraw(false);
     // The draw is over: the next one needs the settings confirmed again, and opens a fresh screen.
     m_state.setDrawMode(0);
     m_banner->setText(line);
@@ -608,6 +692,8 @@ QCoro::Task<> NumberDrawScreen::finish()
 {
     m_phase = Phase::Ended;
     m_record.finish();
+    if (m_hall)
+        m_hall->endDraw(true);
     // The activity is over from here; a confirmation meanwhile is for the next draw and stays.
     m_state.setDrawMode(0);
     m_banner->setStyleSheet(QStringLiteral("QLabel { color: #fff3c4; font-weight: bold; font-size: %1pt; }")
@@ -765,6 +851,13 @@ void NumberDrawScreen::closeEvent(QCloseEvent *event)
         keepRecord();
     if (m_phase == Phase::Drawing)
         m_record.abandon();
+    if (m_hall) {
+        // Left before the draw: the sign-in ends with the screen. Left during it: the phones get the seed.
+        if (m_phase == Phase::Waiting)
+            m_hall->stop();
+        else if (m_phase == Phase::Drawing)
+            m_hall->endDraw(false);
+    }
     if (m_preparation)
         m_preparation->cancel();
     m_banner->hide();

@@ -15,6 +15,8 @@
 class AppState;
 class ClockDisplay;
 class NumberPanel;
+class PhoneHall;
+class HallSignInCard;
 class PictureButton;
 class PrizeColumn;
 class QLabel;
@@ -75,6 +77,8 @@ public:
     const ParticipantPool &pool() const;
     // The record of this draw, started when the first winner is picked (see DrawRecord).
     const DrawRecorder &drawRecord() const { return m_record; }
+    // The phones' hall of a draw of phone sign-ins (null for the other sources).
+    PhoneHall *phoneHall() const;
 
     // The banner lines of a draw that could not go on.
     static QString poolRanOutText() { return QStringLiteral("参与号码不足,抽奖已停止"); }
@@ -136,6 +140,8 @@ private:
     QCoro::Task<> confirmAdded();
     void bringConsoleBack();
     void releaseFiles();
+    void openPhoneSignIn();
+    void closePhoneSignIn();
 
     AppState &m_state;
     QPointer<NumberPanel> m_panel;
@@ -150,6 +156,11 @@ private:
     PictureButton *m_addButton = nullptr;
     QLabel *m_bottomBanner = nullptr;
     SeedCommitmentLabel *m_commitment = nullptr;
+    // The phone sign-in (participant source 4): the hall that serves the phones, its card, and the list's
+    // commitment once sign-in has closed.
+    QPointer<PhoneHall> m_hall;
+    HallSignInCard *m_hallCard = nullptr;
+    SeedCommitmentLabel *m_listCommitment = nullptr;
     ClockDisplay *m_clock = nullptr;
     QTimer *m_timer = nullptr;
     SoundPlayer *m_sound = nullptr;

@@ -126,11 +126,15 @@ void NumberPanel::buildSourceGroup()
     m_generateRadio->setGeometry(122, 16, 138, 22);
     m_importRadio = new QRadioButton(m_sourceGroup);
     m_importRadio->setObjectName(QStringLiteral("单选框7"));
-    m_importRadio->setGeometry(12, 50, 160, 22);
+    m_importRadio->setGeometry(10, 50, 112, 22);
+    m_phoneRadio = new QRadioButton(m_sourceGroup);
+    m_phoneRadio->setObjectName(QStringLiteral("手机签到单选框"));
+    m_phoneRadio->setGeometry(122, 50, 138, 22);
     // clicked, not toggled: clicking the chosen source again repeats its action (a new import dialog).
     connect(m_customerRadio, &QAbstractButton::clicked, this, &NumberPanel::onCustomerEntry);
     connect(m_generateRadio, &QAbstractButton::clicked, this, &NumberPanel::onGenerateChosen);
     connect(m_importRadio, &QAbstractButton::clicked, this, &NumberPanel::onImportChosen);
+    connect(m_phoneRadio, &QAbstractButton::clicked, this, &NumberPanel::onPhoneSignInChosen);
 }
 
 void NumberPanel::buildGenerator()
@@ -276,6 +280,10 @@ void NumberPanel::applyLanguage(int language)
                                                       "不参加本次抽奖"));
     m_generateRadio->setText(english ? QStringLiteral("Generation number") : QStringLiteral("直接生成选号"));
     m_importRadio->setText(english ? QStringLiteral("Import Data") : QStringLiteral("导入抽奖资料"));
+    m_phoneRadio->setText(english ? QStringLiteral("Phone sign-in") : QStringLiteral("手机扫码签到"));
+    m_phoneRadio->setToolTip(english ? QStringLiteral("Guests sign in by scanning the QR code on the draw screen; "
+                                                      "sign-in closes at the draw time")
+                                     : QStringLiteral("来宾用手机扫描抽奖屏幕上的二维码签到，开奖时签到结束"));
     m_importRadio->setToolTip(english ? QStringLiteral("Import the participants from a text list (.txt), an Excel "
                                                        "workbook (.xlsx, .xls) or a CSV file (.csv)")
                                       : QStringLiteral("从文本文件（.txt）、Excel 工作簿（.xlsx、.xls）或 CSV "
@@ -391,6 +399,15 @@ void NumberPanel::onCustomerEntry()
     m_smallest->clear();
     m_largest->clear();
     emit setupChanged();
+}
+
+void NumberPanel::onPhoneSignInChosen()
+{
+    m_source = PhoneSignIn;
+    m_cover->show();
+    m_cover->raise();
+    m_list->hide();
+    m_generatorGroup->hide();
 }
 
 void NumberPanel::onGenerateChosen()

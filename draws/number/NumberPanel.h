@@ -34,8 +34,9 @@ class NumberPanel : public QWidget
 {
     Q_OBJECT
 public:
-    // Where the participants come from: 0 nothing chosen yet, 1 customer entry, 2 generated, 3 imported.
-    enum Source { NoSource = 0, CustomerEntry = 1, Generated = 2, Imported = 3 };
+    // Where the participants come from: 0 nothing chosen yet, 1 customer entry, 2 generated, 3 imported,
+    // 4 guests signing in from their phones while the draw screen waits (see PhoneHall).
+    enum Source { NoSource = 0, CustomerEntry = 1, Generated = 2, Imported = 3, PhoneSignIn = 4 };
 
     NumberPanel(AppState &state, QWidget *parent = nullptr);
     ~NumberPanel() override;
@@ -68,6 +69,8 @@ public:
     static QString customerFileName() { return QStringLiteral("phonenum.txt"); }
     // The participant list made from an imported spreadsheet's chosen column.
     static QString importedListFileName() { return QStringLiteral("phonenumimport.txt"); }
+    // The phone sign-in's list, written anew as each activity's sign-in opens.
+    static QString signInListFileName() { return QStringLiteral("phonenumsignin.txt"); }
     // The most codes one list may hold, and what the operator is told when a range would pass it.
     static constexpr qint64 maxCodes() { return 10000000; }
     static QString tooManyCodesText() { return QStringLiteral("生成的号码最多10000000个，请缩小号码范围后再生成"); }
@@ -108,6 +111,7 @@ private:
     void onCustomerEntry();
     void onGenerateChosen();
     void onImportChosen();
+    void onPhoneSignInChosen();
     void onGenerate();
     void onClear();
     void onShowHide();
@@ -125,6 +129,7 @@ private:
     QRadioButton *m_customerRadio = nullptr;
     QRadioButton *m_generateRadio = nullptr;
     QRadioButton *m_importRadio = nullptr;
+    QRadioButton *m_phoneRadio = nullptr;
     QGroupBox *m_generatorGroup = nullptr;
     QLabel *m_rangeLabel = nullptr;
     QLineEdit *m_prefix = nullptr;

@@ -22,9 +22,12 @@ struct PhoneSignInAnswer
         Incomplete, // name or number empty
         Duplicate,  // the name has signed in already
         NotStored,  // the table could not be written
-        Closed      // the desk no longer takes sign-ins
+        Closed,     // the desk no longer takes sign-ins
+        BadPhone,   // not an 11-digit mobile number (the number draw's sign-in)
+        DuplicatePhone // the number has signed in already (the number draw's sign-in)
     };
     Outcome outcome = Outcome::Closed;
     int number = 0;
     QString name; // as stored
+    QString receipt; // the number draw's sign-in: the guest's keyed hash in the published list
 };

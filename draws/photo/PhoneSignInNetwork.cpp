@@ -1,5 +1,6 @@
 #include "draws/photo/PhoneSignInNetwork.h"
 
+#include "draws/phones/ResultsBoard.h"
 #include "draws/photo/PhoneSelfie.h"
 #include "formats/HttpRequestReader.h"
 #include "formats/MultipartForm.h"
@@ -67,6 +68,7 @@ QByteArray reasonOf(int status)
 {
     switch (status) {
     case 200: return "OK";
+    case 304: return "Not Modified";
     case 400: return "Bad Request";
     case 404: return "Not Found";
     case 405: return "Method Not Allowed";
@@ -123,6 +125,11 @@ PhoneSignInNetwork::PhoneSignInNetwork(const PhoneSignInServer::Options &options
 {
     m_relay->target = this;
     m_clock.start();
+    m_page.setSelfie(options.selfie);
+    if (options.results) {
+        m_resultsPath = "/r/" + token.toLatin1();
+        m_page.setResultsPath(QString::fromLatin1(m_resultsPath));
+    }
 }
 
 PhoneSignInNetwork::~PhoneSignInNetwork()
@@ -237,16 +244,29 @@ bool PhoneSignInNetwork::isOurPath(const QByteArray &path) const
 void PhoneSignInNetwork::route(Connection &c)
 {
     const HttpRequestReader &r = c.reader;
+    if (!m_resultsPath.isEmpty() && r.path().size() >= m_resultsPath.size() &&
+        sameBytes(r.path().left(m_resultsPath.size()), m_resultsPath)) {
+        serveResults(c, r.path().mid(m_resultsPath.size()));
+        return;
+    }
     if (!isOurPath(r.path())) {
         respond(c, 404, m_page.notice(PhoneSignInPage::Message::NotFound));
         return;
     }
+    const bool closed = m_options.results && !m_options.results->signInOpen();
     if (r.method() == "GET") {
-        respond(c, 200, m_page.form(m_action));
+        if (closed)
+            respond(c, 200, m_page.notice(PhoneSignInPage::Message::Closed));
+        else
+            respond(c, 200, m_page.form(m_action));
         return;
     }
     if (r.method() != "POST") {
         respond(c, 405, m_page.notice(PhoneSignInPage::Message::BadForm), "Allow: GET, POST\r\n");
+        return;
+    }
+    if (closed) {
+        respond(c, 503, m_page.notice(PhoneSignInPage::Message::Closed));
         return;
     }
     // Counted before anything else is looked at, so refused posts use up the allowance too.
@@ -305,6 +325,18 @@ void PhoneSignInNetwork::takeForm(Connection &c)
         respondForm(c, 400, PhoneSignInPage::Message::Incomplete);
         return;
     }
+    if (!m_options.selfie) {
+        // Nothing to decode: the desk has the sign-in on its next turn.
+        c.phase = Phase::Working;
+        PhoneSignIn signIn{c.name, c.phone, QByteArray(), QImage(), c.address};
+        PhoneSignInServer *server = m_server;
+        const quint64 generation = m_generation;
+        const quint64 id = c.id;
+        QMetaObject::invokeMethod(
+            server, [server, generation, id, signIn] { server->deliver(generation, id, signIn); },
+            Qt::QueuedConnection);
+        return;
+    }
     const MultipartForm::Part *selfie = MultipartForm::find(parts, "selfie");
     if (!selfie || selfie->data.isEmpty()) {
         respondForm(c, 400, PhoneSignInPage::Message::NoSelfie);
@@ -356,7 +388,11 @@ void PhoneSignInNetwork::answer(quint64 id, const PhoneSignInAnswer &answer)
         return;
     using Outcome = PhoneSignInAnswer::Outcome;
     switch (answer.outcome) {
-    case Outcome::SignedIn: respond(*c, 200, m_page.signedIn(m_action, answer.number, answer.name)); return;
+    case Outcome::SignedIn:
+        respond(*c, 200, m_page.signedIn(m_action, answer.number, answer.name, answer.receipt));
+        return;
+    case Outcome::BadPhone: respondForm(*c, 400, PhoneSignInPage::Message::BadPhone); return;
+    case Outcome::DuplicatePhone: respondForm(*c, 409, PhoneSignInPage::Message::DuplicatePhone); return;
     case Outcome::Incomplete: respondForm(*c, 400, PhoneSignInPage::Message::Incomplete); return;
     case Outcome::Duplicate: respondForm(*c, 409, PhoneSignInPage::Message::Duplicate); return;
     case Outcome::NotStored: respondForm(*c, 500, PhoneSignInPage::Message::NotStored); return;
@@ -368,6 +404,43 @@ void PhoneSignInNetwork::respondForm(Connection &c, int status, PhoneSignInPage:
                                      const QByteArray &extraHeaders)
 {
     respond(c, status, m_page.form(m_action, message, c.name, c.phone), extraHeaders);
+}
+
+void PhoneSignInNetwork::serveResults(Connection &c, const QByteArray &rest)
+{
+    const HttpRequestReader &r = c.reader;
+    if (r.method() != "GET" && r.method() != "HEAD") {
+        respond(c, 405, m_page.notice(PhoneSignInPage::Message::BadForm), "Allow: GET\r\n");
+        return;
+    }
+    const ResultsBoard::Answer a = m_options.results->answer(rest, r.header("if-none-match"));
+    if (a.status == 404) {
+        respond(c, 404, m_page.notice(PhoneSignInPage::Message::NotFound));
+        return;
+    }
+    QByteArray headers = "Content-Type: " + a.contentType + "\r\n";
+    headers += "Cache-Control: " + a.cacheControl + "\r\n";
+    headers += "ETag: " + a.etag + "\r\n";
+    headers += "Content-Security-Policy: " + m_options.results->contentSecurityPolicy() + "\r\n";
+    send(c, a.status, headers, r.method() == "HEAD" ? QByteArray() : a.body);
+}
+
+void PhoneSignInNetwork::send(Connection &c, int status, const QByteArray &headers, const QByteArray &body)
+{
+    if (c.phase == Phase::Closing)
+        return;
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonOf(status) + "\r\n";
+    head += headers;
+    head += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+    head += "X-Content-Type-Options: nosniff\r\n";
+    head += "X-Frame-Options: DENY\r\n";
+    head += "Referrer-Policy: no-referrer\r\n";
+    head += "Connection: close\r\n\r\n";
+    c.phase = Phase::Closing;
+    c.closingAt = now();
+    c.reader = HttpRequestReader();
+    c.socket->write(head + body);
+    c.drained += c.socket->skip(c.socket->bytesAvailable());
 }
 
 void PhoneSignInNetwork::respond(Connection &c, int status, const QByteArray &page, const QByteArray &extraHeaders)

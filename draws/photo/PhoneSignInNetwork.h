@@ -54,6 +54,8 @@ private:
     Connection *find(quint64 id);
 
     void respond(Connection &c, int status, const QByteArray &page, const QByteArray &extraHeaders = QByteArray());
+    void serveResults(Connection &c, const QByteArray &rest);
+    void send(Connection &c, int status, const QByteArray &headers, const QByteArray &body);
     void respondForm(Connection &c, int status, PhoneSignInPage::Message message,
                      const QByteArray &extraHeaders = QByteArray());
     bool isOurPath(const QByteArray &path) const;
@@ -62,6 +64,7 @@ private:
     PhoneSignInServer::Options m_options;
     QString m_token;
     QString m_action; // the page's own path
+    QByteArray m_resultsPath; // the results page's path, when there is one
     PhoneSignInServer *m_server;
     quint64 m_generation;
     PhoneSignInPage m_page;

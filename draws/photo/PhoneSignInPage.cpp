@@ -32,6 +32,11 @@ const Texts kDone{"签到成功", "Signed in"};
 const Texts kNumberLabel{"您的签到号", "Your sign-in number"};
 const Texts kWelcome{"%1，欢迎您！", "Welcome, %1!"};
 const Texts kAgain{"再为一位来宾签到", "Sign in another guest"};
+const Texts kHallTitle{"手机签到", "Phone sign-in"};
+const Texts kHallIntro{"请填写姓名和手机号，然后点击“签到”。签到结束后在本页查看抽奖结果。",
+                       "Enter your name and phone number, then press Sign in. The results follow on this phone."};
+const Texts kResults{"查看抽奖结果", "See the results"};
+const Texts kReceipt{"您的签到凭证", "Your receipt"};
 
 Texts messageTexts(PhoneSignInPage::Message m)
 {
@@ -63,6 +68,9 @@ Texts messageTexts(PhoneSignInPage::Message m)
     case M::NotStored:
         return {"签到未能保存，请到签到台签到。", "The sign-in could not be saved. Please sign in at the desk."};
     case M::Closed: return {"签到已经结束。", "Sign-in has closed."};
+    case M::BadPhone:
+        return {"请输入11位手机号码。", "Please enter an 11-digit mobile number."};
+    case M::DuplicatePhone: return {"该手机号已经签到", "This phone number has signed in already."};
     case M::NotFound:
         return {"页面不存在，请扫描签到屏幕上的二维码。",
                 "There is no such page. Please scan the QR code on the sign-in screen."};
@@ -104,7 +112,7 @@ PhoneSignInPage::PhoneSignInPage(int language, const QString &meeting)
         QJsonDocument::fromVariant(QVariantList{pick(kSending, m_language)}).toJson(QJsonDocument::Compact));
     m_script = QStringLiteral("(function(){var f=document.getElementById('signin');if(!f)return;"
                               "var i=f.querySelector('input[type=file]'),p=document.getElementById('preview');"
-                              "i.addEventListener('change',function(){if(i.files&&i.files[0]&&window.URL){"
+                              "if(i)i.addEventListener('change',function(){if(i.files&&i.files[0]&&window.URL){"
                               "p.src=URL.createObjectURL(i.files[0]);p.className='shown';}});"
                               "f.addEventListener('submit',function(){var b=f.querySelector('button');"
                               "setTimeout(function(){b.disabled=true;b.textContent=%1[0];},0);});})();")
@@ -141,8 +149,9 @@ QString PhoneSignInPage::render(const QString &block, const QList<QPair<QString,
     const QString page = keepBlock(m_template, block);
     QList<QPair<QString, QString>> all = values;
     all.append({QStringLiteral("lang"), m_language == 2 ? QStringLiteral("en") : QStringLiteral("zh-CN")});
-    all.append({QStringLiteral("title"), escape(m_meeting.isEmpty() ? pick(kTitle, m_language) : m_meeting)});
-    all.append({QStringLiteral("heading"), escape(m_meeting.isEmpty() ? pick(kTitle, m_language) : m_meeting)});
+    const QString title = m_meeting.isEmpty() ? pick(m_selfie ? kTitle : kHallTitle, m_language) : m_meeting;
+    all.append({QStringLiteral("title"), escape(title)});
+    all.append({QStringLiteral("heading"), escape(title)});
     all.append({QStringLiteral("subheading"), escape(pick(kSubheading, m_language))});
     // One pass: a value that holds "{{...}}" is never read as a placeholder.
     QString out;
@@ -169,14 +178,23 @@ QString PhoneSignInPage::render(const QString &block, const QList<QPair<QString,
     return out;
 }
 
+QString PhoneSignInPage::resultsLink(const QString &fragment) const
+{
+    if (m_resultsPath.isEmpty())
+        return {};
+    return QStringLiteral("<p class=\"results\"><a id=\"results\" href=\"%1%2\">%3</a></p>")
+        .arg(escape(m_resultsPath), escape(fragment), escape(pick(kResults, m_language)));
+}
+
 QByteArray PhoneSignInPage::form(const QString &action, Message message, const QString &name,
                                  const QString &phone) const
 {
     const QString shown = message == Message::None
                               ? QString()
                               : QStringLiteral("<p class=\"message\" role=\"alert\">%1</p>").arg(escape(text(message)));
-    return render(QStringLiteral("form"), {{QStringLiteral("formTitle"), escape(pick(kFormTitle, m_language))},
-                                           {QStringLiteral("intro"), escape(pick(kIntro, m_language))},
+    QString page = render(QStringLiteral("form"),
+                          {{QStringLiteral("formTitle"), escape(pick(kFormTitle, m_language))},
+                           {QStringLiteral("intro"), escape(pick(m_selfie ? kIntro : kHallIntro, m_language))},
                                            {QStringLiteral("message"), shown},
                                            {QStringLiteral("action"), escape(action)},
                                            {QStringLiteral("nameLabel"), escape(pick(kNameLabel, m_language))},
@@ -185,13 +203,29 @@ QByteArray PhoneSignInPage::form(const QString &action, Message message, const Q
                                            {QStringLiteral("phone"), escape(phone)},
                                            {QStringLiteral("selfieLabel"), escape(pick(kSelfieLabel, m_language))},
                                            {QStringLiteral("send"), escape(pick(kSend, m_language))},
-                                           {QStringLiteral("script"), m_script}})
-        .toUtf8();
+                           {QStringLiteral("script"), m_script},
+                           {QStringLiteral("resultsLink"), resultsLink(QString())}});
+    if (!m_selfie) {
+        const qsizetype from = page.indexOf(QLatin1String("<!--selfie-->"));
+        const qsizetype to = page.indexOf(QLatin1String("<!--/selfie-->"));
+        if (from >= 0 && to > from)
+            page.remove(from, to + 14 - from);
+    }
+    return page.toUtf8();
 }
 
-QByteArray PhoneSignInPage::signedIn(const QString &action, int number, const QString &name) const
+QByteArray PhoneSignInPage::signedIn(const QString &action, int number, const QString &name,
+                                     const QString &receipt) const
 {
+    const QString fragment =
+        receipt.isEmpty() ? QString() : QStringLiteral("#p=%1&h=%2").arg(number).arg(receipt);
+    const QString receiptLine =
+        receipt.isEmpty() ? QString()
+                          : QStringLiteral("<p class=\"receipt\">%1：<code id=\"receipt\">%2</code></p>")
+                                .arg(escape(pick(kReceipt, m_language)), escape(receipt));
     return render(QStringLiteral("done"), {{QStringLiteral("doneTitle"), escape(pick(kDone, m_language))},
+                                           {QStringLiteral("resultsLink"), resultsLink(fragment)},
+                                           {QStringLiteral("receipt"), receiptLine},
                                            {QStringLiteral("welcome"), escape(pick(kWelcome, m_language).arg(name))},
                                            {QStringLiteral("numberLabel"), escape(pick(kNumberLabel, m_language))},
                                            {QStringLiteral("number"), QString::number(number)},
@@ -202,5 +236,10 @@ QByteArray PhoneSignInPage::signedIn(const QString &action, int number, const QS
 
 QByteArray PhoneSignInPage::notice(Message message) const
 {
-    return render(QStringLiteral("notice"), {{QStringLiteral("notice"), escape(text(message))}}).toUtf8();
+    QString shown = text(message);
+    if (message == Message::Closed && !m_selfie)
+        shown = m_language == 2 ? QStringLiteral("Sign-in has closed.") : QStringLiteral("签到已结束");
+    return render(QStringLiteral("notice"), {{QStringLiteral("notice"), escape(shown)},
+                                             {QStringLiteral("resultsLink"), resultsLink(QString())}})
+        .toUtf8();
 }

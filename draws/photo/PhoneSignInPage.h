@@ -28,7 +28,9 @@ public:
         Busy,      // too many uploads at once
         NotStored, // the table could not be written
         Closed,    // the sign-in screen closed meanwhile
-        NotFound   // any address but the screen's
+        NotFound,  // any address but the screen's
+        BadPhone,      // not an 11-digit mobile number (the number draw's sign-in)
+        DuplicatePhone // the number has signed in already (the number draw's sign-in)
     };
 
     // language: 1 Chinese, 2 English; meeting: the meeting's name, the page's heading when not empty.
@@ -37,8 +39,14 @@ public:
     // The form posting to `action`, with a message above it and the guest's entries kept.
     QByteArray form(const QString &action, Message message = Message::None, const QString &name = QString(),
                     const QString &phone = QString()) const;
-    // "签到成功" with the guest's sign-in number.
-    QByteArray signedIn(const QString &action, int number, const QString &name) const;
+    // "签到成功" with the guest's sign-in number, and with a results page the link to it (`results`),
+    // carrying the guest's place and receipt in its fragment, which never leaves the phone.
+    QByteArray signedIn(const QString &action, int number, const QString &name,
+                        const QString &receipt = QString()) const;
+    // The number draw's sign-in asks for no selfie.
+    void setSelfie(bool selfie) { m_selfie = selfie; }
+    // The results page's path: the answers link to it.
+    void setResultsPath(const QString &path) { m_resultsPath = path; }
     // A page with only this message (refusals that come before any form).
     QByteArray notice(Message message) const;
 
@@ -51,7 +59,11 @@ public:
 private:
     QString render(const QString &block, const QList<QPair<QString, QString>> &values) const;
 
+    QString resultsLink(const QString &fragment) const;
+
     int m_language;
+    bool m_selfie = true;
+    QString m_resultsPath;
     QString m_meeting;
     QString m_template;
     QString m_script;

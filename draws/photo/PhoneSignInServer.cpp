@@ -69,6 +69,13 @@ QString PhoneSignInServer::url() const
     return QStringLiteral("http://%1:%2/s/%3").arg(m_options.address.toString()).arg(m_port).arg(m_token);
 }
 
+QString PhoneSignInServer::resultsUrl() const
+{
+    if (!isListening() || !m_options.results)
+        return {};
+    return QStringLiteral("http://%1:%2/r/%3").arg(m_options.address.toString()).arg(m_port).arg(m_token);
+}
+
 void PhoneSignInServer::deliver(quint64 generation, quint64 connection, const PhoneSignIn &signIn)
 {
     // A sign-in that was on its way while the server stopped is not stored: its phone is gone anyway.

@@ -16,8 +16,10 @@
 #include <QPair>
 #include <QSize>
 #include <functional>
+#include <memory>
 
 class PhoneSignInNetwork;
+class ResultsBoard;
 class QThread;
 
 class PhoneSignInServer : public QObject
@@ -38,6 +40,9 @@ public:
         int language = 1;                               // 1 Chinese, 2 English
         QString meeting;                                // the page's heading when not empty
         int signInsPerSecond = kSignInsPerSecond;
+        bool selfie = true; // false: the form asks for the name and number only
+        // When set, the results page is served from it under /r/<token>, and the sign-in page links to it.
+        std::shared_ptr<ResultsBoard> results;
     };
     // Called on the GUI thread for each checked sign-in.
     using Handler = std::function<PhoneSignInAnswer(const PhoneSignIn &)>;
@@ -56,6 +61,8 @@ public:
 
     // http://<address>:<port>/s/<token>
     QString url() const;
+    // http://<address>:<port>/r/<token>, when the server has a results board.
+    QString resultsUrl() const;
     QString token() const { return m_token; }
     quint16 port() const { return m_port; }
     QHostAddress address() const { return m_options.address; }
