@@ -146,6 +146,9 @@ PastWinnersWindow::PastWinnersWindow(std::shared_ptr<WinnersBackend> backend, co
     static const int widths[ColumnCount] = {160, 120, 242, 100, 176, 180};
     for (int c = 0; c < ColumnCount; ++c)
         m_view->setColumnWidth(c, widths[c]);
+    // The date column takes the width left, down to what the vertical scroll bar leaves: no horizontal bar comes
+    // with it over the last row.
+    m_view->horizontalHeader()->setSectionResizeMode(ColumnCount - 1, QHeaderView::Stretch);
 
     m_searchLabel = new QLabel(QStringLiteral("请输入手机号"), this);
     m_searchLabel->setObjectName(QStringLiteral("透明标签4"));

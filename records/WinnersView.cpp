@@ -22,7 +22,9 @@ WinnersView::WinnersView(WinnersList *list, QWidget *parent) : QTableView(parent
     horizontalHeader()->setHighlightSections(false);
     for (int c = 0; c < WinnersList::ColumnCount; ++c)
         setColumnWidth(c, WinnersList::columnWidth(c));
-    horizontalHeader()->setStretchLastSection(false);
+    // The last column takes the width left, and gives up what the vertical scroll bar needs when it comes, so no
+    // horizontal bar appears with it and covers the last row.
+    horizontalHeader()->setSectionResizeMode(WinnersList::ColumnCount - 1, QHeaderView::Stretch);
     // A double-click, never a single click: a desktop set to activate on one click would otherwise open
     // the claim panel whenever the operator merely picks a row.
     connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {

@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QRandomGenerator>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -109,6 +111,23 @@ TEST_F(PastWinners, EmptyTableGivesEmptyListWithoutMessage)
     EXPECT_TRUE(dialogs.messages.isEmpty());
 }
 
+TEST_F(PastWinners, ALongListScrollsDownOnlyAndItsLastRowShowsWhole)
+{
+    QList<Saved> records;
+    for (int i = 0; i < 40; ++i)
+        records.append({QStringLiteral("1390000%1").arg(i, 4, 10, QLatin1Char('0')), "转盘奖", "电饭煲", "否", ""});
+    save(records);
+    open();
+    QTableView *view = window->listView();
+    view->scrollToBottom();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(view->horizontalScrollBar()->isVisible());
+    EXPECT_EQ(view->horizontalHeader()->length(), view->viewport()->width());
+    EXPECT_LE(view->visualRect(view->model()->index(39, 5)).bottom(), view->viewport()->height());
+    EXPECT_LE(view->visualRect(view->model()->index(39, 5)).right(), view->viewport()->width());
+}
+
 TEST_F(PastWinners, ListsOfAnyLengthAroundTheReadBatchLoadWholeWithoutAMessage)
 {
     // The list is read in batches of 8,192 rows; a list that ends exactly on a batch is asked once more.
@@ -148,7 +167,8 @@ TEST_F(PastWinners, AFileDamagedInsideIsRefusedWithTheMessageWhetherOrNotItWasLe
             QFile::remove(path("Winrecord.edb-open"));
         open();
         ASSERT_FALSE(dialogs.messages.isEmpty()) << leftOpen;
-        EXPECT_EQ(dialogs.messages.first().text, QStringLiteral("无法打开中奖记录数据库.“Winrecord.edb”！")) << leftOpen;
+        EXPECT_EQ(dialogs.messages.first().text, QStringLiteral("无法打开中奖记录数据库.“Winrecord.edb”！"))
+            << leftOpen;
         EXPECT_LT(window->rowCount(), 3000) << leftOpen;
         delete window.data();
     }
@@ -259,9 +279,20 @@ TEST(PastWinnersRows, OrdersNumbersAsTheListSortDoesAndKeepsEveryCell)
     // Keys that stress the packed sort: equal numbers, prefixes of one another, blanks to trim, letters
     // of both cases, Chinese (GBK order is not Unicode order: 张 before 李 in Unicode, after in GBK), and
     // longer than the 8 bytes compared first.
-    const QStringList pool = {"13800000000", "1380000000", " 13800000000 ", "13900000000", "abc", "ABC",
-                              "张三",        "李四",       "张三 ",         "",            " ",   "138000000001234",
-                              "13800000000\t", "1380000000012345678"};
+    const QStringList pool = {"13800000000",
+                              "1380000000",
+                              " 13800000000 ",
+                              "13900000000",
+                              "abc",
+                              "ABC",
+                              "张三",
+                              "李四",
+                              "张三 ",
+                              "",
+                              " ",
+                              "138000000001234",
+                              "13800000000\t",
+                              "1380000000012345678"};
     QRandomGenerator rng(7);
     PastWinnersRows rows;
     QList<ListRow> oracle;
@@ -270,8 +301,7 @@ TEST(PastWinnersRows, OrdersNumbersAsTheListSortDoesAndKeepsEveryCell)
         const QByteArray n = number.toUtf8(), name = QStringLiteral("奖%1").arg(i % 5).toUtf8();
         const QByteArray claimant = (i % 3 ? QString() : QStringLiteral("人%1").arg(i)).toUtf8();
         rows.append(n.toStdString(), "转盘奖", name.toStdString(), i % 2 ? "是" : "否", claimant.toStdString(),
-                    "2010-12-30 00:00:00.000",
-                    [](std::string_view raw) { return TableStore::dateTimeFromText(raw); });
+                    "2010-12-30 00:00:00.000", [](std::string_view raw) { return TableStore::dateTimeFromText(raw); });
         oracle.append({{number, "转盘奖", QString::fromUtf8(name), i % 2 ? "是" : "否", QString::fromUtf8(claimant),
                         "2010年12月30日"},
                        0});

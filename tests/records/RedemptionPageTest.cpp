@@ -8,9 +8,11 @@
 #include "records/WinnersView.h"
 
 #include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QProxyStyle>
 #include <QSignalSpy>
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -183,20 +185,38 @@ TEST_F(Desk, ASingleClickOnARowDoesNothingEvenOnASingleClickDesktop)
     view->setStyle(nullptr);
 }
 
-TEST_F(Desk, TheListViewsHaveTheirColumnWidths)
+// The columns keep their widths, the last one takes what is left; a list longer than the view gets its vertical
+// scroll bar and no horizontal one, so the last row shows whole at the bottom.
+TEST_F(Desk, TheListViewsHaveTheirColumnWidthsAndOnlyTheScrollBarTheyNeed)
 {
-    WinnersView *view = page.winnersView();
-    const int widths[] = {160, 120, 242, 100, 176};
-    ASSERT_EQ(view->model()->columnCount(), 5);
-    for (int c = 0; c < 5; ++c)
-        EXPECT_EQ(view->columnWidth(c), widths[c]) << c;
-
     TableStore(dir.path()).createTable("Winrecord", {{"手机", TableField::Type::Text, 11}});
     PastWinnersWindow past(dir.path());
-    const int pastWidths[] = {160, 120, 242, 100, 176, 180};
-    ASSERT_EQ(past.listView()->model()->columnCount(), 6);
-    for (int c = 0; c < 6; ++c)
-        EXPECT_EQ(past.listView()->columnWidth(c), pastWidths[c]) << c;
+    past.show();
+    const struct
+    {
+        QTableView *view;
+        std::vector<int> widths;
+    } views[] = {{page.winnersView(), {160, 120, 242, 100, 176}}, {past.listView(), {160, 120, 242, 100, 176, 180}}};
+    for (const auto &v : views) {
+        SCOPED_TRACE(v.view->objectName().toStdString());
+        const int columns = int(v.widths.size());
+        ASSERT_EQ(v.view->model()->columnCount(), columns);
+        for (int c = 0; c + 1 < columns; ++c)
+            EXPECT_EQ(v.view->columnWidth(c), v.widths[size_t(c)]) << c;
+        EXPECT_GE(v.view->columnWidth(columns - 1), v.widths.back() - 4);
+    }
+
+    for (int i = 0; i < 40; ++i)
+        list.appendWinnerRow(QStringLiteral("1390000%1").arg(i, 4, 10, QLatin1Char('0')), "转盘奖", "电饭煲");
+    QTableView *view = page.winnersView();
+    view->scrollToBottom();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(view->horizontalScrollBar()->isVisible());
+    EXPECT_EQ(view->horizontalHeader()->length(), view->viewport()->width());
+    const QRect last = view->visualRect(list.index(list.count() - 1, 0));
+    EXPECT_LE(last.bottom(), view->viewport()->height());
+    EXPECT_GE(view->columnWidth(4), 100) << "the claimant column still reads";
 }
 
 TEST_F(Desk, PastWinnersButtonNeedsTheDatabase)
