@@ -5,6 +5,9 @@
 #                                    and prints the shell lines that export its URI and folder
 #   pg-test-cluster.sh pause DIR     stops the server and keeps its data (a server that went away)
 #   pg-test-cluster.sh resume DIR    starts it again
+#   pg-test-cluster.sh freeze DIR    stops the server's processes where they stand (SIGSTOP): a server that
+#                                    hangs, its connections open and its port taking new ones
+#   pg-test-cluster.sh thaw DIR      lets them go on (SIGCONT)
 #   pg-test-cluster.sh stop DIR      stops the server and removes the folder; nothing to do when it is gone
 #
 # PRIZEDRAW_PG_DURABLE=1 keeps PostgreSQL's durable commits (for benchmarks that compare with the local
@@ -109,6 +112,14 @@ resume)
   # The same port, so a URI made before the pause still reaches it.
   server_start "$dir"
   ;;
+freeze | thaw)
+  dir=${2:?folder}
+  signal=STOP
+  [ "$cmd" = thaw ] && signal=CONT
+  # The postmaster and every process it started, by their ids.
+  pid=$(head -n 1 "$dir/data/postmaster.pid")
+  kill -s "$signal" "$pid" $(pgrep -P "$pid" || true)
+  ;;
 stop)
   dir=${2:-}
   [ -n "$dir" ] && [ -d "$dir" ] || exit 0
@@ -118,7 +129,7 @@ stop)
   rm -rf "$dir"
   ;;
 *)
-  echo "usage: $0 start [DIR] | pause DIR | resume DIR | stop DIR" >&2
+  echo "usage: $0 start [DIR] | pause DIR | resume DIR | freeze DIR | thaw DIR | stop DIR" >&2
   exit 2
   ;;
 esac

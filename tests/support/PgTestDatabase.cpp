@@ -110,11 +110,15 @@ PgTestServer::PgTestServer()
             m_dir = m.captured(2);
         else if (m.captured(1) == QLatin1String("PRIZEDRAW_TEST_PG_URI"))
             m_uri = m.captured(2);
+        else if (m.captured(1) == QLatin1String("PRIZEDRAW_TEST_PG_TCP_URI"))
+            m_tcpUri = m.captured(2);
     }
 }
 
 PgTestServer::~PgTestServer()
 {
+    if (!m_dir.isEmpty())
+        thaw();
     if (!m_dir.isEmpty())
         script({QStringLiteral("stop"), m_dir});
 }
@@ -127,6 +131,16 @@ bool PgTestServer::pause()
 bool PgTestServer::resume()
 {
     return script({QStringLiteral("resume"), m_dir});
+}
+
+bool PgTestServer::freeze()
+{
+    return script({QStringLiteral("freeze"), m_dir});
+}
+
+bool PgTestServer::thaw()
+{
+    return script({QStringLiteral("thaw"), m_dir});
 }
 
 bool PgTestServer::script(const QStringList &arguments, QString *output)

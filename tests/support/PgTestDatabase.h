@@ -49,11 +49,17 @@ public:
     QString uri() const { return m_uri; }
     // This database through another URI of the same server (its loopback port, say).
     QString uriOn(const QString &server) const;
+    // Its loopback port, with TLS.
+    QString tcpUri() const { return m_tcpUri; }
     bool pause();
     bool resume();
+    // Its processes stopped where they stand (SIGSTOP) and let go on (SIGCONT).
+    bool freeze();
+    bool thaw();
 
 private:
     bool script(const QStringList &arguments, QString *output = nullptr);
     QString m_dir;
     QString m_uri;
+    QString m_tcpUri;
 };
