@@ -6,10 +6,10 @@
 #include "records/PastWinnersRows.h"
 #include "records/PastWinnersWindow.h"
 
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
 #include <QRandomGenerator>
-#include <QHeaderView>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
@@ -167,8 +167,7 @@ TEST_F(PastWinners, AFileDamagedInsideIsRefusedWithTheMessageWhetherOrNotItWasLe
             QFile::remove(path("Winrecord.edb-open"));
         open();
         ASSERT_FALSE(dialogs.messages.isEmpty()) << leftOpen;
-        EXPECT_EQ(dialogs.messages.first().text, QStringLiteral("无法打开中奖记录数据库.“Winrecord.edb”！"))
-            << leftOpen;
+        EXPECT_EQ(dialogs.messages.first().text, QStringLiteral("无法打开中奖记录数据库.“Winrecord.edb”！")) << leftOpen;
         EXPECT_LT(window->rowCount(), 3000) << leftOpen;
         delete window.data();
     }
@@ -279,20 +278,9 @@ TEST(PastWinnersRows, OrdersNumbersAsTheListSortDoesAndKeepsEveryCell)
     // Keys that stress the packed sort: equal numbers, prefixes of one another, blanks to trim, letters
     // of both cases, Chinese (GBK order is not Unicode order: 张 before 李 in Unicode, after in GBK), and
     // longer than the 8 bytes compared first.
-    const QStringList pool = {"13800000000",
-                              "1380000000",
-                              " 13800000000 ",
-                              "13900000000",
-                              "abc",
-                              "ABC",
-                              "张三",
-                              "李四",
-                              "张三 ",
-                              "",
-                              " ",
-                              "138000000001234",
-                              "13800000000\t",
-                              "1380000000012345678"};
+    const QStringList pool = {"13800000000", "1380000000", " 13800000000 ", "13900000000", "abc", "ABC",
+                              "张三",        "李四",       "张三 ",         "",            " ",   "138000000001234",
+                              "13800000000\t", "1380000000012345678"};
     QRandomGenerator rng(7);
     PastWinnersRows rows;
     QList<ListRow> oracle;
@@ -301,7 +289,8 @@ TEST(PastWinnersRows, OrdersNumbersAsTheListSortDoesAndKeepsEveryCell)
         const QByteArray n = number.toUtf8(), name = QStringLiteral("奖%1").arg(i % 5).toUtf8();
         const QByteArray claimant = (i % 3 ? QString() : QStringLiteral("人%1").arg(i)).toUtf8();
         rows.append(n.toStdString(), "转盘奖", name.toStdString(), i % 2 ? "是" : "否", claimant.toStdString(),
-                    "2010-12-30 00:00:00.000", [](std::string_view raw) { return TableStore::dateTimeFromText(raw); });
+                    "2010-12-30 00:00:00.000",
+                    [](std::string_view raw) { return TableStore::dateTimeFromText(raw); });
         oracle.append({{number, "转盘奖", QString::fromUtf8(name), i % 2 ? "是" : "否", QString::fromUtf8(claimant),
                         "2010年12月30日"},
                        0});
