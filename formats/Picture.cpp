@@ -2,9 +2,14 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QCoreApplication>
 #include <QImageReader>
+#include <QThread>
 #include <QtEndian>
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -16,10 +21,89 @@
 
 namespace {
 
-// What libjpeg may hold while it decodes one picture: a progressive JPEG keeps every coefficient of the
-// picture (about 6 bytes a pixel) until its last scan, which the pixel limit alone would still let reach
-// 600 MB.
-constexpr long kJpegMemory = 256L * 1024 * 1024;
+// The memory all decoders together may hold for their work and their results. A progressive JPEG keeps every
+// coefficient of the picture (2 bytes per sample: 3 bytes a pixel in 4:2:0, 6 in 4:4:4) until its last scan,
+// which the pixel limit alone would still let reach 600 MB; a few such pictures at once must not take the
+// program with them. Each decode reserves its estimate from the header before it allocates anything, and
+// libjpeg is capped at its share.
+constexpr qint64 kDecodeBudget = 128LL * 1024 * 1024;
+// How long a decoder off the GUI thread waits for others to give their share back before it refuses.
+constexpr int kBudgetWaitMs = 20'000;
+
+class DecodeBudget
+{
+public:
+    static DecodeBudget &instance()
+    {
+        static DecodeBudget budget;
+        return budget;
+    }
+    // Takes `bytes`; false when they can never fit, or did not come free in time. The GUI thread never
+    // waits and is never refused: its pictures are the program's own and the operator's (outside pictures,
+    // a phone's selfie, are decoded on workers), and it takes its share at once.
+    bool take(qint64 bytes)
+    {
+        const bool gui = QCoreApplication::instance() &&
+                         QThread::currentThread() == QCoreApplication::instance()->thread();
+        if (!gui && (bytes > kDecodeBudget || bytes < 0))
+            return false;
+        std::unique_lock lock(m_mutex);
+        if (!gui && !m_freed.wait_for(lock, std::chrono::milliseconds(kBudgetWaitMs),
+                                      [&] { return m_held + bytes <= kDecodeBudget; }))
+            return false;
+        m_held += bytes;
+        return true;
+    }
+    void give(qint64 bytes)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_held -= bytes;
+        }
+        m_freed.notify_all();
+    }
+    qint64 held()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_held;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_freed;
+    qint64 m_held = 0;
+};
+
+// A share of the budget, given back when it goes out of scope.
+class Reservation
+{
+public:
+    Reservation() = default;
+    Reservation(const Reservation &) = delete;
+    Reservation &operator=(const Reservation &) = delete;
+    ~Reservation() { release(); }
+    bool take(qint64 bytes)
+    {
+        release();
+        if (!DecodeBudget::instance().take(bytes))
+            return false;
+        m_bytes = bytes;
+        return true;
+    }
+    void release()
+    {
+        if (m_bytes > 0)
+            DecodeBudget::instance().give(m_bytes);
+        m_bytes = 0;
+    }
+    qint64 bytes() const { return m_bytes; }
+
+private:
+    qint64 m_bytes = 0;
+};
+
+// Working memory of a decoder beside what is estimated: its tables and a few rows.
+constexpr qint64 kDecoderOverhead = 2LL * 1024 * 1024;
 // JPEG segments looked at before the frame header, at the most.
 constexpr int kJpegSegments = 4096;
 
@@ -222,7 +306,8 @@ QImage decodeJpeg(Source &source, const QSize &bound)
         return {};
     }
     jpeg_create_decompress(&info);
-    info.mem->max_memory_to_use = kJpegMemory;
+    // Until the estimate is reserved, libjpeg holds little more than its tables.
+    info.mem->max_memory_to_use = static_cast<long>(kDecoderOverhead);
     if (file)
         jpeg_stdio_src(&info, file.get());
     else
@@ -235,17 +320,41 @@ QImage decodeJpeg(Source &source, const QSize &bound)
     }
     const QSize size(static_cast<int>(info.image_width), static_cast<int>(info.image_height));
     const QSize fit = bound.isValid() ? fittedSize(size, bound) : size;
-    // The largest reduction the decoder offers that still leaves at least the fitted size.
-    unsigned denom = 1;
-    while (denom < 8 && size.width() / static_cast<int>(denom * 2) >= fit.width() &&
-           size.height() / static_cast<int>(denom * 2) >= fit.height())
-        denom *= 2;
-    info.scale_num = 1;
-    info.scale_denom = denom;
+    // Decoded straight at about the fitted size: the smallest of the decoder's scales n/8 that still leaves
+    // at least the fitted size, so that what is left for the last smooth step is less than an eighth.
+    unsigned num = 1;
+    while (num < 8 && (qint64(size.width()) * num < qint64(fit.width()) * 8 ||
+                       qint64(size.height()) * num < qint64(fit.height()) * 8))
+        ++num;
+    info.scale_num = num;
+    info.scale_denom = 8;
     info.dct_method = JDCT_ISLOW;
     // libjpeg turns CMYK and YCCK into CMYK only; the step to RGB is ours.
     const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRX;
+    jpeg_calc_output_dimensions(&info);
+    // A progressive picture, or one whose first scan holds only some of its components, is kept whole as
+    // coefficients (64 of 2 bytes a block of each component) until its last scan.
+    const bool buffered = info.progressive_mode || info.comps_in_scan < info.num_components;
+    const QSize output(static_cast<int>(info.output_width), static_cast<int>(info.output_height));
+    qint64 need = kDecoderOverhead + qint64(output.width()) * output.height() * 4 +
+                  (output == fit ? 0 : qint64(fit.width()) * fit.height() * 4) + qint64(output.width()) * 4 * 32;
+    if (buffered) {
+        for (int i = 0; i < info.num_components; ++i) {
+            const jpeg_component_info &c = info.comp_info[i];
+            const qint64 across = (qint64(info.image_width) * c.h_samp_factor + 8 * info.max_h_samp_factor - 1) /
+                                  (8 * info.max_h_samp_factor);
+            const qint64 down = (qint64(info.image_height) * c.v_samp_factor + 8 * info.max_v_samp_factor - 1) /
+                                (8 * info.max_v_samp_factor);
+            need += (across + c.h_samp_factor) * (down + c.v_samp_factor) * 128;
+        }
+    }
+    Reservation reservation;
+    if (!reservation.take(need)) {
+        jpeg_destroy_decompress(&info);
+        return {};
+    }
+    info.mem->max_memory_to_use = static_cast<long>(need);
     jpeg_start_decompress(&info);
     out = QImage(static_cast<int>(info.output_width), static_cast<int>(info.output_height), QImage::Format_RGB32);
     if (out.isNull()) {
@@ -342,6 +451,14 @@ QImage decodePng(Source &source, const QSize &bound)
     const bool interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
     const QSize whole(width, height);
     const QSize fit = bound.isValid() ? fittedSize(whole, bound) : whole;
+    // A row at up to 8 bytes a pixel, and the result twice over (as read, then converted); an interlaced
+    // picture reduced keeps its sums (16 bytes a pixel of the result) too.
+    Reservation reservation;
+    if (!reservation.take(kDecoderOverhead + qint64(width) * 8 + qint64(fit.width()) * fit.height() * 8 +
+                          (interlaced ? qint64(fit.width()) * fit.height() * 16 : 0))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return {};
+    }
     if (interlaced && fit == whole) {
         png_destroy_read_struct(&png, &info, nullptr);
         if (file)
@@ -437,15 +554,21 @@ QImage decodePng(Source &source, const QSize &bound)
     return out.scaled(fit, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
-QImage decodeWithQt(Source &source, const QSize &bound)
+QImage decodeWithQt(Source &source, const QSize &bound, const QSize &size)
 {
+    // Qt's readers decode the whole picture, some (GIF) with a second picture of the same size behind it.
+    Reservation reservation;
+    const QSize fit = bound.isValid() ? fittedSize(size, bound) : size;
+    if (!reservation.take(kDecoderOverhead + qint64(size.width()) * size.height() * 4 * 2 +
+                          qint64(fit.width()) * fit.height() * 4))
+        return {};
     QImageReader reader(source.device());
     reader.setDecideFormatFromContent(true);
     const QImage image = reader.read();
     if (image.isNull() || !bound.isValid())
         return image;
-    const QSize fit = fittedSize(image.size(), bound);
-    return fit == image.size() ? image : image.scaled(fit, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QSize fitted = fittedSize(image.size(), bound);
+    return fitted == image.size() ? image : image.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 // Decodes what the header promises, or nothing: a file that is not a picture, or one too large, is never
@@ -458,7 +581,7 @@ QImage decodeSource(Source &source, const QSize &bound)
     switch (probe.kind) {
     case Picture::Kind::Png: return decodePng(source, bound);
     case Picture::Kind::Jpeg: return decodeJpeg(source, bound);
-    default: return decodeWithQt(source, bound);
+    default: return decodeWithQt(source, bound, probe.size);
     }
 }
 

@@ -14,7 +14,8 @@ PhoneSelfie::Photo PhoneSelfie::convert(const QByteArray &upload, const QSize &s
         out.problem = Problem::NotAPicture;
         return out;
     }
-    if (qint64(stored.width()) * stored.height() > kMaxPixels) {
+    if (qint64(stored.width()) * stored.height() > kMaxPixels || stored.width() > kMaxSide ||
+        stored.height() > kMaxSide) {
         out.problem = Problem::TooManyPixels;
         return out;
     }

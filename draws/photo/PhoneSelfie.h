@@ -10,8 +10,11 @@
 class PhoneSelfie
 {
 public:
-    // Pictures above this many pixels are refused from their header, before anything is decoded.
-    static constexpr qint64 kMaxPixels = 64LL * 1024 * 1024;
+    // Pictures above this many pixels (more than a phone's camera takes), or longer than kMaxSide on a side,
+    // are refused from their header, before anything is decoded; what is taken is decoded within the
+    // decoders' shared memory budget (see Picture).
+    static constexpr qint64 kMaxPixels = 50LL * 1000 * 1000;
+    static constexpr int kMaxSide = 16384;
 
     enum class Problem { None, NotAPicture, TooManyPixels };
     struct Photo
