@@ -14,6 +14,7 @@
 #include <QTcpSocket>
 #include <QThreadPool>
 #include <QTimer>
+#include <algorithm>
 #include <sys/socket.h>
 
 // Refusals are logged at info level: QT_LOGGING_RULES="prizedraw.phonesignin.info=true" shows them.
@@ -35,9 +36,10 @@ struct PhoneSignInNetwork::Connection
     HttpRequestReader reader;
     Phase phase = Phase::Reading;
     qint64 openedAt = 0;
-    qint64 lastByteAt = 0;
     qint64 closingAt = 0;
-    qint64 reserved = 0; // bytes of the upload budget this connection holds
+    qint64 received = 0; // bytes of the request read so far
+    qint64 held = 0;     // bytes of the upload budget this connection holds: its body as received
+    bool uploading = false;
     qint64 drained = 0;
     bool halfClosed = false;
     QString name; // the form's entries, kept for the answer page
@@ -46,9 +48,7 @@ struct PhoneSignInNetwork::Connection
 
 namespace {
 
-// Headers must arrive within this time; a body must keep coming; an answered peer gets this long to go.
-constexpr qint64 kHeadTimeoutMs = 10'000;
-constexpr qint64 kBodyIdleMs = 30'000;
+// An answered peer gets this long to go.
 constexpr qint64 kClosingMs = 10'000;
 // What a refused upload may still send before the connection is cut.
 constexpr qint64 kMaxDrainBytes = 16LL * 1024 * 1024;
@@ -152,7 +152,8 @@ quint16 PhoneSignInNetwork::listen(QString *error)
     }
     connect(m_listener, &QTcpServer::newConnection, this, &PhoneSignInNetwork::acceptConnections);
     m_sweep = new QTimer(this);
-    m_sweep->setInterval(1000);
+    // Often enough that no deadline is overrun by much.
+    m_sweep->setInterval(int(std::clamp<qint64>(m_options.headMs / 10, 10, 1000)));
     connect(m_sweep, &QTimer::timeout, this, &PhoneSignInNetwork::sweep);
     m_sweep->start();
     return m_listener->serverPort();
@@ -168,10 +169,7 @@ void PhoneSignInNetwork::acceptConnections()
 {
     while (QTcpSocket *socket = m_listener->nextPendingConnection()) {
         const QString address = addressText(socket->peerAddress());
-        int fromAddress = 0;
-        for (const auto &entry : m_connections)
-            fromAddress += entry.second->address == address ? 1 : 0;
-        if (int(m_connections.size()) >= kMaxConnections || fromAddress >= kMaxConnectionsPerAddress) {
+        if (!makeRoomFor(address)) {
             qCInfo(lcPhoneSignIn) << "too many connections; closed one from" << address;
             socket->abort();
             socket->deleteLater();
@@ -183,7 +181,7 @@ void PhoneSignInNetwork::acceptConnections()
         c->id = m_nextId++;
         c->socket = socket;
         c->address = address;
-        c->openedAt = c->lastByteAt = now();
+        c->openedAt = now();
         const quint64 id = c->id;
         connect(socket, &QTcpSocket::readyRead, this, [this, id] { onReadable(id); });
         connect(socket, &QTcpSocket::bytesWritten, this, [this, id] { onWritten(id); });
@@ -194,6 +192,55 @@ void PhoneSignInNetwork::acceptConnections()
         m_connections.emplace(id, std::move(c));
         onReadable(id);
     }
+}
+
+bool PhoneSignInNetwork::makeRoomFor(const QString &address)
+{
+    QHash<QString, int> held;
+    for (const auto &entry : m_connections) {
+        // A connection already cut waits for its disconnection to be handled; its place is free.
+        if (entry.second->socket->state() == QAbstractSocket::ConnectedState)
+            ++held[entry.second->address];
+    }
+    int total = 0;
+    QString busiest;
+    for (auto it = held.cbegin(); it != held.cend(); ++it) {
+        total += it.value();
+        if (busiest.isEmpty() || it.value() > held.value(busiest))
+            busiest = it.key();
+    }
+    const int own = held.value(address);
+    if (own >= kMaxConnectionsPerAddress)
+        return false;
+    if (total < kMaxConnections)
+        return true;
+    // All places are taken: the busiest address gives one up when the newcomer holds fewer (and the swap does
+    // not just hand the place back and forth between two addresses of the same share).
+    if (own + 1 >= held.value(busiest))
+        return false;
+    // Of its connections, the one that loses least: an answered one still going, else the request that has
+    // read least, a desk's answer being awaited never.
+    Connection *victim = nullptr;
+    const auto rank = [](const Connection &c) {
+        if (c.phase == Phase::Closing)
+            return 0;
+        if (c.phase == Phase::Working)
+            return 3;
+        return c.reader.state() == HttpRequestReader::State::Head ? 1 : 2;
+    };
+    for (const auto &entry : m_connections) {
+        Connection &c = *entry.second;
+        if (c.address != busiest || c.socket->state() != QAbstractSocket::ConnectedState || rank(c) == 3)
+            continue;
+        if (!victim || rank(c) < rank(*victim) || (rank(c) == rank(*victim) && c.received < victim->received))
+            victim = &c;
+    }
+    if (!victim)
+        return false;
+    qCInfo(lcPhoneSignIn) << "all connections taken; closed one from" << busiest << "for one from" << address;
+    // abort() reports the disconnection, which drops the connection on the next turn.
+    victim->socket->abort();
+    return true;
 }
 
 void PhoneSignInNetwork::onReadable(quint64 id)
@@ -209,8 +256,20 @@ void PhoneSignInNetwork::onReadable(quint64 id)
         return;
     }
     while (c->phase == Phase::Reading && c->socket->bytesAvailable() > 0) {
-        c->reader.feed(c->socket->read(64 * 1024));
-        c->lastByteAt = now();
+        const QByteArray bytes = c->socket->read(64 * 1024);
+        c->received += bytes.size();
+        c->reader.feed(bytes);
+        if (c->uploading && c->reader.state() != HttpRequestReader::State::Failed) {
+            // The budget counts what has come: a declared length holds nothing.
+            const qint64 held = c->reader.bodyReceived();
+            m_held += held - c->held;
+            c->held = held;
+            if (m_held > kUploadBudget && c->reader.state() != HttpRequestReader::State::Done) {
+                qCInfo(lcPhoneSignIn) << "upload budget spent; turned away" << c->address;
+                respondForm(*c, 503, PhoneSignInPage::Message::Busy, "Retry-After: 2\r\n");
+                return;
+            }
+        }
         step(*c);
     }
 }
@@ -279,17 +338,24 @@ void PhoneSignInNetwork::route(Connection &c)
         respondForm(c, 400, PhoneSignInPage::Message::BadForm);
         return;
     }
+    int uploads = 0;
+    for (const auto &entry : m_connections) {
+        const Connection &other = *entry.second;
+        uploads += other.address == c.address && (other.uploading || other.phase == Phase::Working) ? 1 : 0;
+    }
+    if (uploads >= kUploadsPerAddress) {
+        qCInfo(lcPhoneSignIn) << "too many uploads at once from" << c.address;
+        respondForm(c, 503, PhoneSignInPage::Message::Busy, "Retry-After: 2\r\n");
+        return;
+    }
     c.reader.readBody(PhoneSignInServer::kMaxUploadBytes);
     if (c.reader.state() == HttpRequestReader::State::Failed) {
         step(c);
         return;
     }
-    if (m_reserved + c.reader.contentLength() > kUploadBudget) {
-        respondForm(c, 503, PhoneSignInPage::Message::Busy, "Retry-After: 2\r\n");
-        return;
-    }
-    c.reserved = c.reader.contentLength();
-    m_reserved += c.reserved;
+    c.uploading = true;
+    c.held = c.reader.bodyReceived();
+    m_held += c.held;
     if (c.reader.state() == HttpRequestReader::State::Done)
         takeForm(c);
 }
@@ -303,7 +369,7 @@ void PhoneSignInNetwork::takeForm(Connection &c)
         return;
     }
     // The body is no longer needed whole: only the selfie's bytes go on.
-    c.reader = HttpRequestReader();
+    release(c);
     QString name, phone;
     if (!utf8Field(MultipartForm::find(parts, "name"), &name) ||
         !utf8Field(MultipartForm::find(parts, "phone"), &phone)) {
@@ -395,6 +461,7 @@ void PhoneSignInNetwork::answer(quint64 id, const PhoneSignInAnswer &answer)
     case Outcome::DuplicatePhone: respondForm(*c, 409, PhoneSignInPage::Message::DuplicatePhone); return;
     case Outcome::Incomplete: respondForm(*c, 400, PhoneSignInPage::Message::Incomplete); return;
     case Outcome::Duplicate: respondForm(*c, 409, PhoneSignInPage::Message::Duplicate); return;
+    case Outcome::TooManyGuests: respondForm(*c, 429, PhoneSignInPage::Message::TooManyGuests); return;
     case Outcome::NotStored: respondForm(*c, 500, PhoneSignInPage::Message::NotStored); return;
     case Outcome::Closed: respond(*c, 503, m_page.notice(PhoneSignInPage::Message::Closed)); return;
     }
@@ -463,7 +530,7 @@ void PhoneSignInNetwork::respond(Connection &c, int status, const QByteArray &pa
     head += "\r\n";
     c.phase = Phase::Closing;
     c.closingAt = now();
-    c.reader = HttpRequestReader();
+    release(c);
     c.socket->write(head + page);
     // Whatever the peer still sends is read and dropped from here on.
     c.drained += c.socket->skip(c.socket->bytesAvailable());
@@ -480,22 +547,45 @@ void PhoneSignInNetwork::onWritten(quint64 id)
     ::shutdown(int(c->socket->socketDescriptor()), SHUT_WR);
 }
 
+void PhoneSignInNetwork::release(Connection &c)
+{
+    c.reader = HttpRequestReader();
+    m_held -= c.held;
+    c.held = 0;
+    c.uploading = false;
+}
+
 void PhoneSignInNetwork::sweep()
 {
     const qint64 t = now();
-    QList<QTcpSocket *> overdue;
+    QList<quint64> late;
     for (const auto &entry : m_connections) {
         const Connection &c = *entry.second;
-        const bool late = (c.phase == Phase::Reading && c.reader.state() == HttpRequestReader::State::Head &&
-                           t - c.openedAt > kHeadTimeoutMs) ||
-                          (c.phase == Phase::Reading && t - c.lastByteAt > kBodyIdleMs) ||
-                          (c.phase == Phase::Closing && t - c.closingAt > kClosingMs);
-        if (late)
-            overdue.append(c.socket);
+        const qint64 age = t - c.openedAt;
+        if (c.phase == Phase::Closing ? t - c.closingAt > kClosingMs
+                                      : c.phase == Phase::Reading &&
+                                            ((c.reader.state() == HttpRequestReader::State::Head &&
+                                              age > m_options.headMs) ||
+                                             age > m_options.requestMs ||
+                                             (age > m_options.graceMs &&
+                                              c.received * 1000 < m_options.minBytesPerSecond * age)))
+            late.append(c.id);
     }
-    // abort() emits disconnected, which drops the connection from the table.
-    for (QTcpSocket *socket : overdue)
-        socket->abort();
+    for (const quint64 id : late) {
+        Connection *c = find(id);
+        if (!c)
+            continue;
+        if (c->phase == Phase::Closing) {
+            // abort() emits disconnected, which drops the connection from the table.
+            c->socket->abort();
+            continue;
+        }
+        qCInfo(lcPhoneSignIn) << "request too slow from" << c->address;
+        if (c->uploading && isOurPath(c->reader.path()))
+            respondForm(*c, 408, PhoneSignInPage::Message::TooSlow);
+        else
+            respond(*c, 408, m_page.notice(PhoneSignInPage::Message::TooSlow));
+    }
 }
 
 void PhoneSignInNetwork::drop(quint64 id)
@@ -503,7 +593,7 @@ void PhoneSignInNetwork::drop(quint64 id)
     const auto it = m_connections.find(id);
     if (it == m_connections.end())
         return;
-    m_reserved -= it->second->reserved;
+    m_held -= it->second->held;
     it->second->socket->deleteLater();
     m_connections.erase(it);
 }

@@ -21,11 +21,16 @@ class PhoneSignInNetwork : public QObject
 {
     Q_OBJECT
 public:
-    // More connections than this (in all, or from one address) are closed as they come.
+    // Connections held at once, in all and from one address. When all are taken, a connection from an address
+    // that holds fewer than the busiest one takes the place of one of the busiest address's, so a flood from a
+    // few addresses never keeps a new one out.
     static constexpr int kMaxConnections = 64;
     static constexpr int kMaxConnectionsPerAddress = 8;
-    // Uploads held in memory at once, in bytes; a sign-in beyond that is asked to come again.
+    // Upload bytes held in memory at once, counted as they arrive (never from a declared length); the upload
+    // that would go beyond is asked to come again.
     static constexpr qint64 kUploadBudget = 64LL * 1024 * 1024;
+    // Uploads one address may have on their way at once (the times a request may take are in the options).
+    static constexpr int kUploadsPerAddress = 2;
     // The longest name and number a form may carry, in characters (the page's boxes take as many).
     static constexpr int kMaxEntryChars = 40;
 
@@ -43,12 +48,16 @@ private:
     enum class Phase { Reading, Working, Closing };
 
     void acceptConnections();
+    // Frees a place for a connection from `address` when that is fair; false when it must be refused.
+    bool makeRoomFor(const QString &address);
     void onReadable(quint64 id);
     void onWritten(quint64 id);
     void step(Connection &c);
     void route(Connection &c);
     void takeForm(Connection &c);
     void onSelfie(quint64 id, const QByteArray &bmp, const QImage &picture, int problem);
+    // The connection's request is dropped and its share of the upload budget given back.
+    void release(Connection &c);
     void sweep();
     void drop(quint64 id);
     Connection *find(quint64 id);
@@ -74,6 +83,6 @@ private:
     QElapsedTimer m_clock;
     std::unordered_map<quint64, std::unique_ptr<Connection>> m_connections;
     quint64 m_nextId = 1;
-    qint64 m_reserved = 0;
+    qint64 m_held = 0; // upload bytes received and held, of all connections
     std::shared_ptr<PhoneSignInRelay> m_relay;
 };

@@ -65,6 +65,13 @@ Texts messageTexts(PhoneSignInPage::Message m)
                 "Too many sign-ins from this phone. Please wait a moment and try again."};
     case M::Busy:
         return {"签到的来宾太多，请稍等片刻再试。", "Many guests are signing in. Please try again in a moment."};
+    case M::TooSlow:
+        return {"网络太慢，照片没能及时送到，请再试一次。",
+                "The connection was too slow to send the photo in time. Please try again."};
+    case M::TooManyGuests:
+        return {"这部手机签到的来宾已达上限，其他来宾请用自己的手机或到签到台签到。",
+                "This phone has signed in as many guests as it may. Other guests please use their own phone or "
+                "sign in at the desk."};
     case M::NotStored:
         return {"签到未能保存，请到签到台签到。", "The sign-in could not be saved. Please sign in at the desk."};
     case M::Closed: return {"签到已经结束。", "Sign-in has closed."};
@@ -106,17 +113,36 @@ PhoneSignInPage::PhoneSignInPage(int language, const QString &meeting)
     QFile file(QStringLiteral(":/pages/PhoneSignInPage.html"));
     if (file.open(QIODevice::ReadOnly))
         m_template = QString::fromUtf8(file.readAll());
-    // Shows the chosen selfie, and marks the button once the form is on its way (a phone on a weak network
-    // takes a while to send a photo).
+    // Shows the chosen selfie, shrinks it in the phone to at most kShrinkSide pixels a side as a JPEG (a phone
+    // camera's picture is several megabytes; the table keeps a few hundred pixels), and marks the button once
+    // the form is on its way (a phone on a weak network takes a while to send a photo). A browser without
+    // scripts, or without canvas or DataTransfer, sends the picture as taken, which the server takes too.
     const QString sending = QString::fromUtf8(
         QJsonDocument::fromVariant(QVariantList{pick(kSending, m_language)}).toJson(QJsonDocument::Compact));
-    m_script = QStringLiteral("(function(){var f=document.getElementById('signin');if(!f)return;"
-                              "var i=f.querySelector('input[type=file]'),p=document.getElementById('preview');"
-                              "if(i)i.addEventListener('change',function(){if(i.files&&i.files[0]&&window.URL){"
-                              "p.src=URL.createObjectURL(i.files[0]);p.className='shown';}});"
-                              "f.addEventListener('submit',function(){var b=f.querySelector('button');"
-                              "setTimeout(function(){b.disabled=true;b.textContent=%1[0];},0);});})();")
-                   .arg(sending);
+    m_script =
+        QStringLiteral(
+            "(function(){var f=document.getElementById('signin');if(!f)return;"
+            "var i=f.querySelector('input[type=file]'),p=document.getElementById('preview'),b=f.querySelector('button'),"
+            "S=%2,small=null,busy=false,sent=false;"
+            "function shrink(file,done){try{if(!window.URL||!window.DataTransfer||!window.File||!file.type||"
+            "file.type.indexOf('image/')!==0){done(null);return;}var u=URL.createObjectURL(file),m=new Image();"
+            "m.onload=function(){var w=m.naturalWidth,h=m.naturalHeight,k=Math.min(1,S/Math.max(w,h));"
+            "if(!w||!h||(k===1&&file.type==='image/jpeg'&&file.size<=%3)){done(null);return;}"
+            "var c=document.createElement('canvas');c.width=Math.max(1,Math.round(w*k));c.height=Math.max(1,Math.round(h*k));"
+            "var g=c.getContext('2d');if(!g||!c.toBlob){done(null);return;}g.fillStyle='#fff';g.fillRect(0,0,c.width,c.height);"
+            "g.drawImage(m,0,0,c.width,c.height);c.toBlob(function(o){done(o&&o.size<file.size?o:null);},'image/jpeg',0.85);};"
+            "m.onerror=function(){done(null);};m.src=u;}catch(e){done(null);}}"
+            "if(i)i.addEventListener('change',function(){small=null;var file=i.files&&i.files[0];if(!file)return;"
+            "if(window.URL){p.src=URL.createObjectURL(file);p.className='shown';}"
+            "busy=true;shrink(file,function(o){busy=false;if(o){try{var d=new DataTransfer();"
+            "d.items.add(new File([o],'selfie.jpg',{type:'image/jpeg'}));small=d.files;}catch(e){small=null;}}"
+            "if(sent)go();});});"
+            "function go(){if(small){try{i.files=small;}catch(e){}}small=null;f.submit();}"
+            "f.addEventListener('submit',function(e){setTimeout(function(){b.disabled=true;b.textContent=%1[0];},0);"
+            "if(busy||small){e.preventDefault();sent=true;if(!busy)go();}});})();")
+            .arg(sending)
+            .arg(kShrinkSide)
+            .arg(kKeepBytes);
     const QByteArray hash = QCryptographicHash::hash(m_script.toUtf8(), QCryptographicHash::Sha256).toBase64();
     m_policy = "default-src 'none'; style-src 'unsafe-inline'; img-src blob: data:; script-src 'sha256-" + hash +
                "'; form-action 'self'; base-uri 'none'; frame-ancestors 'none'";

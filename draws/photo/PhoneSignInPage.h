@@ -13,6 +13,10 @@
 class PhoneSignInPage
 {
 public:
+    // The page shrinks a selfie to at most this many pixels a side before sending it; a JPEG already within
+    // that and kKeepBytes goes as it is.
+    static constexpr int kShrinkSide = 1280;
+    static constexpr int kKeepBytes = 600 * 1024;
     enum class Message {
         None,
         Incomplete,    // name or number empty
@@ -26,6 +30,8 @@ public:
         BadForm,   // the form's body does not follow the format
         TooFast,   // too many sign-ins from this address
         Busy,      // too many uploads at once
+        TooSlow,   // the request did not arrive in time
+        TooManyGuests, // this address has signed in as many guests as it may
         NotStored, // the table could not be written
         Closed,    // the sign-in screen closed meanwhile
         NotFound,  // any address but the screen's

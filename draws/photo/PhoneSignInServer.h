@@ -43,6 +43,12 @@ public:
         bool selfie = true; // false: the form asks for the name and number only
         // When set, the results page is served from it under /r/<token>, and the sign-in page links to it.
         std::shared_ptr<ResultsBoard> results;
+        // How long a request may take: its head within headMs, the whole within requestMs (a 5 MB selfie over
+        // a poor phone connection), and after graceMs at least minBytesPerSecond on average. Tests shorten them.
+        qint64 headMs = 10'000;
+        qint64 requestMs = 60'000;
+        qint64 graceMs = 10'000;
+        qint64 minBytesPerSecond = 2048;
     };
     // Called on the GUI thread for each checked sign-in.
     using Handler = std::function<PhoneSignInAnswer(const PhoneSignIn &)>;

@@ -214,18 +214,14 @@ TEST_F(PhoneSignIn, OnePhoneGetsAFewSignInsASecondAndAnOversizedUploadIsCutShort
 {
     ASSERT_TRUE(openScreen(true));
     const QByteArray selfie = TestPictures::selfieJpeg();
-    // Four at once from one phone: three are taken, the fourth is asked to wait.
-    std::vector<std::future<RawHttpResponse>> answers;
-    for (int i = 0; i < PhoneSignInServer::kSignInsPerSecond + 1; ++i)
-        answers.push_back(post(signInPost("客" + QByteArray::number(i), "1", selfie), "127.0.0.77"));
+    // Four in a row from one phone: three are taken, the fourth is asked to wait.
     QList<int> statuses;
-    for (auto &answer : answers) {
-        const RawHttpResponse r = wait(answer);
+    for (int i = 0; i < PhoneSignInServer::kSignInsPerSecond + 1; ++i) {
+        const RawHttpResponse r = send(signInPost("客" + QByteArray::number(i), "1", selfie), "127.0.0.77");
         statuses.append(r.status);
         if (r.status == 429)
             EXPECT_EQ(r.header("Retry-After"), "1");
     }
-    std::sort(statuses.begin(), statuses.end());
     EXPECT_EQ(statuses, QList<int>({200, 200, 200, 429}));
     // Another phone is not held up by the first.
     EXPECT_EQ(send(signInPost("另一位", "2", selfie), "127.0.0.78").status, 200);
