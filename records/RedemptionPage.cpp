@@ -60,6 +60,7 @@ RedemptionPage::RedemptionPage(WinnersList *list, QWidget *parent)
     m_claimPanel->hide();
 
     m_claimNumber = new QLabel(m_claimPanel);
+    m_claimNumber->setTextFormat(Qt::PlainText);
     m_claimNumber->setObjectName(QStringLiteral("透明标签5"));
     m_claimNumber->setGeometry(44, 6, 324, 32);
     m_claimNumber->setStyleSheet(

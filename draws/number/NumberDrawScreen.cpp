@@ -135,6 +135,8 @@ void NumberDrawScreen::buildControls()
 {
     m_banner = new QLabel(this);
     m_banner->setObjectName(QStringLiteral("标签1"));
+    // Entries and winners come from lists and phones: never read as markup.
+    m_banner->setTextFormat(Qt::PlainText);
     m_banner->setAlignment(Qt::AlignCenter);
     m_banner->hide();
 
@@ -167,6 +169,7 @@ void NumberDrawScreen::buildControls()
 
     m_bottomBanner = new QLabel(this);
     m_bottomBanner->setObjectName(QStringLiteral("标签2"));
+    m_bottomBanner->setTextFormat(Qt::PlainText);
     m_bottomBanner->setAlignment(Qt::AlignCenter);
     m_bottomBanner->hide();
 

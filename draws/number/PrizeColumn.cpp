@@ -6,6 +6,8 @@
 PrizeColumn::PrizeColumn(QWidget *parent) : QLabel(parent)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The winners' names and numbers: never read as markup.
+    setTextFormat(Qt::PlainText);
 }
 
 void PrizeColumn::setRows(int firstRowTop, int rowPitch, int rowsOnView, int fontPixels)

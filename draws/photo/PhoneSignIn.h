@@ -21,6 +21,7 @@ struct PhoneSignInAnswer
         SignedIn,   // stored under `number`
         Incomplete, // name or number empty
         Duplicate,  // the name has signed in already
+        TooManyGuests, // the phone's address has signed in as many guests as it may
         NotStored,  // the table could not be written
         Closed,     // the desk no longer takes sign-ins
         BadPhone,   // not an 11-digit mobile number (the number draw's sign-in)

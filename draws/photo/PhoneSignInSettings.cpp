@@ -33,6 +33,18 @@ quint16 PhoneSignInSettings::port(const QString &settingsFile)
     return saved ? saved : kDefaultPort;
 }
 
+int PhoneSignInSettings::guestsPerPhone(const QString &settingsFile)
+{
+    bool ok = false;
+    const int value = IniFile::read(settingsFile, kSection, QStringLiteral("GuestsPerPhone")).trimmed().toInt(&ok);
+    return ok && value >= 1 && value <= kMostGuestsPerPhone ? value : kDefaultGuestsPerPhone;
+}
+
+bool PhoneSignInSettings::saveGuestsPerPhone(const QString &settingsFile, int guests)
+{
+    return IniFile::write(settingsFile, kSection, QStringLiteral("GuestsPerPhone"), QString::number(guests));
+}
+
 bool PhoneSignInSettings::saveInterface(const QString &settingsFile, const QString &interfaceName)
 {
     return IniFile::write(settingsFile, kSection, QStringLiteral("Interface"), interfaceName);

@@ -17,6 +17,13 @@ public:
     // PRIZEDRAW_SIGNIN_PORT as a port number, or 0 when it is unset or not a port.
     static quint16 environmentPort();
 
+    // Guests one phone address may sign in per opening of the sign-in screen: 3 unless set (1 to
+    // kMostGuestsPerPhone).
+    static constexpr int kDefaultGuestsPerPhone = 3;
+    static constexpr int kMostGuestsPerPhone = 99;
+    static int guestsPerPhone(const QString &settingsFile);
+    static bool saveGuestsPerPhone(const QString &settingsFile, int guests);
+
     static bool saveInterface(const QString &settingsFile, const QString &interfaceName);
     static bool savePort(const QString &settingsFile, quint16 port);
 };

@@ -6,6 +6,8 @@
 #include "components/ColumnCaption.h"
 #include "components/UiTexts.h"
 #include "draws/photo/PhoneSignInBox.h"
+#include "draws/photo/PhoneSignInSettings.h"
+#include <QSpinBox>
 #include "draws/photo/PhotoRules.h"
 #include "platform/Dialogs.h"
 
@@ -100,6 +102,17 @@ PhotoPanel::PhotoPanel(AppState &state, QWidget *parent) : QWidget(parent), m_st
     // The sign-in page's address and port live in the settings file.
     m_phoneBox->setProperty(KeptControls::kNotKept, true);
     m_phoneBox->move(332, 184);
+    m_guestsPerPhoneCaption = new QLabel(this);
+    m_guestsPerPhoneCaption->setObjectName(QStringLiteral("手机签到每机人数标签"));
+    m_guestsPerPhoneCaption->setGeometry(332, 252, 66, 26);
+    m_guestsPerPhone = new QSpinBox(this);
+    m_guestsPerPhone->setObjectName(QStringLiteral("手机签到每机人数编辑框"));
+    m_guestsPerPhone->setGeometry(398, 252, 48, 26);
+    m_guestsPerPhone->setRange(1, PhoneSignInSettings::kMostGuestsPerPhone);
+    m_guestsPerPhone->setValue(PhoneSignInSettings::guestsPerPhone(m_state.settingsFile()));
+    connect(m_guestsPerPhone, &QSpinBox::valueChanged, this, [this](int value) {
+        PhoneSignInSettings::saveGuestsPerPhone(m_state.settingsFile(), value);
+    });
     showMeetingBox(false);
     connect(m_drawSystem, &QRadioButton::clicked, this, [this] { showMeetingBox(false); });
     connect(m_signInSystem, &QRadioButton::clicked, this, [this] {
@@ -122,6 +135,8 @@ void PhotoPanel::showMeetingBox(bool on)
     m_meeting->resize(on ? kMeetingWidth : 0, m_meeting->height());
     m_phoneBox->setVisible(on);
     m_excludeWinners->setVisible(!on);
+    m_guestsPerPhoneCaption->setVisible(on);
+    m_guestsPerPhone->setVisible(on);
     if (on)
         m_meeting->setStyleSheet(QStringLiteral("QLineEdit { background: white; color: black; }"));
 }
@@ -195,6 +210,17 @@ void PhotoPanel::applyLanguage(int language)
         {"照片奖品名称标题", "奖品名称", "Prize name"}};
     UiTexts::apply(this, texts, language);
     m_phoneBox->setLanguage(language);
+    const bool english = language == 2;
+    m_guestsPerPhoneCaption->setText(english ? QStringLiteral("Per phone") : QStringLiteral("每机限签"));
+    const QString tip = english ? QStringLiteral("Guests one phone may sign in while the sign-in screen is open")
+                                : QStringLiteral("签到屏幕每次打开时，一部手机最多可签到的来宾人数");
+    m_guestsPerPhone->setToolTip(tip);
+    m_guestsPerPhoneCaption->setToolTip(tip);
+}
+
+int PhotoPanel::guestsPerPhone() const
+{
+    return m_guestsPerPhone->value();
 }
 
 QJsonObject PhotoPanel::setup() const

@@ -4,6 +4,9 @@
 
 #include <array>
 
+class QLabel;
+class QSpinBox;
+
 class AppState;
 class PhoneSignInBox;
 class PictureButton;
@@ -40,6 +43,8 @@ public:
     bool excludeEarlierWinners() const;
     // Where guests' phones find the sign-in page (shown with the sign-in system).
     PhoneSignInBox *phoneSignInBox() const { return m_phoneBox; }
+    // Guests one phone address may sign in per opening of the sign-in screen (`手机签到每机人数编辑框`).
+    int guestsPerPhone() const;
 
     // The next sign-in number: the counter goes up by one at every call.
     int takeSignInNumber() { return ++m_signInCounter; }
@@ -60,6 +65,8 @@ private:
     QGroupBox *m_meetingGroup = nullptr;
     QLineEdit *m_meeting = nullptr;
     PhoneSignInBox *m_phoneBox = nullptr;
+    QLabel *m_guestsPerPhoneCaption = nullptr;
+    QSpinBox *m_guestsPerPhone = nullptr;
     PictureButton *m_confirm = nullptr;
     QCheckBox *m_excludeWinners = nullptr;
     int m_signInCounter = 0;

@@ -7,6 +7,20 @@
 
 namespace PhotoRules {
 
+QString cleanEntry(const QString &typed)
+{
+    QString out;
+    out.reserve(typed.size());
+    for (const char32_t c : QStringView(typed).toUcs4()) {
+        switch (QChar::category(c)) {
+        case QChar::Other_Format: break;
+        case QChar::Other_Control: out += QLatin1Char(' '); break;
+        default: out += QStringView(QChar::fromUcs4(c));
+        }
+    }
+    return out.trimmed();
+}
+
 double readNumber(const QString &text)
 {
     bool ok = false;

@@ -16,6 +16,12 @@ int winnersOf(const QString &quantityText);
 // text occurs in the number, become "****". A number of 3 characters or fewer stays as it is.
 QString maskPhone(const QString &phone);
 
+// A name or number as typed, on a phone or at the desk, made into what is stored and compared: control
+// characters (line breaks, tabs) become blanks, invisible format characters (zero-width spaces and joiners,
+// bidirectional controls, U+FEFF: Unicode's category Cf) are removed, and blanks at either end trimmed, so
+// that names that look the same are the same name.
+QString cleanEntry(const QString &typed);
+
 // The name as the photo table keeps it: cut to 10 GBK bytes, never inside a character.
 QString storedName(const QString &typed);
 // The phone number as the table keeps it: cut to 18 GBK bytes.

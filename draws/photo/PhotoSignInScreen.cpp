@@ -86,18 +86,6 @@ QString soundPath(const QString &name)
     return QStringLiteral(":/sounds/photo/%1.wav").arg(name);
 }
 
-// Line breaks and other control characters typed or pasted into a box would break the export's lines:
-// they become blanks.
-QString cleanEntry(const QString &text)
-{
-    QString out = text;
-    for (QChar &c : out) {
-        if (c.category() == QChar::Other_Control)
-            c = QLatin1Char(' ');
-    }
-    return out;
-}
-
 // The prize tiers in drawing order: third, second, first, encouragement (panel tier numbers).
 const struct
 {
@@ -327,6 +315,8 @@ void PhotoSignInScreen::buildControls()
     }
 
     m_banner = new QLabel(surface());
+    // It shows winners and prize names: never read as markup.
+    m_banner->setTextFormat(Qt::PlainText);
     m_banner->setObjectName(QStringLiteral("标签1"));
     m_banner->setAlignment(Qt::AlignCenter);
     m_banner->setWordWrap(true);
@@ -524,8 +514,8 @@ PhotoSignInScreen::SignInResult PhotoSignInScreen::storeGuest(const QString &typ
     SignInResult result;
     if (!signingIn() || isClosing() || !m_db || !m_db->isOpen())
         return result;
-    const QString name = cleanEntry(typedName);
-    const QString phone = cleanEntry(typedPhone);
+    const QString name = PhotoRules::cleanEntry(typedName);
+    const QString phone = PhotoRules::cleanEntry(typedPhone);
     // A name or number of blanks only is as empty as no name.
     if (name.trimmed().isEmpty() || phone.trimmed().isEmpty()) {
         result.outcome = SignInResult::Outcome::Incomplete;
@@ -565,7 +555,7 @@ void PhotoSignInScreen::signIn()
     // During the confirmation of the last guest a press does nothing: one sign-in at a time.
     if (m_phase != Phase::SignIn || isClosing())
         return;
-    if (cleanEntry(m_name->text()).trimmed().isEmpty() || cleanEntry(m_phone->text()).trimmed().isEmpty()) {
+    if (PhotoRules::cleanEntry(m_name->text()).isEmpty() || PhotoRules::cleanEntry(m_phone->text()).isEmpty()) {
         Dialogs::message(this, messageOf(SignInResult::Outcome::Incomplete), QStringLiteral("信息不完整"),
                          MessageIcon::Warning);
         return;
@@ -1185,6 +1175,8 @@ void PhotoSignInScreen::buildPhoneCard()
 
     m_phoneNotice = new QLabel(surface());
     m_phoneNotice->setObjectName(QStringLiteral("手机签到提示"));
+    // It shows a name typed on a phone: never read as markup.
+    m_phoneNotice->setTextFormat(Qt::PlainText);
     m_phoneNotice->setAlignment(Qt::AlignCenter);
     m_phoneNotice->setAttribute(Qt::WA_TransparentForMouseEvents);
     designLayout()->place(m_phoneNotice, kPhoneNoticeRect);
@@ -1258,6 +1250,14 @@ void PhotoSignInScreen::startPhoneSignIn()
 
 PhoneSignInAnswer PhotoSignInScreen::takePhoneGuest(const PhoneSignIn &signIn)
 {
+    // One phone signs in a few guests (a family, a colleague without a phone); more would be one guest
+    // filling the table.
+    const int allowed = m_panel ? m_panel->guestsPerPhone() : PhoneSignInSettings::kDefaultGuestsPerPhone;
+    if (m_guestsByAddress.value(signIn.address) >= allowed && signingIn() && !isClosing()) {
+        PhoneSignInAnswer refused;
+        refused.outcome = PhoneSignInAnswer::Outcome::TooManyGuests;
+        return refused;
+    }
     const SignInResult result = storeGuest(signIn.name, signIn.phone, signIn.picture, signIn.bmp);
     PhoneSignInAnswer answer;
     answer.number = result.number;
@@ -1271,6 +1271,7 @@ PhoneSignInAnswer PhotoSignInScreen::takePhoneGuest(const PhoneSignIn &signIn)
     }
     if (answer.outcome != PhoneSignInAnswer::Outcome::SignedIn)
         return answer;
+    ++m_guestsByAddress[signIn.address];
     // The operator hears and sees each guest a phone signs in; the desk's own entry is left as it is.
     sound().effect(soundPath(QStringLiteral("shutter")));
     m_phoneNotice->setText(QStringLiteral("手机签到：%1（%2号）").arg(result.name).arg(result.number));

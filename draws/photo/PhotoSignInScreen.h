@@ -32,6 +32,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <QHash>
 #include <QPointer>
 
 class TodaysWinners;
@@ -238,4 +239,6 @@ private:
     QLabel *m_phoneUrl = nullptr;
     QLabel *m_phoneNotice = nullptr;
     quint64 m_phoneNoticeShown = 0;
+    // Guests each phone address has signed in since the screen opened.
+    QHash<QString, int> m_guestsByAddress;
 };
