@@ -52,6 +52,7 @@ public:
                                       [&] { return m_held + bytes <= kDecodeBudget; }))
             return false;
         m_held += bytes;
+        m_peak = std::max(m_peak, m_held);
         return true;
     }
     void give(qint64 bytes)
@@ -62,16 +63,22 @@ public:
         }
         m_freed.notify_all();
     }
-    qint64 held()
+    qint64 peak()
     {
         std::lock_guard lock(m_mutex);
-        return m_held;
+        return m_peak;
+    }
+    void resetPeak()
+    {
+        std::lock_guard lock(m_mutex);
+        m_peak = m_held;
     }
 
 private:
     std::mutex m_mutex;
     std::condition_variable m_freed;
     qint64 m_held = 0;
+    qint64 m_peak = 0;
 };
 
 // A share of the budget, given back when it goes out of scope.
@@ -640,6 +647,21 @@ QImage Picture::load(const QString &path)
         return {};
     Source source(file);
     return decodeSource(source, QSize());
+}
+
+qint64 Picture::decodeBudget()
+{
+    return kDecodeBudget;
+}
+
+qint64 Picture::decodePeak()
+{
+    return DecodeBudget::instance().peak();
+}
+
+void Picture::resetDecodePeak()
+{
+    DecodeBudget::instance().resetPeak();
 }
 
 QSize Picture::bytesSize(const QByteArray &bytes)

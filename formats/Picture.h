@@ -40,6 +40,12 @@ public:
     static QImage loadScaled(const QString &path, const QSize &bound);
     static QImage decodeScaled(const QByteArray &bytes, const QSize &bound);
 
+    // The memory all decoders together may hold (off the GUI thread), and the most they have held at once
+    // since resetDecodePeak().
+    static qint64 decodeBudget();
+    static qint64 decodePeak();
+    static void resetDecodePeak();
+
     // Width and height from the file's header; an empty size when the file is missing or not a picture.
     static QSize fileSize(const QString &path);
     static QSize bytesSize(const QByteArray &bytes);

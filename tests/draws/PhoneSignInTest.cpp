@@ -3,6 +3,7 @@
 #include "TestPictures.h"
 
 #include "components/QrCodeLabel.h"
+#include "draws/photo/PhoneSignInSettings.h"
 #include "draws/photo/PhotoFrame.h"
 #include "formats/Gbk.h"
 
@@ -366,6 +367,88 @@ TEST_F(PhoneSignIn, APhonesGuestIsExportedAndDrawnLikeAnyOther)
         numbers.append(row.number);
     numbers.sort();
     EXPECT_EQ(numbers, QStringList({QStringLiteral("13911112222"), QStringLiteral("13933334444")}));
+}
+
+TEST_F(PhoneSignIn, NamesAreShownAsTextAndLookAlikesAreOneName)
+{
+    ASSERT_TRUE(openScreen(true));
+    const QByteArray selfie = TestPictures::selfieJpeg();
+    const struct
+    {
+        const char *what;
+        QString typed;
+        int status;
+        QString stored; // empty: not stored
+    } cases[] = {
+        {"markup", QStringLiteral("<b>WOW</b>"), 200, QStringLiteral("<b>WOW</b>")},
+        {"a name", QStringLiteral("张三"), 200, QStringLiteral("张三")},
+        {"a zero-width space", QStringLiteral("张\u200B三"), 409, {}},
+        {"a zero-width joiner", QStringLiteral("张三\u200D"), 409, {}},
+        {"a word joiner", QStringLiteral("\u2060张三"), 409, {}},
+        {"a byte order mark", QStringLiteral("\uFEFF张三"), 409, {}},
+        {"a trailing blank", QStringLiteral("张三 "), 409, {}},
+        {"an ideographic blank", QStringLiteral("\u3000张三"), 409, {}},
+        {"a right-to-left override", QStringLiteral("\u202E三张ab"), 200, QStringLiteral("三张ab")},
+        {"a language tag (outside the BMP)", QStringLiteral("李四") + QString::fromUcs4(U"\U000E0001"), 200,
+         QStringLiteral("李四")},
+        {"format characters only", QStringLiteral("\u200B\u200C\u2066"), 400, {}},
+    };
+    int source = 1;
+    QStringList expected;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        // Each from a phone of its own: one phone signs in only a few guests.
+        const RawHttpResponse r = send(signInPost(c.typed.toUtf8(), "139", selfie), "127.0.12." + QByteArray::number(source++));
+        EXPECT_EQ(r.status, c.status);
+        if (c.stored.isEmpty())
+            continue;
+        expected.append(c.stored);
+        ASSERT_TRUE(settle());
+        // The operator's notice shows the name as typed, markup as characters.
+        auto *notice = control<QLabel>(QStringLiteral("手机签到提示"));
+        EXPECT_EQ(notice->textFormat(), Qt::PlainText);
+        EXPECT_TRUE(notice->text().contains(c.stored));
+    }
+    QStringList stored;
+    for (const PhotoGuest &g : screen->database().guests())
+        stored.append(g.name);
+    EXPECT_EQ(stored, expected);
+
+    // The desk's own boxes follow the same rule.
+    signIn(QStringLiteral("王五\u200B "), QStringLiteral("137"));
+    signIn(QStringLiteral("王五"), QStringLiteral("138"));
+    EXPECT_EQ(screen->database().count(), expected.size() + 1);
+}
+
+TEST_F(PhoneSignIn, OnePhoneSignsInAsManyGuestsAsThePanelAllowsPerOpening)
+{
+    auto *perPhone = panel->findChild<QSpinBox *>(QStringLiteral("手机签到每机人数编辑框"));
+    ASSERT_NE(perPhone, nullptr);
+    EXPECT_EQ(perPhone->value(), 3);
+    perPhone->setValue(2);
+    ASSERT_TRUE(openScreen(true));
+    const QByteArray selfie = TestPictures::selfieJpeg();
+    QList<int> statuses;
+    QString refusal;
+    for (int i = 0; i < 3; ++i) {
+        const RawHttpResponse r = send(signInPost("家人" + QByteArray::number(i), "139", selfie), "127.0.13.1");
+        statuses.append(r.status);
+        if (r.status != 200)
+            refusal = r.text();
+    }
+    EXPECT_EQ(statuses, QList<int>({200, 200, 429}));
+    EXPECT_TRUE(refusal.contains(QStringLiteral("这部手机签到的来宾已达上限")));
+    // The refused guest's entries stay in the form for another phone.
+    EXPECT_TRUE(refusal.contains(QStringLiteral("家人2")));
+    EXPECT_EQ(send(signInPost("邻座", "139", selfie), "127.0.13.2").status, 200);
+    EXPECT_EQ(screen->database().count(), 3);
+
+    // The setting outlives the run; a new opening of the screen counts afresh.
+    EXPECT_EQ(PhoneSignInSettings::guestsPerPhone(state->settingsFile()), 2);
+    screen->close();
+    ASSERT_TRUE(runUntil([&] { return screen.isNull(); }));
+    ASSERT_TRUE(openScreen(true));
+    EXPECT_EQ(send(signInPost("家人3", "139", selfie), "127.0.13.1").status, 200);
 }
 
 } // namespace

@@ -7,6 +7,9 @@
 #include <QImage>
 #include <QPainter>
 #include <zlib.h>
+#include <cstdio>
+#include <jpeglib.h>
+#include <vector>
 
 namespace TestPictures {
 
@@ -93,6 +96,97 @@ inline QByteArray pngHeader(quint32 width, quint32 height, bool headerOnly = fal
              uLong(data.size()));
     packed.truncate(int(packedSize));
     return png + chunk("IDAT", packed) + chunk("IEND", QByteArray());
+}
+
+// A picture bomb: a JPEG of a few hundred bytes whose frame header claims width×height (4:2:0), made by
+// encoding a 16×16 picture with libjpeg and writing the claimed size into its frame header. The decoder
+// finds its data ending early and fills the rest, after allocating for the whole claimed picture.
+inline QByteArray jpegBomb(int width, int height, bool progressive)
+{
+    jpeg_compress_struct info{};
+    jpeg_error_mgr error{};
+    info.err = jpeg_std_error(&error);
+    jpeg_create_compress(&info);
+    unsigned char *buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = 16;
+    info.image_height = 16;
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    info.comp_info[0].h_samp_factor = info.comp_info[0].v_samp_factor = 2;
+    if (progressive)
+        jpeg_simple_progression(&info);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<unsigned char> row(16 * 3, 0x80);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW r = row.data();
+        jpeg_write_scanlines(&info, &r, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    QByteArray bytes(reinterpret_cast<const char *>(buffer), qsizetype(size));
+    std::free(buffer);
+    const char sof = progressive ? char(0xC2) : char(0xC0);
+    const qsizetype at = bytes.indexOf(QByteArray("\xFF", 1) + sof);
+    if (at < 0)
+        return {};
+    bytes[at + 5] = char(height >> 8);
+    bytes[at + 6] = char(height & 0xff);
+    bytes[at + 7] = char(width >> 8);
+    bytes[at + 8] = char(width & 0xff);
+    return bytes;
+}
+
+// A PNG whose pixels are really there, all black, packed tightly by zlib (a thousand to one): a few hundred
+// kilobytes that hold width×height pixels.
+inline QByteArray pngDeflateBomb(quint32 width, quint32 height)
+{
+    const auto be32 = [](quint32 v) {
+        QByteArray b(4, Qt::Uninitialized);
+        for (int i = 0; i < 4; ++i)
+            b[i] = char(v >> (24 - 8 * i));
+        return b;
+    };
+    const auto chunk = [&be32](const QByteArray &type, const QByteArray &data) {
+        const QByteArray body = type + data;
+        const uLong crc = crc32(0, reinterpret_cast<const Bytef *>(body.constData()), uInt(body.size()));
+        return be32(quint32(data.size())) + body + be32(quint32(crc));
+    };
+    z_stream z{};
+    deflateInit(&z, 9);
+    const QByteArray row(qsizetype(width) * 3 + 1, '\0');
+    QByteArray packed;
+    std::vector<char> out(1 << 16);
+    for (quint32 y = 0; y <= height; ++y) {
+        const bool last = y == height;
+        z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(row.constData()));
+        z.avail_in = last ? 0 : uInt(row.size());
+        do {
+            z.next_out = reinterpret_cast<Bytef *>(out.data());
+            z.avail_out = uInt(out.size());
+            deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
+            packed.append(out.data(), qsizetype(out.size() - z.avail_out));
+        } while (z.avail_out == 0);
+    }
+    deflateEnd(&z);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) +
+           chunk("IHDR", be32(width) + be32(height) + QByteArray("\x08\x02\x00\x00\x00", 5)) +
+           chunk("IDAT", packed) + chunk("IEND", QByteArray());
+}
+
+// A GIF whose screen and image claim width×height, with next to no picture data.
+inline QByteArray gifBomb(quint16 width, quint16 height)
+{
+    const auto le16 = [](quint16 v) { return QByteArray(1, char(v & 0xff)) + char(v >> 8); };
+    QByteArray gif = "GIF89a" + le16(width) + le16(height) + QByteArray("\x80\x00\x00", 3);
+    gif += QByteArray("\x00\x00\x00\xff\xff\xff", 6); // two colours
+    gif += ',' + le16(0) + le16(0) + le16(width) + le16(height) + QByteArray(1, '\0');
+    // Code size 2: a clear code, one pixel, the end code.
+    gif += QByteArray("\x02\x02\x44\x01\x00", 5);
+    gif += ';';
+    return gif;
 }
 
 } // namespace TestPictures
