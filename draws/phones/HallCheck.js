@@ -152,7 +152,7 @@ var HallCheck = (function () {
       classes.push(state.prizes[s]['class']);
     }
     // Earlier winners kept out: the draw picks among the other places, in the list's order.
-    var out = {}, places = [];
+    var i, out = {}, places = [];
     var excluded = state.excluded || [];
     for (i = 0; i < excluded.length; i++) out[excluded[i]] = true;
     for (i = 1; i <= lines.length; i++) if (!out[i]) places.push(i);

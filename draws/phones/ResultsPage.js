@@ -56,10 +56,13 @@
   function check(state) {
     var out = $('verify');
     var run = function () {
-      var v = HallCheck.verify(state, list, mine);
+      var v;
+      try { v = HallCheck.verify(state, list, mine); } catch (e) { v = {ok: false, text: '✗ ' + e}; }
       out.textContent = v.text;
       out.className = v.ok ? 'ok' : 'bad';
       checkedFor = state.seed + state.listSha256;
+      // When the page had its answer, since it began to load (the benchmarks read it).
+      window.hallCheckedAt = performance.now();
     };
     if (list !== null) { run(); return; }
     out.textContent = (state.texts || {}).checking || '…';
