@@ -1,6 +1,7 @@
 #include "platform/CaptureService.h"
 
 #include "platform/CaptureSource.h"
+#include "platform/ModuleTrust.h"
 #include "platform/SyntheticCamera.h"
 
 #include <QCoreApplication>
@@ -35,12 +36,21 @@ private:
         if (m_tried)
             return m_cameras;
         m_tried = true;
+        // Beside the program (a build, or a copy started from its own folder), else the library folder fixed
+        // when the program was built for installing; never a folder found relative to the program, which a copy
+        // in a shared folder would take from wherever it lies. A module anybody else could have put or swapped
+        // is not opened.
         const QString dir = QCoreApplication::applicationDirPath();
         const QStringList places = {QDir(dir).filePath(QStringLiteral("prizedraw-camera.so")),
-                                    QDir(dir).filePath(QStringLiteral(PRIZEDRAW_CAMERA_MODULE_FROM_BIN))};
+                                    QStringLiteral(PRIZEDRAW_CAMERA_MODULE_DIR "/prizedraw-camera.so")};
         for (const QString &place : places) {
             if (!QFileInfo::exists(place))
                 continue;
+            QString why;
+            if (!ModuleTrust::isTrusted(place, &why)) {
+                qCWarning(lcCameraModule) << "camera module not opened:" << why;
+                continue;
+            }
             QLibrary module(place);
             module.setLoadHints(QLibrary::ResolveAllSymbolsHint);
             using Entry = CaptureProvider *(*)();
