@@ -96,12 +96,12 @@ void BM_ImportMillionRowXlsx(benchmark::State &state)
                 break;
             }
             const int column = ImportColumns::guessColumn(table);
-            const bool header = ImportColumns::guessHeader(table, column);
-            if (column != 1 || !header || ImportColumns::entryCount(table, column, header) != kRows) {
+            const int firstRow = ImportColumns::guessFirstRow(table);
+            if (column != 1 || firstRow != 1 || ImportColumns::entryCount(table, column, firstRow) != kRows) {
                 state.SkipWithError("wrong column or count");
                 break;
             }
-            if (!TextFile::writeBytes(list, ImportColumns::participantFile(table, column, header))) {
+            if (!TextFile::writeBytes(list, ImportColumns::participantFile(table, column, firstRow))) {
                 state.SkipWithError("cannot write the list");
                 break;
             }

@@ -1,6 +1,8 @@
 #include "formats/SpreadsheetReader.h"
 
 #include "formats/CsvReader.h"
+#include "formats/MarkupScanner.h"
+#include "formats/OdsContentScanner.h"
 #include "formats/SheetXmlScanner.h"
 #include "formats/TextFile.h"
 #include "formats/ZipArchive.h"
@@ -8,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QXmlStreamReader>
 #include <freexl.h>
 
@@ -162,9 +165,10 @@ Error readXmlPart(const ZipArchive &zip, const QString &name, const std::functio
     return Error::None;
 }
 
-// The fast way for UTF-8 parts; falls back to readXmlPart when the part is in another encoding.
+// The fast way for UTF-8 parts; falls back to readXmlPart when the part is in another encoding. Once
+// enough is true, the rest of the part is not read.
 Error scanPart(const ZipArchive &zip, const QString &name, const std::function<bool(int)> &progress,
-               SheetXmlScanner &scanner, bool *otherEncoding)
+               MarkupScanner &scanner, bool *otherEncoding, const std::function<bool()> &enough = {})
 {
     bool first = true;
     bool sinkStopped = false;
@@ -177,7 +181,7 @@ Error scanPart(const ZipArchive &zip, const QString &name, const std::function<b
                 return false;
             }
             first = false;
-            return scanner.feed(piece);
+            return scanner.feed(piece) && !(enough && enough());
         },
         &sinkStopped);
     if (*otherEncoding)
@@ -188,9 +192,25 @@ Error scanPart(const ZipArchive &zip, const QString &name, const std::function<b
         return Error::Damaged;
     if (e != Error::None)
         return e;
+    if (enough && enough())
+        return Error::None;
     if (sinkStopped || !scanner.complete())
         return Error::Damaged;
     return Error::None;
+}
+
+// A workbook's archive, opened; CannotOpen for a file that is missing or unreadable, NotWorkbook for one that
+// is no zip archive.
+Error openArchive(ZipArchive &zip, const QString &path, QString *detail)
+{
+    if (!QFileInfo(path).isFile() || !QFileInfo(path).isReadable())
+        return Error::CannotOpen;
+    QString why;
+    if (zip.open(path, &why))
+        return Error::None;
+    if (detail)
+        *detail = why;
+    return Error::NotWorkbook;
 }
 
 struct Relation
@@ -309,11 +329,49 @@ Error readSharedStrings(const ZipArchive &zip, const QString &name, StringStore 
     return tooLarge ? Error::TooLarge : e;
 }
 
+// The number format of each cell style of a workbook (styles.xml: cellXfs, each naming a format of numFmts
+// or a built-in one); empty for a style whose numbers are shown as typed.
+std::vector<QString> readCellFormats(const ZipArchive &zip, const QString &name)
+{
+    // As many styles as a spreadsheet program allows.
+    constexpr qsizetype kMaxStyles = 65536;
+    std::vector<QString> formats;
+    const std::optional<QByteArray> bytes = zip.read(name, kSmallPart);
+    if (!bytes)
+        return formats;
+    QHash<int, QString> codes{{1, QStringLiteral("0")}, {2, QStringLiteral("0.00")}};
+    QXmlStreamReader xml(*bytes);
+    bool inCellStyles = false;
+    while (!xml.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::DTD)
+            break;
+        if (token == QXmlStreamReader::EndElement && xml.name() == QLatin1String("cellXfs"))
+            inCellStyles = false;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        const QXmlStreamAttributes a = xml.attributes();
+        if (xml.name() == QLatin1String("numFmt") && codes.size() < kMaxStyles) {
+            codes.insert(a.value(QLatin1String("numFmtId")).toInt(), a.value(QLatin1String("formatCode")).toString());
+        } else if (xml.name() == QLatin1String("cellXfs")) {
+            inCellStyles = true;
+        } else if (inCellStyles && xml.name() == QLatin1String("xf")) {
+            if (static_cast<qsizetype>(formats.size()) >= kMaxStyles)
+                break;
+            formats.push_back(codes.value(a.value(QLatin1String("numFmtId")).toInt()));
+        }
+    }
+    return formats;
+}
+
 // The cells of one worksheet part.
 class SheetHandler
 {
 public:
-    SheetHandler(SheetTable &table, const StringStore &shared) : m_table(table), m_shared(shared) {}
+    SheetHandler(SheetTable &table, const StringStore &shared, const std::vector<QString> &formats)
+        : m_table(table), m_shared(shared), m_formats(formats)
+    {
+    }
 
     bool tooLarge = false;
 
@@ -356,6 +414,10 @@ private:
             if (m_column >= SheetTable::maxColumns())
                 tooLarge = true;
             m_type = a.value(QLatin1String("t")).toString();
+            bool styled = false;
+            m_style = a.value(QLatin1String("s")).toInt(&styled);
+            if (!styled)
+                m_style = -1;
             m_value.clear();
             m_inline.clear();
             m_inCell = true;
@@ -407,11 +469,16 @@ private:
             return m_value.trimmed() == QLatin1String("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
         if (m_type == QLatin1String("str") || m_type == QLatin1String("e") || m_type == QLatin1String("d"))
             return m_value;
-        return SpreadsheetReader::numberText(m_value);
+        const QString number = SpreadsheetReader::numberText(m_value);
+        if (m_style >= 0 && m_style < static_cast<int>(m_formats.size()) && !m_formats[m_style].isEmpty())
+            return SpreadsheetReader::formattedNumber(number, m_formats[m_style]);
+        return number;
     }
 
     SheetTable &m_table;
     const StringStore &m_shared;
+    const std::vector<QString> &m_formats;
+    int m_style = -1;
     int m_nextColumn = 0;
     int m_column = 0;
     QString m_type;
@@ -426,25 +493,191 @@ private:
 
 } // namespace
 
-SpreadsheetReader::Format SpreadsheetReader::formatOf(const QString &path)
+namespace {
+
+using Format = SpreadsheetReader::Format;
+
+// What the name says, for a file whose content cannot be read or is text.
+Format formatOfName(const QString &path)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix == QLatin1String("xlsx") || suffix == QLatin1String("xlsm"))
         return Format::Xlsx;
     if (suffix == QLatin1String("xls"))
         return Format::Xls;
+    if (suffix == QLatin1String("ods"))
+        return Format::Ods;
     if (suffix == QLatin1String("csv"))
         return Format::Csv;
     return Format::Text;
 }
 
+bool isZip(QByteArrayView head)
+{
+    return head.startsWith("PK\x03\x04") || head.startsWith("PK\x05\x06");
+}
+
+bool isCompoundDocument(QByteArrayView head)
+{
+    return head.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1");
+}
+
+std::optional<QByteArray> readHead(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.read(SpreadsheetReader::headBytes());
+}
+
+// By the head: a zip or compound document is looked into by the caller; text goes by its name.
+std::optional<Format> formatOfHead(QByteArrayView head, const QString &path)
+{
+    if (isZip(head) || isCompoundDocument(head))
+        return std::nullopt;
+    if (!SpreadsheetReader::looksLikeText(head))
+        return Format::Unknown;
+    return formatOfName(path);
+}
+
+bool validUtf8(QByteArrayView bytes)
+{
+    qsizetype i = 0;
+    const qsizetype n = bytes.size();
+    while (i < n) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        int follow = 0;
+        unsigned int code = 0;
+        if (b < 0x80) {
+            ++i;
+            continue;
+        } else if (b >= 0xC2 && b <= 0xDF) {
+            follow = 1;
+            code = b & 0x1F;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            follow = 2;
+            code = b & 0x0F;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            follow = 3;
+            code = b & 0x07;
+        } else {
+            return false;
+        }
+        for (int k = 1; k <= follow; ++k) {
+            if (i + k >= n)
+                return true; // cut off at the end of the head
+            const auto c = static_cast<unsigned char>(bytes[i + k]);
+            if ((c & 0xC0) != 0x80)
+                return false;
+            code = (code << 6) | (c & 0x3F);
+        }
+        if ((follow == 2 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) ||
+            (follow == 3 && (code < 0x10000 || code > 0x10FFFF)))
+            return false;
+        i += follow + 1;
+    }
+    return true;
+}
+
+// GB18030 by its byte structure: one byte below 0x80, two bytes (lead 0x81-0xFE, trail 0x40-0xFE but
+// 0x7F), or four (lead, 0x30-0x39, 0x81-0xFE, 0x30-0x39).
+bool validGb18030(QByteArrayView bytes)
+{
+    qsizetype i = 0;
+    const qsizetype n = bytes.size();
+    auto at = [&](qsizetype k) { return static_cast<unsigned char>(bytes[k]); };
+    while (i < n) {
+        const unsigned char b = at(i);
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        if (b == 0x80 || b == 0xFF)
+            return false;
+        if (i + 1 >= n)
+            return true;
+        const unsigned char second = at(i + 1);
+        if (second >= 0x30 && second <= 0x39) {
+            if (i + 3 >= n)
+                return true;
+            if (at(i + 2) < 0x81 || at(i + 2) > 0xFE || at(i + 3) < 0x30 || at(i + 3) > 0x39)
+                return false;
+            i += 4;
+        } else if (second >= 0x40 && second <= 0xFE && second != 0x7F) {
+            i += 2;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool SpreadsheetReader::looksLikeText(QByteArrayView head)
+{
+    qsizetype end = head.indexOf('\x1A');
+    if (end < 0)
+        end = head.size();
+    const QByteArrayView text = head.first(end);
+    for (const char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 && b != '\t' && b != '\n' && b != '\r' && b != '\f' && b != '\v')
+            return false;
+    }
+    // A zero byte after the end mark is no text's either: what the mark hides would be lost.
+    if (head.sliced(end).contains('\0'))
+        return false;
+    const QByteArrayView body = text.startsWith("\xEF\xBB\xBF") ? text.sliced(3) : text;
+    return validUtf8(body) || validGb18030(body);
+}
+
+SpreadsheetReader::Format SpreadsheetReader::formatOf(const QString &path)
+{
+    const std::optional<QByteArray> head = readHead(path);
+    if (!head)
+        return formatOfName(path);
+    if (const std::optional<Format> format = formatOfHead(*head, path))
+        return *format;
+    if (isCompoundDocument(*head))
+        return Format::Xls;
+    ZipArchive zip;
+    if (!zip.open(path))
+        return Format::Unknown;
+    if (zip.contains(QStringLiteral("xl/workbook.xml")))
+        return Format::Xlsx;
+    // An OpenDocument file says what it is in its first part; a spreadsheet's content is content.xml.
+    const std::optional<QByteArray> mimetype = zip.read(QStringLiteral("mimetype"), 256);
+    if (mimetype && mimetype->trimmed() == "application/vnd.oasis.opendocument.spreadsheet" &&
+        zip.contains(QStringLiteral("content.xml")))
+        return Format::Ods;
+    return Format::Unknown;
+}
+
+bool SpreadsheetReader::isTextList(const QString &path)
+{
+    const std::optional<QByteArray> head = readHead(path);
+    if (!head)
+        return formatOfName(path) == Format::Text;
+    return formatOfHead(*head, path) == Format::Text;
+}
+
 SpreadsheetReader::Error SpreadsheetReader::read(const QString &path, SheetTable &table, QString *detail,
                                                  const Progress &progress)
 {
-    switch (formatOf(path)) {
+    const Format format = formatOf(path);
+    switch (format) {
     case Format::Xlsx: return readXlsx(path, table, detail, progress);
-    case Format::Xls: return readXls(path, table, detail, progress);
+    case Format::Ods: return readOds(path, table, detail, progress);
+    case Format::Xls: {
+        const Error e = readXls(path, table, detail, progress);
+        // A compound document that is no workbook (a Word file, say) under another name.
+        if (e == Error::NotWorkbook && formatOfName(path) != Format::Xls)
+            return Error::NotSpreadsheet;
+        return e;
+    }
     case Format::Csv: return readCsv(path, table, progress);
+    case Format::Unknown: return Error::NotSpreadsheet;
     case Format::Text: break;
     }
     return Error::NotWorkbook;
@@ -453,15 +686,9 @@ SpreadsheetReader::Error SpreadsheetReader::read(const QString &path, SheetTable
 SpreadsheetReader::Error SpreadsheetReader::readXlsx(const QString &path, SheetTable &table, QString *detail,
                                                      const Progress &progress)
 {
-    if (!QFileInfo(path).isFile() || !QFileInfo(path).isReadable())
-        return Error::CannotOpen;
     ZipArchive zip;
-    QString why;
-    if (!zip.open(path, &why)) {
-        if (detail)
-            *detail = why;
-        return Error::NotWorkbook;
-    }
+    if (const Error opened = openArchive(zip, path, detail); opened != Error::None)
+        return opened;
     if (!zip.contains(QStringLiteral("xl/workbook.xml")))
         return Error::NotWorkbook;
     bool noSheets = false;
@@ -474,12 +701,17 @@ SpreadsheetReader::Error SpreadsheetReader::readXlsx(const QString &path, SheetT
     const std::vector<Relation> relations = readRelations(zip, QStringLiteral("xl/_rels/workbook.xml.rels"));
     QString sheetPart;
     QString sharedPart;
+    QString stylesPart;
     for (const Relation &r : relations) {
         if (r.id == *relation)
             sheetPart = partName(r.target);
         if (r.type.endsWith(QLatin1String("/sharedStrings")))
             sharedPart = partName(r.target);
+        if (r.type.endsWith(QLatin1String("/styles")))
+            stylesPart = partName(r.target);
     }
+    if (stylesPart.isEmpty())
+        stylesPart = QStringLiteral("xl/styles.xml");
     if (sheetPart.isEmpty() && zip.contains(QStringLiteral("xl/worksheets/sheet1.xml")))
         sheetPart = QStringLiteral("xl/worksheets/sheet1.xml");
     if (sharedPart.isEmpty())
@@ -498,13 +730,15 @@ SpreadsheetReader::Error SpreadsheetReader::readXlsx(const QString &path, SheetT
     // The shared strings and the cells that show them take from one bound of text.
     table.setTextLimit(SheetTable::maxTextChars() - shared.textSize());
     const auto sheetProgress = [&progress](int permille) { return !progress || progress(100 + permille * 9 / 10); };
+    const std::vector<QString> formats = readCellFormats(zip, stylesPart);
     SheetXmlScanner scanner(&table, [&shared](qsizetype i) { return shared.at(i); });
+    scanner.setCellFormats(formats);
     bool otherEncoding = false;
     Error e = scanPart(zip, sheetPart, sheetProgress, scanner, &otherEncoding);
     if (otherEncoding) {
         table = SheetTable();
         table.setTextLimit(SheetTable::maxTextChars() - shared.textSize());
-        SheetHandler handler(table, shared);
+        SheetHandler handler(table, shared, formats);
         bool stopped = false;
         e = readXmlPart(
             zip, sheetPart, sheetProgress, [&handler](QXmlStreamReader &xml) { return handler(xml); }, &stopped);
@@ -515,6 +749,28 @@ SpreadsheetReader::Error SpreadsheetReader::readXlsx(const QString &path, SheetT
         return e;
     table.endRow();
     return Error::None;
+}
+
+SpreadsheetReader::Error SpreadsheetReader::readOds(const QString &path, SheetTable &table, QString *detail,
+                                                    const Progress &progress)
+{
+    ZipArchive zip;
+    if (const Error opened = openArchive(zip, path, detail); opened != Error::None)
+        return opened;
+    const QString content = QStringLiteral("content.xml");
+    if (!zip.contains(content))
+        return Error::NotWorkbook;
+    OdsContentScanner scanner(&table);
+    bool otherEncoding = false;
+    // Once the first sheet ended, the rest of the document is not read.
+    const Error e = scanPart(zip, content, progress, scanner, &otherEncoding, [&] { return scanner.sheetEnded(); });
+    // OpenDocument is always UTF-8.
+    if (otherEncoding)
+        return Error::Damaged;
+    if (e != Error::None)
+        return e;
+    // A document that ended without a sheet.
+    return scanner.sheetEnded() ? Error::None : Error::NoSheets;
 }
 
 SpreadsheetReader::Error SpreadsheetReader::readXls(const QString &path, SheetTable &table, QString *detail,
@@ -676,4 +932,105 @@ int SpreadsheetReader::columnOfReference(QStringView reference)
             return -1;
     }
     return letters ? column - 1 : -1;
+}
+
+QString SpreadsheetReader::formattedNumber(const QString &number, QStringView formatCode)
+{
+    // Zeros a format may pad to: more is no format anyone uses, and would only make text.
+    constexpr int kMaxDigits = 30;
+    bool ok = false;
+    const double value = number.toDouble(&ok);
+    if (!ok || !std::isfinite(value) || formatCode.isEmpty() || formatCode.size() > 255)
+        return number;
+    // The sections for positive numbers, negative ones, zero, text; a negative number in a section of its
+    // own is shown without its sign (the section writes it, as brackets or a minus).
+    QList<QStringView> sections;
+    {
+        qsizetype start = 0;
+        bool quoted = false;
+        for (qsizetype i = 0; i < formatCode.size(); ++i) {
+            const QChar c = formatCode[i];
+            if (c == QLatin1Char('"'))
+                quoted = !quoted;
+            else if (!quoted && c == QLatin1Char('\\'))
+                ++i;
+            else if (!quoted && c == QLatin1Char(';')) {
+                sections << formatCode.sliced(start, i - start);
+                start = i + 1;
+            }
+        }
+        sections << formatCode.sliced(std::min(start, formatCode.size()));
+    }
+    const bool ownNegative = value < 0 && sections.size() > 1;
+    const QStringView section = ownNegative ? sections[1] : sections[0];
+
+    QString prefix;
+    QString suffix;
+    int integerZeros = 0;
+    int decimalZeros = 0;
+    int decimalPlaces = 0;
+    bool placeholders = false;
+    bool afterPoint = false;
+    for (qsizetype i = 0; i < section.size(); ++i) {
+        const QChar c = section[i];
+        QString &literal = placeholders ? suffix : prefix;
+        if (c == QLatin1Char('"')) {
+            const qsizetype close = section.indexOf(QLatin1Char('"'), i + 1);
+            if (close < 0)
+                return number;
+            literal += section.sliced(i + 1, close - i - 1);
+            i = close;
+        } else if (c == QLatin1Char('\\')) {
+            if (i + 1 < section.size())
+                literal += section[++i];
+        } else if (c == QLatin1Char('[')) {
+            // A colour or a condition; a currency or locale ([$¥-804]) would need guessing.
+            const qsizetype close = section.indexOf(QLatin1Char(']'), i + 1);
+            if (close < 0 || section.sliced(i + 1).startsWith(QLatin1Char('$')))
+                return number;
+            i = close;
+        } else if (c == QLatin1Char('_') || c == QLatin1Char('*')) {
+            ++i; // the width of a character, or a fill: no text
+        } else if (c == QLatin1Char('0') || c == QLatin1Char('#') || c == QLatin1Char('?')) {
+            if (placeholders && !suffix.isEmpty())
+                return number; // digits on both sides of text: a pattern such as a phone layout
+            placeholders = true;
+            if (afterPoint) {
+                ++decimalPlaces;
+                decimalZeros += c == QLatin1Char('0') ? 1 : 0;
+            } else if (c == QLatin1Char('0')) {
+                ++integerZeros;
+            }
+        } else if (c == QLatin1Char('.')) {
+            if (afterPoint)
+                return number;
+            afterPoint = true;
+            placeholders = true;
+        } else if (c == QLatin1Char(',')) {
+            // Thousands separators are left out.
+        } else if (c.isLetter() || c == QLatin1Char('%') || c == QLatin1Char('/') || c == QLatin1Char('@') ||
+                   c == QLatin1Char(':')) {
+            // General, dates and times, percentages, fractions, exponents, text.
+            return number;
+        } else {
+            literal += c;
+        }
+    }
+    if (!placeholders || integerZeros > kMaxDigits || decimalPlaces > kMaxDigits)
+        return number;
+    QString digits = QString::number(std::fabs(value), 'f', decimalPlaces);
+    if (decimalPlaces > decimalZeros) {
+        while (digits.endsWith(QLatin1Char('0')) && digits.size() - digits.indexOf(QLatin1Char('.')) - 1 > decimalZeros)
+            digits.chop(1);
+        if (digits.endsWith(QLatin1Char('.')))
+            digits.chop(1);
+    }
+    const qsizetype point = digits.indexOf(QLatin1Char('.'));
+    const qsizetype integerDigits = point < 0 ? digits.size() : point;
+    if (integerDigits < integerZeros)
+        digits.prepend(QString(integerZeros - integerDigits, QLatin1Char('0')));
+    const bool negative = value < 0 && !ownNegative && std::any_of(digits.begin(), digits.end(), [](QChar d) {
+                              return d > QLatin1Char('0') && d <= QLatin1Char('9');
+                          });
+    return prefix + (negative ? QStringLiteral("-") : QString()) + digits + suffix;
 }

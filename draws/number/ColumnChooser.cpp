@@ -6,7 +6,6 @@
 #include "platform/Dialogs.h"
 #include "formats/SheetTable.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileInfo>
@@ -15,6 +14,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -57,7 +57,6 @@ QTableWidget { gridline-color: #ead8b8; }
 QTableWidget::item:selected { background: #f6d3cf; color: #2b1610; }
 QHeaderView::section:horizontal:checked { background: #b3202c; color: #ffffff; font-weight: bold; }
 QHeaderView::section:vertical { background: #f3e6cf; color: #6b4a2a; border-bottom: 1px solid #e6d3b0; }
-QCheckBox { color: #2b1610; spacing: 6px; }
 )"));
     QFont font(QStringLiteral("WenQuanYi Micro Hei"));
     font.setPixelSize(14);
@@ -103,11 +102,14 @@ QCheckBox { color: #2b1610; spacing: 6px; }
     for (int c = 0; c < columns; ++c)
         m_preview->setColumnWidth(c, std::clamp(m_preview->columnWidth(c) + 16, 70, 260));
 
+    const int guessedFirst = std::min(ImportColumns::guessFirstRow(table), std::max(0, table.rowCount() - 1));
+    // The combo box shows each column by its caption, or by its first value when there is none.
+    const int sampleRow = guessedFirst > 0 ? guessedFirst - 1 : 0;
     auto *columnLabel = new QLabel(english ? QStringLiteral("Column:") : QStringLiteral("号码所在列："), this);
     m_columnBox = new QComboBox(this);
     m_columnBox->setObjectName(QStringLiteral("列选择框"));
     for (int c = 0; c < columns; ++c) {
-        const QString sample = ImportColumns::entryText(table.cellView(0, c)).left(16);
+        const QString sample = ImportColumns::entryText(table.cellView(sampleRow, c)).left(16);
         const QString name =
             english ? QStringLiteral("Column %1").arg(columnName(c)) : QStringLiteral("%1 列").arg(columnName(c));
         m_columnBox->addItem(
@@ -115,10 +117,17 @@ QCheckBox { color: #2b1610; spacing: 6px; }
                              : (english ? QStringLiteral("%1 (%2)") : QStringLiteral("%1（%2）")).arg(name, sample));
     }
     m_columnBox->setMinimumWidth(200);
-    m_headerBox = new QCheckBox(english ? QStringLiteral("First row is a header (not imported)")
-                                        : QStringLiteral("第一行是标题（不导入）"),
-                                this);
-    m_headerBox->setObjectName(QStringLiteral("首行标题框"));
+    auto *firstRowLabel =
+        new QLabel(english ? QStringLiteral("First data row:") : QStringLiteral("从第几行导入："), this);
+    m_firstRowBox = new QSpinBox(this);
+    m_firstRowBox->setObjectName(QStringLiteral("首行数据框"));
+    m_firstRowBox->setRange(1, std::max(1, table.rowCount()));
+    m_firstRowBox->setValue(guessedFirst + 1);
+    m_firstRowBox->setMinimumWidth(72);
+    m_firstRowBox->setToolTip(english ? QStringLiteral("The rows above it (a title, the column captions) are not "
+                                                       "imported.")
+                                      : QStringLiteral("它上面的行（表格标题、列标题）不导入。"));
+    firstRowLabel->setBuddy(m_firstRowBox);
     m_countLabel = new QLabel(this);
     m_countLabel->setObjectName(QStringLiteral("导入数量标签"));
 
@@ -137,7 +146,8 @@ QCheckBox { color: #2b1610; spacing: 6px; }
     choiceRow->addWidget(columnLabel);
     choiceRow->addWidget(m_columnBox);
     choiceRow->addSpacing(16);
-    choiceRow->addWidget(m_headerBox);
+    choiceRow->addWidget(firstRowLabel);
+    choiceRow->addWidget(m_firstRowBox);
     choiceRow->addStretch(1);
 
     auto *bottomRow = new QHBoxLayout;
@@ -166,9 +176,8 @@ QCheckBox { color: #2b1610; spacing: 6px; }
 
     const int guessed = std::min(ImportColumns::guessColumn(table), columns - 1);
     m_columnBox->setCurrentIndex(guessed);
-    m_headerBox->setChecked(ImportColumns::guessHeader(table, guessed));
     connect(m_columnBox, &QComboBox::currentIndexChanged, this, &ColumnChooser::showChoice);
-    connect(m_headerBox, &QCheckBox::toggled, this, &ColumnChooser::showChoice);
+    connect(m_firstRowBox, &QSpinBox::valueChanged, this, &ColumnChooser::showChoice);
     connect(m_preview->horizontalHeader(), &QHeaderView::sectionClicked, this, &ColumnChooser::setColumn);
     showChoice();
 }
@@ -185,14 +194,19 @@ void ColumnChooser::setColumn(int column)
     showChoice();
 }
 
-bool ColumnChooser::headerRow() const
+int ColumnChooser::firstRow() const
 {
-    return m_headerBox->isChecked();
+    return m_firstRowBox->value() - 1;
+}
+
+void ColumnChooser::setFirstRow(int row)
+{
+    m_firstRowBox->setValue(row + 1);
 }
 
 qint64 ColumnChooser::entryCount() const
 {
-    return ImportColumns::entryCount(m_table, column(), headerRow());
+    return ImportColumns::entryCount(m_table, column(), firstRow());
 }
 
 void ColumnChooser::showChoice()
@@ -202,26 +216,40 @@ void ColumnChooser::showChoice()
     m_preview->selectColumn(chosen);
     if (QTableWidgetItem *item = m_preview->item(0, chosen))
         m_preview->scrollToItem(item);
-    // The header row is shown apart: shaded, bold, and marked in the row captions.
-    for (int c = 0; c < m_preview->columnCount(); ++c) {
-        if (QTableWidgetItem *item = m_preview->item(0, c)) {
-            QFont f = item->font();
-            f.setBold(headerRow());
-            item->setFont(f);
-            item->setBackground(headerRow() ? QColor(0xf3, 0xe6, 0xcf) : QBrush());
+    // The rows left out are shaded and grey, the caption row just above the data in bold; every row keeps
+    // its number, the one the first-row box counts in.
+    const int first = firstRow();
+    for (int r = 0; r < m_preview->rowCount(); ++r) {
+        for (int c = 0; c < m_preview->columnCount(); ++c) {
+            if (QTableWidgetItem *item = m_preview->item(r, c)) {
+                QFont f = item->font();
+                f.setBold(r == first - 1);
+                item->setFont(f);
+                item->setBackground(r < first ? QBrush(QColor(0xf3, 0xe6, 0xcf)) : QBrush());
+                item->setForeground(r < first ? QBrush(QColor(0x8a, 0x70, 0x55)) : QBrush());
+            }
         }
     }
     QStringList rowNames;
     for (int r = 0; r < m_preview->rowCount(); ++r)
-        rowNames << (r == 0 && headerRow() ? (english ? QStringLiteral("Header") : QStringLiteral("标题"))
-                                           : QString::number(headerRow() ? r : r + 1));
+        rowNames << (r == first - 1 ? (english ? QStringLiteral("%1 Caption") : QStringLiteral("%1 标题")).arg(r + 1)
+                                    : QString::number(r + 1));
     m_preview->setVerticalHeaderLabels(rowNames);
 
     const qint64 count = entryCount();
-    m_countLabel->setText(english ? (count == 1 ? QStringLiteral("%1 participant will be imported from column %2")
-                                                : QStringLiteral("%1 participants will be imported from column %2"))
-                                        .arg(grouped(count), columnName(chosen))
-                                  : QStringLiteral("将从 %2 列导入 %1 个号码").arg(grouped(count), columnName(chosen)));
+    QString text;
+    if (first == 0)
+        text = english ? (count == 1 ? QStringLiteral("%1 participant will be imported from column %2")
+                                     : QStringLiteral("%1 participants will be imported from column %2"))
+                       : QStringLiteral("将从 %2 列导入 %1 个号码");
+    else
+        text = english ? (count == 1 ? QStringLiteral("%1 participant will be imported from column %2, row %3 on")
+                                     : QStringLiteral("%1 participants will be imported from column %2, row %3 on"))
+                       : QStringLiteral("将从 %2 列第 %3 行起导入 %1 个号码");
+    text = text.arg(grouped(count), columnName(chosen));
+    if (first > 0)
+        text = text.arg(first + 1);
+    m_countLabel->setText(text);
     if (QPushButton *ok = findChild<QPushButton *>(QStringLiteral("确定")))
         ok->setEnabled(count > 0);
 }

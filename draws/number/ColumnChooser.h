@@ -6,23 +6,25 @@
 
 #include <qcoro/qcorotask.h>
 
-class QCheckBox;
 class QComboBox;
 class QDialogButtonBox;
 class QLabel;
+class QSpinBox;
 class QTableWidget;
 class SequenceScope;
 class SheetTable;
 
 // Asks which column of a spreadsheet holds the participants: the first rows in a preview table, the
 // column chosen by a click on its header or in the combo box (the phone-like column is chosen at first),
-// whether the first row is a header (guessed from the content), and how many entries the choice gives.
+// the row the data starts at (below a title and the caption row, guessed from the content; the rows above
+// it are shaded in the preview and not imported), and how many entries the choice gives.
 // Chinese or English, in the look of the system's dialogs.
 class ColumnChooser : public QDialog
 {
     Q_OBJECT
 public:
-    static constexpr int previewRows() { return 20; }
+    // Rows of the preview: enough to show the data below the title rows the guess looks at.
+    static constexpr int previewRows() { return 20 + ImportColumns::maxTitleRows(); }
     // Columns offered at the most (a sheet may reach column XFD).
     static constexpr int maxColumns() { return ImportColumns::offeredColumns(); }
 
@@ -30,12 +32,14 @@ public:
 
     int column() const;
     void setColumn(int column);
-    bool headerRow() const;
+    // The first row imported, 0 = the table's first row (the box shows it counted from 1).
+    int firstRow() const;
+    void setFirstRow(int row);
     qint64 entryCount() const;
 
     QTableWidget *preview() const { return m_preview; }
     QComboBox *columnBox() const { return m_columnBox; }
-    QCheckBox *headerBox() const { return m_headerBox; }
+    QSpinBox *firstRowBox() const { return m_firstRowBox; }
 
     // Shows the dialog (application-modal, without a loop of its own) and waits on the scope for the
     // operator; true for OK with a column that gives entries, false also when the scope closed. Under test an
@@ -53,7 +57,7 @@ private:
     int m_language;
     QTableWidget *m_preview = nullptr;
     QComboBox *m_columnBox = nullptr;
-    QCheckBox *m_headerBox = nullptr;
+    QSpinBox *m_firstRowBox = nullptr;
     QLabel *m_countLabel = nullptr;
     QDialogButtonBox *m_buttons = nullptr;
 };

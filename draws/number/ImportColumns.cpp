@@ -5,6 +5,7 @@
 #include <QBuffer>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -89,50 +90,82 @@ int ImportColumns::guessColumn(const SheetTable &table)
     return std::max(best, 0);
 }
 
-bool ImportColumns::guessHeader(const SheetTable &table, int column)
+namespace {
+
+// A cell that names its column: a caption word in it (手机, 号码, phone, name...).
+bool isCaption(QStringView cell)
 {
-    if (table.rowCount() < 1)
-        return false;
     static const char *const captions[] = {"手机", "电话",  "号码",   "姓名", "名字", "名单",   "编号", "序号",
                                            "会员", "phone", "mobile", "tel",  "name", "number", "no.",  "id"};
-    const int columns = std::min(table.columnCount(), offeredColumns());
-    for (int c = 0; c < columns; ++c) {
-        const QString first = table.cell(0, c).trimmed();
-        if (first.isEmpty() || first.size() > 20 || isNumeric(first))
-            continue;
-        for (const char *caption : captions) {
-            const QString word = QString::fromUtf8(caption);
-            const bool hit = word.at(0).unicode() < 128
-                                 ? first.compare(word, Qt::CaseInsensitive) == 0 ||
-                                       first.startsWith(word + QLatin1Char(' '), Qt::CaseInsensitive)
-                                 : first.contains(word);
-            if (hit)
-                return true;
-        }
-    }
-    // A value unlike those below it: text over a column of phone numbers or numbers.
-    const QStringView first = table.cellView(0, column);
-    if (looksLikePhone(first) || isNumeric(first))
+    const QString text = cell.trimmed().toString();
+    if (text.isEmpty() || text.size() > 20 || isNumeric(text))
         return false;
-    const int rows = std::min(table.rowCount(), kSampleRows);
-    int alike = 0;
-    int filled = 0;
-    for (int r = 1; r < rows; ++r) {
-        const QStringView v = table.cellView(r, column);
-        if (v.isEmpty())
-            continue;
-        ++filled;
-        if (looksLikePhone(v) || isNumeric(v))
-            ++alike;
+    for (const char *caption : captions) {
+        const QString word = QString::fromUtf8(caption);
+        const bool hit = word.at(0).unicode() < 128 ? text.compare(word, Qt::CaseInsensitive) == 0 ||
+                                                          text.startsWith(word + QLatin1Char(' '), Qt::CaseInsensitive)
+                                                    : text.contains(word);
+        if (hit)
+            return true;
     }
-    return filled > 0 && alike * 2 > filled;
+    return false;
 }
 
-qint64 ImportColumns::entryCount(const SheetTable &table, int column, bool header)
+bool isNumberLike(QStringView cell)
+{
+    return ImportColumns::looksLikePhone(cell) || isNumeric(cell);
+}
+
+} // namespace
+
+int ImportColumns::guessFirstRow(const SheetTable &table)
+{
+    const int rows = std::min(table.rowCount(), kSampleRows);
+    const int columns = std::min(table.columnCount(), offeredColumns());
+    // The columns whose values from their first number on are mostly numbers or phone numbers, and the
+    // first row holding one: the data starts there at the latest.
+    std::vector<int> numberColumns;
+    int dataStart = rows;
+    for (int c = 0; c < columns; ++c) {
+        int numbers = 0;
+        int filled = 0;
+        int first = -1;
+        for (int r = 0; r < rows; ++r) {
+            const QStringView v = table.cellView(r, c);
+            const bool number = isNumberLike(v);
+            if (number && first < 0)
+                first = r;
+            if (first < 0 || v.trimmed().isEmpty())
+                continue;
+            ++filled;
+            numbers += number ? 1 : 0;
+        }
+        if (first >= 0 && numbers * 2 > filled) {
+            numberColumns.push_back(c);
+            dataStart = std::min(dataStart, first);
+        }
+    }
+    const int titleRows = std::min(dataStart, maxTitleRows());
+    int caption = -1;
+    for (int r = 0; r < titleRows; ++r) {
+        for (int c = 0; c < columns && caption < r; ++c) {
+            const QStringView v = table.cellView(r, c);
+            const bool numberColumn = std::find(numberColumns.begin(), numberColumns.end(), c) != numberColumns.end();
+            // Text over a column of numbers, or a caption word anywhere.
+            if ((numberColumn && !v.trimmed().isEmpty() && !isNumberLike(v)) || isCaption(v))
+                caption = r;
+        }
+    }
+    return caption + 1;
+}
+
+qint64 ImportColumns::entryCount(const SheetTable &table, int column, int firstRow)
 {
     qint64 count = table.filledCells(column);
-    if (header && !table.cellView(0, column).isEmpty())
-        --count;
+    for (int r = 0; r < std::min(firstRow, table.rowCount()); ++r) {
+        if (!table.cellView(r, column).isEmpty())
+            --count;
+    }
     return std::max<qint64>(0, count);
 }
 
@@ -155,22 +188,22 @@ QString ImportColumns::entryText(QStringView cell)
     return text;
 }
 
-QByteArray ImportColumns::participantFile(const SheetTable &table, int column, bool header)
+QByteArray ImportColumns::participantFile(const SheetTable &table, int column, int firstRow)
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    writeParticipants(buffer, table, column, header);
+    writeParticipants(buffer, table, column, firstRow);
     return buffer.data();
 }
 
-bool ImportColumns::writeParticipants(QIODevice &device, const SheetTable &table, int column, bool header,
+bool ImportColumns::writeParticipants(QIODevice &device, const SheetTable &table, int column, int firstRow,
                                       const std::function<bool(int)> &progress)
 {
     // A cancel is seen after a few milliseconds of writing at the most.
     constexpr int kSlice = 8192;
     QByteArray bytes("\xEF\xBB\xBF");
     const int rows = table.rowCount();
-    for (int r = header ? 1 : 0; r < rows; ++r) {
+    for (int r = std::max(0, firstRow); r < rows; ++r) {
         const QStringView cell = table.cellView(r, column);
         if (!cell.isEmpty()) {
             const QString entry = entryText(cell);

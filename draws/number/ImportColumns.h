@@ -8,8 +8,8 @@ class QIODevice;
 
 class SheetTable;
 
-// What the number draw takes from a spreadsheet: which column holds the participants, whether the first
-// row names the columns, and the participant list made from the chosen column.
+// What the number draw takes from a spreadsheet: which column holds the participants, the row its data
+// starts at (below a title and the column captions), and the participant list made from the chosen column.
 class ImportColumns
 {
 public:
@@ -25,21 +25,25 @@ public:
     // the column with the most digits-only values, then the fullest column. 0 for an empty table. Only the
     // first rows are looked at, so the guess takes no time whatever the size of the sheet.
     static int guessColumn(const SheetTable &table);
-    // Whether the first row names the columns rather than holding a participant: a caption word (手机,
-    // 号码, phone, name...) in it, or a value unlike the phone-like or numeric values below it.
-    static bool guessHeader(const SheetTable &table, int column);
+    // The first row that holds participants rather than a title or the column captions: below the last
+    // row above the data whose cells are text where the column below holds numbers or phone numbers (a
+    // merged title such as "2025年会抽奖名单" over "姓名 / 手机 / 部门"); in a sheet without such a
+    // column, below the last of the first rows with a caption word (手机, 号码, phone, name...). 0 when
+    // the data starts at once. Only the first rows are looked at.
+    static int guessFirstRow(const SheetTable &table);
+    // The rows looked at for a caption row at the most.
+    static constexpr int maxTitleRows() { return 20; }
 
-    // The rows a participant list gets from the column: its non-empty cells, the first row left out when
-    // it is a header.
-    static qint64 entryCount(const SheetTable &table, int column, bool header);
+    // The rows a participant list gets from the column: its non-empty cells from firstRow on.
+    static qint64 entryCount(const SheetTable &table, int column, int firstRow);
     // An entry as a line of the participant file: a line break inside a cell becomes a space and a zero
     // character or 0x1A is dropped, so one cell stays one entry and the file is read to its end.
     static QString entryText(QStringView cell);
     // The participant file of the column: UTF-8 with a byte-order mark (lossless, and read as UTF-8 by
     // the imported-list reader whatever the entries are), every entry followed by CRLF.
-    static QByteArray participantFile(const SheetTable &table, int column, bool header);
+    static QByteArray participantFile(const SheetTable &table, int column, int firstRow);
     // The same written to a device in slices; progress gets thousandths and returns false to stop.
     // False when stopped or a write failed.
-    static bool writeParticipants(QIODevice &device, const SheetTable &table, int column, bool header,
+    static bool writeParticipants(QIODevice &device, const SheetTable &table, int column, int firstRow,
                                   const std::function<bool(int)> &progress = {});
 };

@@ -285,9 +285,10 @@ void NumberPanel::applyLanguage(int language)
                                                       "sign-in closes at the draw time")
                                      : QStringLiteral("来宾用手机扫描抽奖屏幕上的二维码签到，开奖时签到结束"));
     m_importRadio->setToolTip(english ? QStringLiteral("Import the participants from a text list (.txt), an Excel "
-                                                       "workbook (.xlsx, .xls) or a CSV file (.csv)")
-                                      : QStringLiteral("从文本文件（.txt）、Excel 工作簿（.xlsx、.xls）或 CSV "
-                                                       "文件（.csv）导入参与抽奖的号码"));
+                                                       "workbook (.xlsx, .xls), a LibreOffice sheet (.ods) or a CSV "
+                                                       "file (.csv)")
+                                      : QStringLiteral("从文本文件（.txt）、Excel 工作簿（.xlsx、.xls）、LibreOffice "
+                                                       "表格（.ods）或 CSV 文件（.csv）导入参与抽奖的号码"));
     m_rangeLabel->setText(english ? QStringLiteral("Prefix number range (min - max)")
                                   : QStringLiteral("前缀字母 数字范围(最小值-最大值)"));
     m_generate->setNormalPicture(picture(QStringLiteral("generate"), language));
@@ -428,12 +429,15 @@ void NumberPanel::onImportChosen()
         return;
     m_source = Imported;
     const bool english = m_language == 2;
-    const QString filter = english ? QStringLiteral("Participant lists (*.txt *.xlsx *.xls *.csv);;Text files (*.txt);;"
-                                                    "Excel workbooks (*.xlsx *.xls);;CSV files (*.csv)")
-                                   : QStringLiteral("抽奖资料 (*.txt *.xlsx *.xls *.csv);;文本文件（*.txt) (*.txt);;"
-                                                    "Excel 工作簿 (*.xlsx *.xls);;CSV 文件 (*.csv)");
+    const QString filter =
+        english ? QStringLiteral("Participant lists (*.txt *.xlsx *.xls *.ods *.csv);;Text files (*.txt);;"
+                                 "Spreadsheets (*.xlsx *.xls *.ods);;CSV files (*.csv);;All files (*)")
+                : QStringLiteral("抽奖资料 (*.txt *.xlsx *.xls *.ods *.csv);;文本文件（*.txt) (*.txt);;"
+                                 "电子表格 (*.xlsx *.xls *.ods);;CSV 文件 (*.csv);;所有文件 (*)");
     const QString chosen = Dialogs::openFile(this, QStringLiteral("导入抽奖资料"), filter);
-    if (chosen.isEmpty() || SpreadsheetReader::formatOf(chosen) == SpreadsheetReader::Format::Text) {
+    // What the file is comes from its content: a text list is used as it stands, anything else is read as
+    // a spreadsheet, and refused with the earlier list kept when it is none.
+    if (chosen.isEmpty() || SpreadsheetReader::isTextList(chosen)) {
         m_importFile = chosen;
         emit setupChanged();
         return;

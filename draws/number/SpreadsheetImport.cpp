@@ -42,18 +42,32 @@ QString SpreadsheetImport::errorText(SpreadsheetReader::Error error, const QStri
     using Error = SpreadsheetReader::Error;
     const bool english = language == 2;
     const QString name = QDir::toNativeSeparators(path);
-    const bool xls = SpreadsheetReader::formatOf(path) == SpreadsheetReader::Format::Xls;
+    // A file that should have been a workbook is named by what its name promised.
+    const QString suffix = QFileInfo(path).suffix().toLower();
     QString text;
     switch (error) {
     case Error::CannotOpen:
         text = english ? QStringLiteral("The file “%1” cannot be opened.") : QStringLiteral("无法打开文件“%1”。");
         break;
     case Error::NotWorkbook:
-        text = xls ? (english ? QStringLiteral("“%1” is not an Excel 97-2003 workbook (.xls).")
-                              : QStringLiteral("“%1”不是有效的 Excel 97-2003 工作簿（.xls）。"))
-                   : (english ? QStringLiteral("“%1” is not an Excel workbook (.xlsx); it may be another kind of file "
-                                               "that was renamed.")
-                              : QStringLiteral("“%1”不是有效的 Excel 工作簿（.xlsx），可能是改了扩展名的其他文件。"));
+        if (suffix == QLatin1String("xls"))
+            text = english ? QStringLiteral("“%1” is not an Excel 97-2003 workbook (.xls).")
+                           : QStringLiteral("“%1”不是有效的 Excel 97-2003 工作簿（.xls）。");
+        else if (suffix == QLatin1String("ods"))
+            text = english
+                       ? QStringLiteral("“%1” is not an OpenDocument spreadsheet (.ods); it may be another kind "
+                                        "of file that was renamed.")
+                       : QStringLiteral("“%1”不是有效的 OpenDocument 电子表格（.ods），可能是改了扩展名的其他文件。");
+        else
+            text = english ? QStringLiteral("“%1” is not an Excel workbook (.xlsx); it may be another kind of file "
+                                            "that was renamed.")
+                           : QStringLiteral("“%1”不是有效的 Excel 工作簿（.xlsx），可能是改了扩展名的其他文件。");
+        break;
+    case Error::NotSpreadsheet:
+        text = english ? QStringLiteral("“%1” is neither a participant list (a text file) nor a spreadsheet that can "
+                                        "be read (.xlsx, .xls, .ods, .csv), so it was not imported.")
+                       : QStringLiteral("“%1”既不是文本格式的抽奖名单，也不是可以读取的电子表格（.xlsx、.xls、.ods、"
+                                        ".csv），已拒绝导入。");
         break;
     case Error::NoSheets:
         text = english ? QStringLiteral("The workbook “%1” has no worksheet.")
@@ -237,7 +251,7 @@ QCoro::Task<std::optional<QString>> SpreadsheetImport::run(SequenceScope &scope,
     if (!scope.isOpen())
         co_return std::nullopt;
     const int column = chooser ? chooser->column() : 0;
-    const bool header = chooser && chooser->headerRow();
+    const int firstRow = chooser ? chooser->firstRow() : 0;
     const qint64 entries = chooser ? chooser->entryCount() : 0;
     delete chooser.data();
     if (!chosen)
@@ -248,9 +262,9 @@ QCoro::Task<std::optional<QString>> SpreadsheetImport::run(SequenceScope &scope,
     auto written = std::make_shared<std::atomic<bool>>(false);
     const QString heading =
         english ? QStringLiteral("Writing the participant list…") : QStringLiteral("正在写入抽奖名单…");
-    std::function<void(Control &)> job = [table, listPath, column, header, written](Control &control) {
+    std::function<void(Control &)> job = [table, listPath, column, firstRow, written](Control &control) {
         written->store(TextFile::replaceFile(listPath, [&](QIODevice &file) {
-            return ImportColumns::writeParticipants(file, *table, column, header,
+            return ImportColumns::writeParticipants(file, *table, column, firstRow,
                                                     [&control](int permille) { return control.progress(permille); }) &&
                    control.claimCommit();
         }));

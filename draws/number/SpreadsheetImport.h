@@ -11,7 +11,7 @@
 class QWidget;
 class SequenceScope;
 
-// Participants from a spreadsheet (.xlsx, .xls, .csv), as a sequence on the caller's scope. The file is read
+// Participants from a spreadsheet (.xlsx, .xls, .ods, .csv; what it is comes from its content), as a sequence on the caller's scope. The file is read
 // on a worker thread while the console keeps painting; when that takes a moment a progress window with a cancel button
 // appears. The operator then picks the column in a ColumnChooser, and its entries are written as the participant list
 // file, which the draw reads like any imported text list.

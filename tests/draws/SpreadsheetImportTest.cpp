@@ -1,6 +1,6 @@
 // Participants from spreadsheets: the readers (.xlsx, .xls, .csv), the column guess, and the import
 // through the number panel's import radio with its column chooser and progress window.
-#include "NumberTestSupport.h"
+#include "SpreadsheetImportSupport.h"
 
 #include "draws/number/ColumnChooser.h"
 #include "draws/number/ImportColumns.h"
@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QTimer>
 #include <xlsxwriter.h>
@@ -31,42 +32,12 @@ namespace {
 
 using Error = SpreadsheetReader::Error;
 
-QStringList rowTexts(const SheetTable &table, int row)
-{
-    QStringList cells;
-    for (int c = 0; c < table.columnCount(); ++c)
-        cells << table.cell(row, c);
-    while (!cells.isEmpty() && cells.last().isEmpty())
-        cells.removeLast();
-    return cells;
-}
-
 QList<QStringList> allRows(const SheetTable &table)
 {
     QList<QStringList> rows;
     for (int r = 0; r < table.rowCount(); ++r)
         rows << rowTexts(table, r);
     return rows;
-}
-
-// A zip archive of these parts, as a workbook writer other than ours might lay one out.
-bool writeZip(const QString &path, const std::map<QString, QByteArray> &parts)
-{
-    int code = 0;
-    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-    if (!archive)
-        return false;
-    for (const auto &[name, bytes] : parts) {
-        // libzip takes the buffer when the archive is closed: it must live until then.
-        auto *copy = static_cast<char *>(malloc(static_cast<size_t>(std::max<qsizetype>(1, bytes.size()))));
-        memcpy(copy, bytes.constData(), static_cast<size_t>(bytes.size()));
-        zip_source_t *source = zip_source_buffer(archive, copy, static_cast<zip_uint64_t>(bytes.size()), 1);
-        if (!source || zip_file_add(archive, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8) < 0) {
-            zip_discard(archive);
-            return false;
-        }
-    }
-    return zip_close(archive) == 0;
 }
 
 const QByteArray kRels = R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -282,7 +253,7 @@ TEST_F(SpreadsheetFiles, BadWorkbooksAreRefusedWithTheirReason)
     TextFile::writeText(path("renamed.xlsx"), "13800138000\r\n13900139000\r\n");
     read(path("renamed.xlsx"), Error::NotWorkbook);
     ASSERT_TRUE(writeZip(path("other.xlsx"), {{"readme.txt", "hello"}}));
-    read(path("other.xlsx"), Error::NotWorkbook);
+    read(path("other.xlsx"), Error::NotSpreadsheet);
     ASSERT_TRUE(writeZip(path("nosheets.xlsx"), {{"xl/workbook.xml", workbookXml("")}}));
     read(path("nosheets.xlsx"), Error::NoSheets);
     ASSERT_TRUE(writeZip(path("cut.xlsx"), {{"xl/workbook.xml", workbookXml(R"(<sheet name="A" r:id="rIdA"/>)")},
@@ -484,73 +455,39 @@ TEST_F(SpreadsheetFiles, XlsFixtureReadsWithNumbersAsTyped)
     EXPECT_EQ(allRows(table), expected);
 }
 
-TEST(ImportColumnsGuess, ThePhoneColumnAndAHeaderAreRecognised)
+TEST(ImportColumnsGuess, ThePhoneColumnAndTheFirstDataRowAreRecognised)
 {
     const struct
     {
         const char *name;
         const char *csv;
         int column;
-        bool header;
+        int firstRow;
     } cases[] = {
-        {"phones in B under a caption row", "姓名,手机号\n张三,13800138000\n李四,13900139000\n", 1, true},
-        {"phones first, no header", "13800138000,张三\n13900139000,李四\n", 0, false},
-        {"mobile beats other numbers", "1,021-5555-6666,13800138000\n2,021-5555-7777,13900139000\n", 2, false},
-        {"an English caption", "No.,Name,Mobile\n1,Wang,+86 138 0013 8000\n2,Li,139-0013-9000\n", 2, true},
-        {"codes only: the digits column", "AB1,17\nAB2,18\n", 1, false},
-        {"names only: the fullest column", "张三,\n李四,x\n王五,\n", 0, false},
+        {"phones in B under a caption row", "姓名,手机号\n张三,13800138000\n李四,13900139000\n", 1, 1},
+        {"phones first, no header", "13800138000,张三\n13900139000,李四\n", 0, 0},
+        {"mobile beats other numbers", "1,021-5555-6666,13800138000\n2,021-5555-7777,13900139000\n", 2, 0},
+        {"an English caption", "No.,Name,Mobile\n1,Wang,+86 138 0013 8000\n2,Li,139-0013-9000\n", 2, 1},
+        {"codes only: the digits column", "AB1,17\nAB2,18\n", 1, 0},
+        {"names only: the fullest column", "张三,\n李四,x\n王五,\n", 0, 0},
+        {"a title over the captions", "2025年会抽奖名单,,\n姓名,手机,部门\n张三,13800138000,销售\n李四,13900139000,财务\n",
+         1, 2},
+        {"a title without a caption word over the captions",
+         "年会,,\n,,\n员工,联系方式,部门\n张三,13800138000,销售\n李四,13900139000,财务\n", 1, 2},
+        {"a title and a date line over uncaptioned phones", "抽奖名单\n共 2 人\n13800138000\n13900139000\n", 0, 2},
+        {"names under a title and a caption word", "公司年会\n姓名\n张三\n李四\n", 0, 2},
     };
     for (const auto &c : cases) {
         SheetTable table;
         ASSERT_EQ(SpreadsheetReader::parseCsv(QString::fromUtf8(c.csv), table), Error::None);
         const int column = ImportColumns::guessColumn(table);
         EXPECT_EQ(column, c.column) << c.name;
-        EXPECT_EQ(ImportColumns::guessHeader(table, column), c.header) << c.name;
+        EXPECT_EQ(ImportColumns::guessFirstRow(table), c.firstRow) << c.name;
     }
     EXPECT_TRUE(ImportColumns::looksLikeMobile(u"+86 138-0013-8000"));
     EXPECT_FALSE(ImportColumns::looksLikeMobile(u"12800138000"));
     EXPECT_EQ(ImportColumns::entryText(QStringView(u"a\r\nb\nc\rd\u0000e\u001a", 12)), "a b c de");
 }
-
-// The import as the operator does it: the import radio, the file dialog, the chooser.
-class SpreadsheetImportPanel : public NumberDrawFixture
-{
-protected:
-    // Imports the file through the radio; the chooser is answered by `answer` (OK without it).
-    void importFile(
-        const QString &file, ColumnChooser::Answer answer = [](ColumnChooser &) { return true; })
-    {
-        chooserSeen = false;
-        ColumnChooser::setAnswer([this, answer](ColumnChooser &chooser) {
-            chooserSeen = true;
-            return answer(chooser);
-        });
-        dialogs.queueFiles({file});
-        button("单选框7")->click();
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !panel->isBusy(); }, 20000)) << "the import ends";
-    }
-
-    QStringList pool() const { return ParticipantPool::readImportedFile(panel->importFile()).entries(); }
-
-    // A list imported before: what a failed or cancelled import must leave alone.
-    void importEarlierList()
-    {
-        TextFile::writeText(path("earlier.csv"), "13000000001\r\n13000000002\r\n");
-        importFile(path("earlier.csv"));
-        ASSERT_EQ(pool(), QStringList({"13000000001", "13000000002"}));
-        earlierBytes = TextFile::readBytes(panel->importFile());
-        dialogs.clear();
-    }
-    void expectEarlierListKept()
-    {
-        EXPECT_EQ(panel->importFile(), state->dataPath(NumberPanel::importedListFileName()));
-        EXPECT_EQ(TextFile::readBytes(panel->importFile()), earlierBytes);
-        EXPECT_TRUE(panel->isEnabled());
-    }
-
-    bool chooserSeen = false;
-    QByteArray earlierBytes;
-};
 
 TEST_F(SpreadsheetImportPanel, AnXlsxColumnBecomesTheParticipantList)
 {
@@ -570,10 +507,10 @@ TEST_F(SpreadsheetImportPanel, AnXlsxColumnBecomesTheParticipantList)
     importFile(path("客户.xlsx"), [](ColumnChooser &chooser) {
         // The phone column and the caption row are found; the count leaves the caption out.
         EXPECT_EQ(chooser.column(), 1);
-        EXPECT_TRUE(chooser.headerRow());
+        EXPECT_EQ(chooser.firstRow(), 1);
         EXPECT_EQ(chooser.preview()->rowCount(), 5);
         EXPECT_EQ(chooser.preview()->item(1, 1)->text(), "13800138000");
-        EXPECT_EQ(chooser.findChild<QLabel *>("导入数量标签")->text(), "将从 B 列导入 4 个号码");
+        EXPECT_EQ(chooser.findChild<QLabel *>("导入数量标签")->text(), "将从 B 列第 2 行起导入 4 个号码");
         EXPECT_EQ(chooser.windowTitle(), "导入抽奖资料");
         return true;
     });
@@ -591,21 +528,23 @@ TEST_F(SpreadsheetImportPanel, AnXlsxColumnBecomesTheParticipantList)
 
 TEST_F(SpreadsheetImportPanel, ThePickedColumnAndHeaderChoiceAreWhatIsImported)
 {
-    // A click on a column header chooses that column; unticking the header keeps the first row.
+    // A click on a column header chooses that column; the first data row can be set by hand.
     TextFile::writeBytes(path("mixed.csv"),
                          QStringLiteral("张三,13800138000\r\n李四,\"13900139000\"\r\n\"王\r\n五\",1\r\n").toUtf8());
     importFile(path("mixed.csv"), [](ColumnChooser &chooser) {
         EXPECT_EQ(chooser.column(), 1);
-        EXPECT_FALSE(chooser.headerRow());
+        EXPECT_EQ(chooser.firstRow(), 0);
         chooser.show();
         QHeaderView *header = chooser.preview()->horizontalHeader();
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                           QPoint(header->sectionViewportPosition(0) + 10, header->height() / 2));
         EXPECT_EQ(chooser.column(), 0);
         EXPECT_EQ(chooser.entryCount(), 3);
-        chooser.headerBox()->setChecked(true);
+        chooser.firstRowBox()->setValue(2);
         EXPECT_EQ(chooser.entryCount(), 2);
-        chooser.headerBox()->setChecked(false);
+        EXPECT_EQ(chooser.findChild<QLabel *>("导入数量标签")->text(), "将从 A 列第 2 行起导入 2 个号码");
+        EXPECT_EQ(chooser.preview()->verticalHeaderItem(0)->text(), "1 标题");
+        chooser.firstRowBox()->setValue(1);
         QTest::mouseClick(chooser.findChild<QPushButton *>("确定"), Qt::LeftButton);
         return chooser.result() == QDialog::Accepted;
     });
@@ -794,8 +733,10 @@ TEST_F(SpreadsheetImportPanel, TheChooserAndMessagesSpeakEnglishInEnglish)
     TextFile::writeText(path("list.csv"), "Mobile\r\n13800138000\r\n");
     importFile(path("list.csv"), [](ColumnChooser &chooser) {
         EXPECT_EQ(chooser.windowTitle(), "Import participants");
-        EXPECT_EQ(chooser.headerBox()->text(), "First row is a header (not imported)");
-        EXPECT_EQ(chooser.findChild<QLabel *>("导入数量标签")->text(), "1 participant will be imported from column A");
+        EXPECT_EQ(chooser.firstRow(), 1);
+        EXPECT_EQ(chooser.preview()->verticalHeaderItem(0)->text(), "1 Caption");
+        EXPECT_EQ(chooser.findChild<QLabel *>("导入数量标签")->text(),
+                  "1 participant will be imported from column A, row 2 on");
         EXPECT_EQ(chooser.findChild<QPushButton *>("取消")->text(), "Cancel");
         return true;
     });
