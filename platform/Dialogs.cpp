@@ -1,6 +1,7 @@
 #include "platform/Dialogs.h"
 
 #include "platform/MessageBox.h"
+#include "platform/Sequence.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -13,6 +14,8 @@
 #include <QTranslator>
 #include <QTreeView>
 #include <algorithm>
+#include <coroutine>
+#include <optional>
 
 Q_LOGGING_CATEGORY(lcDialogs, "prizedraw.dialogs")
 
@@ -36,6 +39,29 @@ public:
         if (dialog->exec() != QDialog::Accepted)
             return {};
         return dialog->selectedFiles();
+    }
+
+    QObject *showMessage(QWidget *owner, const MessageRequest &request,
+                         std::function<void(MessageAnswer)> answer) override
+    {
+        MessageBox *box = Dialogs::createMessageBox(owner, request).release();
+        QObject::connect(box, &QDialog::finished, box, [box, answer = std::move(answer)] {
+            box->deleteLater();
+            answer(box->answer());
+        });
+        box->open();
+        return box;
+    }
+
+    QObject *showFile(QWidget *owner, const FileRequest &request, std::function<void(QStringList)> answer) override
+    {
+        QFileDialog *dialog = Dialogs::createFileDialog(owner, request).release();
+        QObject::connect(dialog, &QDialog::finished, dialog, [dialog, answer = std::move(answer)](int result) {
+            dialog->deleteLater();
+            answer(result == QDialog::Accepted ? dialog->selectedFiles() : QStringList());
+        });
+        dialog->open();
+        return dialog;
     }
 };
 
@@ -95,7 +121,272 @@ QStringList askFile(QWidget *parent, FileRequest::Kind kind, const QString &titl
     return current(parent).answerFile(request);
 }
 
+QWidget *ownerOf(QWidget *parent)
+{
+    return parent ? parent : QApplication::activeWindow();
+}
+
+// A dialog standing over a window: what takes it down, and the sequences it holds.
+struct Standing
+{
+    QPointer<const QWidget> window;
+    QPointer<QObject> handle;
+    std::function<void()> withdraw;
+};
+QList<std::shared_ptr<Standing>> g_standing;
+
+template <typename T> struct Answer
+{
+    std::optional<T> value;
+    std::coroutine_handle<> handle;
+    std::shared_ptr<Standing> standing;
+    QList<QPointer<SequenceScope>> held;
+
+    void releaseHolds()
+    {
+        const QList<QPointer<SequenceScope>> scopes = std::exchange(held, {});
+        for (const QPointer<SequenceScope> &scope : scopes)
+            if (scope)
+                scope->release();
+    }
+
+    // Once: the asker gets the answer from the event loop; the window's sequences go on after it has taken it,
+    // so a Yes that closes the window closes it before they take their next step.
+    static void deliver(const std::shared_ptr<Answer> &self, T answer)
+    {
+        if (self->value)
+            return;
+        self->value = std::move(answer);
+        if (self->standing) {
+            g_standing.removeIf([&](const std::shared_ptr<Standing> &s) { return s == self->standing; });
+            self->standing.reset();
+        }
+        if (!self->handle) {
+            // Answered inside the call that asked: the asker goes on without suspending.
+            self->releaseHolds();
+            return;
+        }
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self] {
+                if (auto h = std::exchange(self->handle, {}))
+                    h.resume();
+                self->releaseHolds();
+            },
+            Qt::QueuedConnection);
+    }
+};
+
+// Kept in the asking coroutine's frame: a temporary awaiter does not survive a suspension with this compiler.
+template <typename T> class AnswerWait
+{
+public:
+    explicit AnswerWait(std::shared_ptr<Answer<T>> answer) : m_answer(std::move(answer)) {}
+    bool await_ready() const noexcept { return m_answer->value.has_value(); }
+    void await_suspend(std::coroutine_handle<> handle) { m_answer->handle = handle; }
+    T await_resume() const { return *m_answer->value; }
+
+private:
+    std::shared_ptr<Answer<T>> m_answer;
+};
+
+MessageAnswer escapeAnswer(MessageButtons buttons)
+{
+    switch (buttons) {
+    case MessageButtons::Ok: return MessageAnswer::Ok;
+    case MessageButtons::YesNo: return MessageAnswer::No;
+    case MessageButtons::OkCancel: return MessageAnswer::Cancel;
+    }
+    return MessageAnswer::Ok;
+}
+
+// Registers the dialog as standing over its window, holds that window's sequences and shows it.
+template <typename T, typename Show>
+void stand(QWidget *owner, const std::shared_ptr<Answer<T>> &answer, T onWithdraw, Show show)
+{
+    const QWidget *window = owner ? owner->window() : nullptr;
+    if (window) {
+        for (SequenceScope *scope : window->findChildren<SequenceScope *>()) {
+            if (scope->isHeldByDialogs()) {
+                scope->hold();
+                answer->held.append(scope);
+            }
+        }
+    }
+    auto standing = std::make_shared<Standing>();
+    standing->window = window;
+    std::weak_ptr<Answer<T>> weak = answer;
+    standing->withdraw = [weak, onWithdraw] {
+        if (auto a = weak.lock())
+            Answer<T>::deliver(a, onWithdraw);
+    };
+    answer->standing = standing;
+    g_standing.append(standing);
+    QObject *handle = show([weak](T value) {
+        if (auto a = weak.lock())
+            Answer<T>::deliver(a, std::move(value));
+    });
+    if (answer->value) {
+        // Answered at once; a handle is not kept.
+        return;
+    }
+    standing->handle = handle;
+    if (handle) {
+        // Taken down from elsewhere (its window deleted): answered as Esc.
+        QObject::connect(handle, &QObject::destroyed, [weak, onWithdraw] {
+            if (auto a = weak.lock())
+                Answer<T>::deliver(a, onWithdraw);
+        });
+    }
+}
+
+QCoro::Task<QStringList> fileAsync(QWidget *parent, FileRequest::Kind kind, const QString &title,
+                                   const QString &filter, const QString &directory)
+{
+    FileRequest request;
+    request.kind = kind;
+    request.title = title;
+    request.filter = filter;
+    request.directory = directory;
+    auto answer = std::make_shared<Answer<QStringList>>();
+    DialogResponder &responder = current(parent);
+    QWidget *owner = ownerOf(parent);
+    stand<QStringList>(owner, answer, QStringList(), [&](std::function<void(QStringList)> done) {
+        return responder.showFile(owner, request, std::move(done));
+    });
+    AnswerWait<QStringList> wait(answer);
+    const QStringList paths = co_await wait;
+    co_return paths;
+}
+
 } // namespace
+
+QObject *DialogResponder::showMessage(QWidget *, const MessageRequest &request,
+                                      std::function<void(MessageAnswer)> answer)
+{
+    answer(answerMessage(request));
+    return nullptr;
+}
+
+QObject *DialogResponder::showFile(QWidget *, const FileRequest &request, std::function<void(QStringList)> answer)
+{
+    answer(answerFile(request));
+    return nullptr;
+}
+
+QCoro::Task<MessageAnswer> Dialogs::messageAsync(QWidget *parent, const QString &text, const QString &title,
+                                                 MessageIcon icon, MessageButtons buttons,
+                                                 const QWidget *keepClear, MessageAnswer defaultAnswer)
+{
+    MessageRequest request;
+    request.text = text;
+    request.title = title.isEmpty() ? defaultTitle() : title;
+    request.icon = icon;
+    request.buttons = buttons;
+    request.defaultAnswer = defaultAnswer;
+    if (keepClear && keepClear->isVisible())
+        request.keepClear = QRect(keepClear->mapToGlobal(QPoint(0, 0)), keepClear->size());
+    auto answer = std::make_shared<Answer<MessageAnswer>>();
+    DialogResponder &responder = current(parent);
+    QWidget *owner = ownerOf(parent);
+    stand<MessageAnswer>(owner, answer, escapeAnswer(buttons), [&](std::function<void(MessageAnswer)> done) {
+        return responder.showMessage(owner, request, std::move(done));
+    });
+    AnswerWait<MessageAnswer> wait(answer);
+    const MessageAnswer result = co_await wait;
+    co_return result;
+}
+
+void Dialogs::show(QWidget *parent, const QString &text, const QString &title, MessageIcon icon,
+                   const QWidget *keepClear)
+{
+    // Nobody awaits it: the task runs on by itself and ends with the box.
+    messageAsync(parent, text, title, icon, MessageButtons::Ok, keepClear);
+}
+
+QCoro::Task<bool> Dialogs::askAsync(QWidget *parent, const QString &text, const QString &title, MessageIcon icon,
+                                    MessageAnswer defaultAnswer)
+{
+    const MessageAnswer answer =
+        co_await messageAsync(parent, text, title, icon, MessageButtons::YesNo, nullptr, defaultAnswer);
+    co_return answer == MessageAnswer::Yes;
+}
+
+QCoro::Task<QString> Dialogs::openFileAsync(QWidget *parent, const QString &title, const QString &filter,
+                                            const QString &directory)
+{
+    const QStringList paths = co_await fileAsync(parent, FileRequest::Kind::OpenFile, title, filter, directory);
+    co_return paths.value(0);
+}
+
+QCoro::Task<QStringList> Dialogs::openFilesAsync(QWidget *parent, const QString &title, const QString &filter,
+                                                 const QString &directory)
+{
+    const QStringList paths = co_await fileAsync(parent, FileRequest::Kind::OpenFiles, title, filter, directory);
+    co_return paths;
+}
+
+QCoro::Task<QString> Dialogs::saveFileAsync(QWidget *parent, const QString &title, const QString &filter,
+                                            const QString &directory)
+{
+    const QStringList paths = co_await fileAsync(parent, FileRequest::Kind::SaveFile, title, filter, directory);
+    co_return paths.value(0);
+}
+
+QCoro::Task<QString> Dialogs::chooseFolderAsync(QWidget *parent, const QString &title, const QString &directory)
+{
+    const QStringList paths = co_await fileAsync(parent, FileRequest::Kind::Folder, title, QString(), directory);
+    co_return paths.value(0);
+}
+
+void Dialogs::closeOver(const QWidget *widget)
+{
+    const QWidget *window = widget ? widget->window() : nullptr;
+    const QList<std::shared_ptr<Standing>> all = g_standing;
+    for (const std::shared_ptr<Standing> &s : all) {
+        if (window && s->window != window)
+            continue;
+        const QPointer<QObject> handle = s->handle;
+        s->withdraw();
+        if (handle) {
+            if (auto *w = qobject_cast<QWidget *>(handle.data()))
+                w->hide();
+            handle->deleteLater();
+        }
+    }
+}
+
+int Dialogs::standing(const QWidget *widget)
+{
+    const QWidget *window = widget ? widget->window() : nullptr;
+    return int(std::count_if(g_standing.cbegin(), g_standing.cend(),
+                             [&](const std::shared_ptr<Standing> &s) { return !window || s->window == window; }));
+}
+
+void Dialogs::centreOver(QWidget *dialog, const QWidget *window)
+{
+    if (!dialog)
+        return;
+    const QWidget *over = window ? window->window() : nullptr;
+    const QScreen *screen = over ? over->screen() : dialog->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect();
+    QRect area = over && over->isVisible() ? over->frameGeometry() : available;
+    if (!area.isValid())
+        return;
+    const QSize size = dialog->frameGeometry().size().isValid() && dialog->testAttribute(Qt::WA_Resized)
+                           ? dialog->frameGeometry().size()
+                           : dialog->sizeHint().expandedTo(dialog->size());
+    QPoint topLeft = area.center() - QPoint(size.width() / 2, size.height() / 2);
+    if (available.isValid()) {
+        topLeft.setX(std::clamp(topLeft.x(), available.left(),
+                                std::max(available.left(), available.right() + 1 - size.width())));
+        topLeft.setY(std::clamp(topLeft.y(), available.top(),
+                                std::max(available.top(), available.bottom() + 1 - size.height())));
+    }
+    dialog->move(topLeft);
+}
 
 QString Dialogs::defaultTitle()
 {
@@ -236,6 +527,9 @@ std::unique_ptr<QFileDialog> Dialogs::createFileDialog(QWidget *parent, const Fi
         header->setSectionResizeMode(QHeaderView::ResizeToContents);
         header->setSectionResizeMode(0, QHeaderView::Stretch);
     }
+    // Over the window it belongs to, also without a window manager (which would otherwise leave it in the
+    // screen's top-left corner).
+    centreOver(dialog.get(), dialog->parentWidget());
     return dialog;
 }
 

@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -178,11 +179,14 @@ MessageBox::MessageBox(QWidget *parent, const MessageRequest &request, int langu
         addButton(MessageAnswer::Ok, chinese ? QStringLiteral("确定") : QStringLiteral("OK"), true);
         m_escapeAnswer = MessageAnswer::Ok;
         break;
-    case MessageButtons::YesNo:
-        addButton(MessageAnswer::Yes, chinese ? QStringLiteral("是") : QStringLiteral("Yes"), true);
-        addButton(MessageAnswer::No, chinese ? QStringLiteral("否") : QStringLiteral("No"), false);
+    case MessageButtons::YesNo: {
+        const bool noByDefault = request.defaultAnswer == MessageAnswer::No;
+        addButton(MessageAnswer::Yes, chinese ? QStringLiteral("是") : QStringLiteral("Yes"), !noByDefault);
+        addButton(MessageAnswer::No, chinese ? QStringLiteral("否") : QStringLiteral("No"), noByDefault);
         m_escapeAnswer = MessageAnswer::No;
+        m_yesNo = true;
         break;
+    }
     case MessageButtons::OkCancel:
         addButton(MessageAnswer::Ok, chinese ? QStringLiteral("确定") : QStringLiteral("OK"), true);
         addButton(MessageAnswer::Cancel, chinese ? QStringLiteral("取消") : QStringLiteral("Cancel"), false);
@@ -216,6 +220,18 @@ void MessageBox::addButton(MessageAnswer answer, const QString &caption, bool is
     static_cast<QHBoxLayout *>(m_buttonRow->layout())->addWidget(button);
     if (isDefault)
         button->setFocus();
+}
+
+void MessageBox::keyPressEvent(QKeyEvent *event)
+{
+    // Y and N answer a question whichever button Enter would press.
+    if (m_yesNo && event->modifiers() == Qt::NoModifier &&
+        (event->key() == Qt::Key_Y || event->key() == Qt::Key_N)) {
+        m_answer = event->key() == Qt::Key_Y ? MessageAnswer::Yes : MessageAnswer::No;
+        accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void MessageBox::reject()

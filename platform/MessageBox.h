@@ -47,6 +47,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void reject() override;
 
 private:
@@ -61,4 +62,5 @@ private:
     QWidget *m_buttonRow = nullptr;
     QPoint m_dragOffset;
     bool m_dragging = false;
+    bool m_yesNo = false;
 };

@@ -62,6 +62,16 @@ void SequenceScope::Wait::State::wake(Outcome result)
         return;
     outcome = result;
     disarm();
+    if (result != Outcome::Closed && scope->m_holds > 0) {
+        held = true;
+        return;
+    }
+    queueResume();
+}
+
+void SequenceScope::Wait::State::queueResume()
+{
+    held = false;
     // Always from the event loop: a sequence never runs inside the handler that fired its signal.
     SequenceScope *owner = scope.data();
     for (const auto &wait : std::as_const(owner->m_waits)) {
@@ -132,8 +142,27 @@ void SequenceScope::close()
         return;
     m_open = false;
     const QList<std::shared_ptr<Wait::State>> waits = m_waits;
+    for (const auto &wait : waits) {
+        if (wait->held)
+            wait->queueResume(); // it finds the scope closed
+        else
+            wait->wake(Wait::Outcome::Closed);
+    }
+}
+
+void SequenceScope::hold()
+{
+    ++m_holds;
+}
+
+void SequenceScope::release()
+{
+    if (m_holds == 0 || --m_holds > 0)
+        return;
+    const QList<std::shared_ptr<Wait::State>> waits = m_waits;
     for (const auto &wait : waits)
-        wait->wake(Wait::Outcome::Closed);
+        if (wait->held)
+            wait->queueResume();
 }
 
 SequenceScope::Step SequenceScope::pause(int ms)

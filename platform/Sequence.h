@@ -77,8 +77,11 @@ public:
             QTimer *timer = nullptr;
             std::coroutine_handle<> handle;
             Outcome outcome = Outcome::Pending;
+            // Ended while the scope was held: resumes on release.
+            bool held = false;
 
             void wake(Outcome outcome);
+            void queueResume();
             void resumeNow();
             void disarm();
         };
@@ -97,6 +100,16 @@ public:
     // Ends every sequence at its next step. The scope stays closed.
     void close();
 
+    // Holding: a wait that ends while the scope is held (a question stands over its window) does not resume its
+    // sequence until every hold is released; the sequence then takes that step as if it had just come. Closing
+    // goes through a hold. Holds count.
+    void hold();
+    void release();
+    bool isHeld() const { return m_holds > 0; }
+    // Whether the dialogs hold this scope while a message stands over its window (the draw screens' scopes).
+    void setHeldByDialogs(bool held) { m_heldByDialogs = held; }
+    bool isHeldByDialogs() const { return m_heldByDialogs; }
+
     // co_await pause(ms): waits ms milliseconds (through the time scale).
     Step pause(int ms);
     // co_await signal(sender, &Sender::signal [, accept [, timeoutMs]]): waits for the signal (when accept, a
@@ -105,10 +118,13 @@ public:
     Step signal(const Sender *sender, void (Sender::*sig)(Args...), Accept accept = nullptr, int timeoutMs = -1)
     {
         QPointer<const Sender> guard(sender);
-        return Step{this, timeoutMs, [guard, sig, accept](std::function<void()> wake) {
-                        if (!guard)
+        QPointer<SequenceScope> self(this);
+        return Step{this, timeoutMs, [guard, self, sig, accept](std::function<void()> wake) {
+                        if (!guard || !self)
                             return QMetaObject::Connection();
-                        return QObject::connect(guard.data(), sig, [wake = std::move(wake), accept](Args... args) {
+                        // The scope is the context: a scope gone takes the connection with it.
+                        return QObject::connect(guard.data(), sig, self.data(),
+                                                [wake = std::move(wake), accept](Args... args) {
                             if constexpr (std::is_same_v<Accept, std::nullptr_t>)
                                 wake();
                             else if (accept(args...))
@@ -128,6 +144,8 @@ private:
 
     QList<std::shared_ptr<Wait::State>> m_waits;
     int m_running = 0;
+    int m_holds = 0;
+    bool m_heldByDialogs = false;
     bool m_open = true;
     bool m_destroying = false;
 };
