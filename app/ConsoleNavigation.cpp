@@ -25,7 +25,7 @@ const QList<NavigationHead> &ConsoleNavigation::heads()
     static const QList<NavigationHead> table = [] {
         const QStringList tilesAndFlag = tiles() + QStringList{s("国旗图片框")};
         const QString start = s("启动活动"), stop = s("停止活动");
-        const QStringList eventButtons{s("新建活动")};
+        const QStringList eventButtons{s("新建活动"), s("导出活动"), s("导入活动")};
         const QString ads = s("广告设置框"), redeem = s("兑奖外形框"), voice = s("语音外形框");
         const QString display = s("显示设置外形框"), timeEditor = s("时间外形设定框");
         const QStringList panels{s("号码设置"), s("转盘抽奖外形框"), s("砸蛋抽奖外形框"), s("扑克抽奖外形框"),
@@ -41,7 +41,9 @@ const QList<NavigationHead> &ConsoleNavigation::heads()
                               {s("国旗图片框"), 112},
                               {start, 350},
                               {stop, 350},
-                              {eventButtons[0], 355}},
+                              {eventButtons[0], 355},
+                              {eventButtons[1], 355},
+                              {eventButtons[2], 355}},
                              QStringList{ads} + panels + QStringList{redeem, voice, display}};
         NavigationHead redemption{s("导航头2"),
                                   {{redeem, 44}},

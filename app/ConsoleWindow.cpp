@@ -5,6 +5,7 @@
 #include "app/ConsoleNavigation.h"
 #include "app/ConsoleStyle.h"
 #include "app/EventKeeper.h"
+#include "app/EventTransfer.h"
 #include "app/ModeTile.h"
 #include "components/AlphaPicture.h"
 #include "components/ClockDisplay.h"
@@ -403,6 +404,7 @@ void ConsoleWindow::keepEvent()
     addPanel(findChild<DicePanel *>());
     addPanel(findChild<EggPanel *>());
     addPanel(findChild<PokerPanel *>());
+    m_eventTransfer = new EventTransfer(this, m_state, m_event, findChild<NumberPanel *>(), m_adsPage, m_voicePage);
     const QStringList unread = m_event->restore();
     if (unread.isEmpty())
         return;
@@ -420,7 +422,9 @@ void ConsoleWindow::buildEventButtons()
         QPushButton **button;
         const char *name;
         const char *tip;
-    } buttons[] = {{&m_newEvent, "新建活动", "各抽奖方式的设置恢复为初始设置，中奖记录不变"}};
+    } buttons[] = {{&m_newEvent, "新建活动", "各抽奖方式的设置恢复为初始设置，中奖记录不变"},
+                   {&m_exportEvent, "导出活动", "把抽奖设置、名单、广告和语音列表存为一个活动文件，供备用电脑导入"},
+                   {&m_importEvent, "导入活动", "读入另一台电脑导出的活动文件，替换本机的抽奖设置"}};
     int left = 608;
     for (const auto &b : buttons) {
         auto *button = new QPushButton(QString::fromUtf8(b.name), this);
@@ -439,6 +443,8 @@ void ConsoleWindow::buildEventButtons()
         left += 62;
     }
     connect(m_newEvent, &QAbstractButton::clicked, this, &ConsoleWindow::startNewEvent);
+    connect(m_exportEvent, &QAbstractButton::clicked, this, [this] { m_eventTransfer->exportEvent(); });
+    connect(m_importEvent, &QAbstractButton::clicked, this, [this] { m_eventTransfer->importEvent(); });
 }
 
 void ConsoleWindow::startNewEvent()

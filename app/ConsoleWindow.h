@@ -21,6 +21,7 @@
 
 class ActivityLauncher;
 class EventKeeper;
+class EventTransfer;
 class AdvertisingPage;
 class DisplayPage;
 class AlphaPicture;
@@ -54,6 +55,8 @@ public:
     ActivityLauncher *launcher() const { return m_launcher; }
     // The event's setup on disk ("event.json"), once everything is built.
     EventKeeper *eventKeeper() const { return m_event; }
+    // "导出活动" and "导入活动".
+    EventTransfer *eventTransfer() const { return m_eventTransfer; }
     // The mode tiles in the order number, wheel, photo, dice, eggs, poker.
     ModeTile *modeTile(int index) const { return m_tiles[index]; }
     ClockDisplay *clock() const { return m_clock; }
@@ -141,6 +144,7 @@ private:
     QTimer *m_clockTimer = nullptr;
     ActivityLauncher *m_launcher = nullptr;
     EventKeeper *m_event = nullptr;
+    EventTransfer *m_eventTransfer = nullptr;
     QPushButton *m_newEvent = nullptr;
     QPushButton *m_exportEvent = nullptr;
     QPushButton *m_importEvent = nullptr;

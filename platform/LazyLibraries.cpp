@@ -183,6 +183,53 @@ PGresult *PQgetResult(PGconn *conn)
 }
 
 // libzip
+int zip_close(zip_t *archive)
+{
+    PRIZEDRAW_TARGET(kZip, zip_close);
+    return target(archive);
+}
+zip_int64_t zip_file_add(zip_t *archive, const char *name, zip_source_t *source, zip_flags_t flags)
+{
+    PRIZEDRAW_TARGET(kZip, zip_file_add);
+    return target(archive, name, source, flags);
+}
+int zip_register_cancel_callback_with_state(zip_t *archive, zip_cancel_callback callback, void (*freeState)(void *),
+                                            void *state)
+{
+    PRIZEDRAW_TARGET(kZip, zip_register_cancel_callback_with_state);
+    return target(archive, callback, freeState, state);
+}
+int zip_register_progress_callback_with_state(zip_t *archive, double precision, zip_progress_callback callback,
+                                              void (*freeState)(void *), void *state)
+{
+    PRIZEDRAW_TARGET(kZip, zip_register_progress_callback_with_state);
+    return target(archive, precision, callback, freeState, state);
+}
+int zip_set_file_compression(zip_t *archive, zip_uint64_t index, zip_int32_t method, zip_uint32_t flags)
+{
+    PRIZEDRAW_TARGET(kZip, zip_set_file_compression);
+    return target(archive, index, method, flags);
+}
+zip_source_t *zip_source_buffer(zip_t *archive, const void *data, zip_uint64_t length, int freeWhenDone)
+{
+    PRIZEDRAW_TARGET(kZip, zip_source_buffer);
+    return target(archive, data, length, freeWhenDone);
+}
+zip_source_t *zip_source_file(zip_t *archive, const char *path, zip_uint64_t start, zip_int64_t length)
+{
+    PRIZEDRAW_TARGET(kZip, zip_source_file);
+    return target(archive, path, start, length);
+}
+void zip_source_free(zip_source_t *source)
+{
+    PRIZEDRAW_TARGET(kZip, zip_source_free);
+    target(source);
+}
+const char *zip_strerror(zip_t *archive)
+{
+    PRIZEDRAW_TARGET(kZip, zip_strerror);
+    return target(archive);
+}
 void zip_discard(zip_t *archive)
 {
     PRIZEDRAW_TARGET(kZip, zip_discard);

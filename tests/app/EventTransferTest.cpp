@@ -1,0 +1,252 @@
+// "导出活动" on one data folder, "导入活动" on another, and the event files an import refuses.
+#include "TestEnv.h"
+
+#include "app/ActivityLauncher.h"
+#include "app/ConsoleWindow.h"
+#include "app/EventArchive.h"
+#include "app/EventKeeper.h"
+#include "app/EventTransfer.h"
+#include "components/AnimationStage.h"
+#include "draws/game/Keypad.h"
+#include "draws/wheel/WheelDrawScreen.h"
+#include "draws/wheel/WheelPanel.h"
+#include "draws/egg/EggPanel.h"
+#include "formats/ZipWriter.h"
+#include "media/AdvertisingPage.h"
+#include "media/VoicePage.h"
+#include "records/WinnersList.h"
+#include "state/AppState.h"
+
+#include <QAbstractButton>
+#include <QFile>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+// One console on a data folder of its own.
+struct Station
+{
+    QTemporaryDir dir;
+    std::unique_ptr<AppState> state;
+    std::unique_ptr<ConsoleWindow> console;
+
+    Station()
+    {
+        state = std::make_unique<AppState>(dir.path(), QSize(1024, 768));
+        console = std::make_unique<ConsoleWindow>(*state);
+    }
+    QString path(const QString &name) const { return QDir(dir.path()).filePath(name); }
+    WheelPanel *wheel() const { return console->findChild<WheelPanel *>(); }
+    bool finish()
+    {
+        QSignalSpy done(console->eventTransfer(), &EventTransfer::finished);
+        if (!console->eventTransfer()->isBusy())
+            return false;
+        return done.wait(30000) && done.takeFirst().at(0).toBool();
+    }
+};
+
+} // namespace
+
+class EventTransferTest : public TestEnv
+{
+};
+
+TEST_F(EventTransferTest, AnEventExportedOnOneComputerDrawsOnAnotherWithItsSetup)
+{
+    Station first;
+    first.wheel()->chooseLayout(1);
+    for (int prize = 1; prize <= 3; ++prize) {
+        first.wheel()->nameBox(1, prize)->setText(QStringLiteral("甲奖%1").arg(prize));
+        first.wheel()->quantityBox(1, prize)->setText(QStringLiteral("3"));
+    }
+    first.console->findChild<EggPanel *>()->nameBox(1)->setText(QStringLiteral("甲蛋"));
+    writeFile(first.path(QStringLiteral("phonenum.txt")), QByteArray("13800000001\r\n13800000002\r\n"));
+    QStringList pictures;
+    for (int i = 0; i < 3; ++i) {
+        QImage picture(64, 48, QImage::Format_RGB32);
+        picture.fill(QColor::fromHsv(i * 100, 200, 220));
+        pictures << first.path(QStringLiteral("广告%1.png").arg(i));
+        ASSERT_TRUE(picture.save(pictures.last()));
+    }
+    first.console->advertisingPage()->setEntries(pictures);
+    QDir(first.dir.path()).mkdir(QStringLiteral("voices"));
+    writeFile(first.path(QStringLiteral("voices/welcome.mp3")), QByteArray(3000, 'v'));
+    auto *voicePage = first.console->findChild<VoicePage *>();
+    ASSERT_TRUE(voicePage);
+    voicePage->setVoiceDirectory(first.path(QStringLiteral("voices")));
+    voicePage->playlist()->addTopLevelItem(new QTreeWidgetItem(QStringList{"welcome.mp3", "2027-01-03 10:00"}));
+
+    const QString archive = first.path(QStringLiteral("抽奖活动.zip"));
+    dialogs.queueFiles({archive});
+    QTest::mouseClick(first.console->findChild<QAbstractButton *>(QStringLiteral("导出活动")), Qt::LeftButton);
+    ASSERT_TRUE(first.finish());
+    ASSERT_TRUE(QFile::exists(archive));
+    EXPECT_TRUE(dialogs.messageTexts().last().startsWith(QStringLiteral("活动已导出到"))) << "told";
+
+    Station second;
+    second.console->winnersList()->appendWinnerRow(QStringLiteral("13900000009"), QStringLiteral("转盘奖"),
+                                                   QStringLiteral("乙的奖"));
+    writeFile(second.path(QStringLiteral("phonenumauto.txt")), QByteArray("A001\r\n"));
+    dialogs.clear();
+    dialogs.queueFiles({archive});
+    dialogs.queueAnswer(MessageAnswer::Yes);
+    QTest::mouseClick(second.console->findChild<QAbstractButton *>(QStringLiteral("导入活动")), Qt::LeftButton);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].buttons, MessageButtons::YesNo) << "asked before anything is replaced";
+    ASSERT_TRUE(second.finish());
+    EXPECT_TRUE(dialogs.messageTexts().last().startsWith(QStringLiteral("活动已导入"))) << "told";
+
+    EXPECT_EQ(second.wheel()->layout(), 1);
+    EXPECT_EQ(second.wheel()->nameBox(1, 2)->text(), QStringLiteral("甲奖2"));
+    EXPECT_EQ(second.console->findChild<EggPanel *>()->nameBox(1)->text(), QStringLiteral("甲蛋"));
+    EXPECT_EQ(readAll(second.path(QStringLiteral("phonenum.txt"))),
+              readAll(first.path(QStringLiteral("phonenum.txt"))));
+    EXPECT_FALSE(QFile::exists(second.path(QStringLiteral("phonenumauto.txt")))) << "the lists are the first's";
+    const QStringList ads = second.console->advertisingPage()->entries();
+    ASSERT_EQ(ads.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(ads[i].startsWith(second.path(EventTransfer::picturesFolderName())));
+        EXPECT_EQ(readAll(ads[i]), readAll(pictures[i])) << i;
+    }
+    auto *secondVoice = second.console->findChild<VoicePage *>();
+    ASSERT_EQ(secondVoice->playlist()->topLevelItemCount(), 1);
+    EXPECT_EQ(secondVoice->playlist()->topLevelItem(0)->text(1), QStringLiteral("2027-01-03 10:00"));
+    EXPECT_EQ(readAll(QDir(secondVoice->voiceDirectory()).filePath(QStringLiteral("welcome.mp3"))),
+              QByteArray(3000, 'v'));
+    ASSERT_EQ(second.console->winnersList()->count(), 1) << "the winners are the second's own";
+    const QJsonObject kept = QJsonDocument::fromJson(readAll(second.path(EventKeeper::fileName()))).object();
+    EXPECT_EQ(kept.value(QStringLiteral("panels")).toObject().size(), 6) << "the setup is on the second's disk";
+    EXPECT_TRUE(
+        QDir(second.dir.path()).entryList({QStringLiteral(".event-import-*")}, QDir::Dirs | QDir::Hidden).isEmpty())
+        << "no staging folder left";
+
+    // A draw on the second computer with the first's prizes.
+    second.console->openModePanel(1);
+    ASSERT_TRUE(second.wheel()->save());
+    second.console->launcher()->startActivity();
+    QPointer<WheelDrawScreen> screen = qobject_cast<WheelDrawScreen *>(second.console->launcher()->screen(2));
+    ASSERT_TRUE(screen);
+    screen->stage()->setAutoStep(false);
+    auto &model = screen->stage()->model();
+    screen->spin();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->phase() == WheelDrawScreen::Phase::Slowing; }));
+    for (int i = 0; i < 20000 && model.isRotating(screen->needleId()); ++i)
+        model.step(10);
+    model.setSpriteAngle(screen->needleId(), 90);
+    QCoreApplication::processEvents();
+    for (int i = 0; i < 2000 && screen && model.isRotating(screen->needleId()); ++i) {
+        model.step(10);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(second.wheel()->quantityBox(1, 1)->text(), QStringLiteral("2"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->keypad()->isShown(); }));
+    for (QChar c : QStringLiteral("13700000007"))
+        screen->keypad()->pressDigit(c.digitValue());
+    screen->keypad()->pressEnter();
+    ASSERT_EQ(second.console->winnersList()->count(), 2);
+    EXPECT_EQ(second.console->winnersList()->row(1).prizeName, QStringLiteral("甲奖1"));
+    screen->close();
+}
+
+TEST_F(EventTransferTest, ANewerDamagedOrForeignFileIsRefusedWithAMessageAndChangesNothing)
+{
+    Station source;
+    source.wheel()->chooseLayout(1);
+    source.wheel()->nameBox(1, 1)->setText(QStringLiteral("甲奖"));
+    QImage picture(200, 200, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    const QString picturePath = source.path(QStringLiteral("ad.bmp"));
+    ASSERT_TRUE(picture.save(picturePath));
+    source.console->advertisingPage()->setEntries({picturePath});
+    const QString good = source.path(QStringLiteral("good.zip"));
+    source.console->eventTransfer()->exportTo(good);
+    ASSERT_TRUE(source.finish());
+    const QByteArray goodBytes = readAll(good);
+
+    auto archiveWith = [&](const QString &name, const QByteArray &manifest, const QByteArray &event) {
+        const QString path = source.path(name);
+        ZipWriter zip(path);
+        zip.addBytes(QStringLiteral("manifest.json"), manifest, true);
+        if (!event.isNull())
+            zip.addBytes(QStringLiteral("event.json"), event, true);
+        EXPECT_TRUE(zip.close({}));
+        return path;
+    };
+    const QByteArray event = QJsonDocument(source.console->eventKeeper()->event()).toJson();
+    // The stored picture with one byte changed: its checksum no longer matches.
+    QByteArray flipped = goodBytes;
+    const qsizetype at = flipped.indexOf(QByteArray("BM"), 40) + 500;
+    flipped[at] = static_cast<char>(flipped[at] ^ 0x5a);
+    writeFile(source.path(QStringLiteral("flipped.zip")), flipped);
+    writeFile(source.path(QStringLiteral("cut.zip")), goodBytes.left(goodBytes.size() / 2));
+    writeFile(source.path(QStringLiteral("text.zip")), QByteArray("not an archive at all"));
+    const QByteArray newerEvent = QByteArray(event).replace("\"version\": 1", "\"version\": 9");
+
+    const struct
+    {
+        const char *name;
+        QString path;
+        QString message;
+    } cases[] = {
+        {"cut in half", source.path(QStringLiteral("cut.zip")), QStringLiteral("活动文件已损坏")},
+        {"a changed picture", source.path(QStringLiteral("flipped.zip")), QStringLiteral("活动文件已损坏")},
+        {"no zip", source.path(QStringLiteral("text.zip")), QStringLiteral("活动文件已损坏")},
+        {"another zip", archiveWith(QStringLiteral("other.zip"), QByteArray("{}"), {}),
+         QStringLiteral("所选文件不是活动文件")},
+        {"a newer archive",
+         archiveWith(QStringLiteral("newer.zip"), QByteArray(R"({"format":"prizedraw-event-archive","version":2})"),
+                     event),
+         QStringLiteral("较新版本")},
+        {"a newer setup",
+         archiveWith(QStringLiteral("newer-event.zip"),
+                     QByteArray(R"({"format":"prizedraw-event-archive","version":1})"), newerEvent),
+         QStringLiteral("较新版本")},
+        {"a name that leaves the folder",
+         archiveWith(QStringLiteral("escape.zip"),
+                     QByteArray(R"({"format":"prizedraw-event-archive","version":1,"voice":{"files":["../../x"]}})"),
+                     event),
+         QStringLiteral("活动文件已损坏")},
+    };
+    Station target;
+    target.wheel()->chooseLayout(2);
+    target.wheel()->nameBox(2, 1)->setText(QStringLiteral("乙奖"));
+    const QByteArray eventBefore = readAll(target.path(EventKeeper::fileName()));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.clear();
+        target.console->eventTransfer()->importFrom(c.path);
+        EXPECT_FALSE(target.finish());
+        ASSERT_EQ(dialogs.messages.size(), 1);
+        EXPECT_TRUE(dialogs.messages[0].text.contains(c.message)) << dialogs.messages[0].text.toStdString();
+        EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("本机的设置没有改变")));
+        EXPECT_EQ(target.wheel()->layout(), 2);
+        EXPECT_EQ(target.wheel()->nameBox(2, 1)->text(), QStringLiteral("乙奖"));
+        EXPECT_TRUE(target.console->advertisingPage()->entries().isEmpty());
+        EXPECT_EQ(readAll(target.path(EventKeeper::fileName())), eventBefore);
+        EXPECT_FALSE(QFile::exists(target.path(EventTransfer::picturesFolderName())));
+        EXPECT_TRUE(QDir(target.dir.path())
+                        .entryList({QStringLiteral(".event-import-*")}, QDir::Dirs | QDir::Hidden)
+                        .isEmpty());
+    }
+}
