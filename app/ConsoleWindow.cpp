@@ -410,7 +410,7 @@ void ConsoleWindow::keepEvent()
         return;
     // Once, after the console is up; what could be read is already in place.
     QTimer::singleShot(0, this, [this, unread] {
-        Dialogs::message(this, EventKeeper::unreadText(unread), QStringLiteral("活动设置"), MessageIcon::Warning);
+        Dialogs::show(this, EventKeeper::unreadText(unread), QStringLiteral("活动设置"), MessageIcon::Warning);
     });
 }
 
@@ -450,13 +450,17 @@ void ConsoleWindow::buildEventButtons()
 void ConsoleWindow::startNewEvent()
 {
     ensureBuilt();
-    if (!Dialogs::ask(this, QStringLiteral("新建活动将把各抽奖方式的设置恢复为初始设置（中奖记录不变）。\n是否继续？"),
-                      QStringLiteral("新建活动")))
-        return;
-    if (!m_event->startNew())
-        Dialogs::message(this,
-                         QStringLiteral("无法写入“%1”，新的设置只在本次运行中有效。").arg(EventKeeper::fileName()),
-                         QStringLiteral("新建活动"), MessageIcon::Warning);
+    // No by default: Yes puts every panel back to its defaults.
+    QCoro::connect(
+        Dialogs::askAsync(this,
+                          QStringLiteral("新建活动将把各抽奖方式的设置恢复为初始设置（中奖记录不变）。\n是否继续？"),
+                          QStringLiteral("新建活动"), MessageIcon::Question, MessageAnswer::No),
+        this, [this](bool yes) {
+            if (yes && !m_event->startNew())
+                Dialogs::show(this,
+                              QStringLiteral("无法写入“%1”，新的设置只在本次运行中有效。").arg(EventKeeper::fileName()),
+                              QStringLiteral("新建活动"), MessageIcon::Warning);
+        });
 }
 
 void ConsoleWindow::createSealMarks()

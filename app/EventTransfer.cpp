@@ -60,26 +60,33 @@ void EventTransfer::exportEvent()
 {
     if (isBusy())
         return;
-    const QString chosen = Dialogs::saveFile(m_owner, kExportTitle, EventArchive::fileFilter(),
-                                             m_state.dataPath(QStringLiteral("抽奖活动.zip")));
-    if (chosen.isEmpty())
-        return;
-    exportTo(QFileInfo(chosen).suffix().isEmpty() ? chosen + QStringLiteral(".zip") : chosen);
+    QCoro::connect(Dialogs::saveFileAsync(m_owner, kExportTitle, EventArchive::fileFilter(),
+                                          m_state.dataPath(QStringLiteral("抽奖活动.zip"))),
+                   this, [this](const QString &chosen) {
+                       if (!chosen.isEmpty())
+                           exportTo(QFileInfo(chosen).suffix().isEmpty() ? chosen + QStringLiteral(".zip") : chosen);
+                   });
 }
 
 void EventTransfer::importEvent()
 {
     if (isBusy())
         return;
-    const QString chosen = Dialogs::openFile(m_owner, kImportTitle, EventArchive::fileFilter());
-    if (chosen.isEmpty())
-        return;
-    if (!Dialogs::ask(m_owner,
-                      QStringLiteral("导入活动将替换本机的抽奖设置、抽奖名单、广告列表和语音列表，中奖记录不变。\n"
-                                     "是否继续？"),
-                      kImportTitle))
-        return;
-    importFrom(chosen);
+    QCoro::connect(
+        Dialogs::openFileAsync(m_owner, kImportTitle, EventArchive::fileFilter()), this, [this](const QString &chosen) {
+            if (chosen.isEmpty())
+                return;
+            // No by default: Yes replaces this computer's setup.
+            QCoro::connect(
+                Dialogs::askAsync(m_owner,
+                                  QStringLiteral("导入活动将替换本机的抽奖设置、抽奖名单、广告列表和语音列表，"
+                                                 "中奖记录不变。\n是否继续？"),
+                                  kImportTitle, MessageIcon::Question, MessageAnswer::No),
+                this, [this, chosen](bool yes) {
+                    if (yes)
+                        importFrom(chosen);
+                });
+        });
 }
 
 void EventTransfer::exportTo(const QString &path)
@@ -122,8 +129,8 @@ void EventTransfer::importFrom(const QString &path)
     // Inside the data folder, so that taking the files in is a rename.
     m_staging = std::make_unique<QTemporaryDir>(m_state.dataPath(QStringLiteral(".event-import-XXXXXX")));
     if (!m_staging->isValid()) {
-        Dialogs::message(m_owner, QStringLiteral("无法在数据文件夹中写入，活动未导入。") + kUnchanged, kImportTitle,
-                         MessageIcon::Error);
+        Dialogs::show(m_owner, QStringLiteral("无法在数据文件夹中写入，活动未导入。") + kUnchanged, kImportTitle,
+                      MessageIcon::Error);
         m_staging.reset();
         return;
     }
@@ -207,11 +214,10 @@ void EventTransfer::finishExport()
         QString text = QStringLiteral("活动已导出到\n%1").arg(QDir::toNativeSeparators(m_path));
         if (m_missing > 0)
             text += QStringLiteral("\n有 %1 个广告图片或语音文件找不到，未导出。").arg(m_missing);
-        Dialogs::message(m_owner, text, kExportTitle, MessageIcon::Information);
+        Dialogs::show(m_owner, text, kExportTitle, MessageIcon::Information);
     } else if (!cancelled) {
-        Dialogs::message(m_owner,
-                         QStringLiteral("无法导出活动到“%1”：%2").arg(QDir::toNativeSeparators(m_path), m_error),
-                         QStringLiteral("导出失败"), MessageIcon::Error);
+        Dialogs::show(m_owner, QStringLiteral("无法导出活动到“%1”：%2").arg(QDir::toNativeSeparators(m_path), m_error),
+                      QStringLiteral("导出失败"), MessageIcon::Error);
     }
     emit finished(m_ok);
 }
@@ -223,16 +229,16 @@ void EventTransfer::finishImport()
     case Result::Ok: takeInImport(); break;
     case Result::Cancelled: emit finished(false); break;
     case Result::Newer:
-        Dialogs::message(m_owner, QStringLiteral("这个活动文件由较新版本的程序导出，本程序无法读取。") + kUnchanged,
-                         kImportTitle, MessageIcon::Warning);
+        Dialogs::show(m_owner, QStringLiteral("这个活动文件由较新版本的程序导出，本程序无法读取。") + kUnchanged,
+                      kImportTitle, MessageIcon::Warning);
         break;
     case Result::NotAnEvent:
-        Dialogs::message(m_owner, QStringLiteral("所选文件不是活动文件，无法导入。") + kUnchanged, kImportTitle,
-                         MessageIcon::Warning);
+        Dialogs::show(m_owner, QStringLiteral("所选文件不是活动文件，无法导入。") + kUnchanged, kImportTitle,
+                      MessageIcon::Warning);
         break;
     case Result::Damaged:
-        Dialogs::message(m_owner, QStringLiteral("活动文件已损坏，无法导入。") + kUnchanged, kImportTitle,
-                         MessageIcon::Warning);
+        Dialogs::show(m_owner, QStringLiteral("活动文件已损坏，无法导入。") + kUnchanged, kImportTitle,
+                      MessageIcon::Warning);
         break;
     }
     m_staging.reset();
@@ -303,6 +309,6 @@ void EventTransfer::takeInImport()
                        .arg(m_contents.voiceRows.size());
     if (!unread.isEmpty())
         text += QLatin1Char('\n') + EventKeeper::unreadText(unread);
-    Dialogs::message(m_owner, text, kImportTitle, unread.isEmpty() ? MessageIcon::Information : MessageIcon::Warning);
+    Dialogs::show(m_owner, text, kImportTitle, unread.isEmpty() ? MessageIcon::Information : MessageIcon::Warning);
     emit finished(true);
 }

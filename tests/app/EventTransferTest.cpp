@@ -60,8 +60,6 @@ struct Station
     bool finish()
     {
         QSignalSpy done(console->eventTransfer(), &EventTransfer::finished);
-        if (!console->eventTransfer()->isBusy())
-            return false;
         return done.wait(30000) && done.takeFirst().at(0).toBool();
     }
 };
