@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPushButton>
 
 namespace {
 
@@ -95,7 +96,24 @@ RedemptionPage::RedemptionPage(WinnersList *list, QWidget *parent)
 
     m_lookup = new QLineEdit(m_strip);
     m_lookup->setObjectName(QStringLiteral("兑奖查询编辑框"));
-    m_lookup->setGeometry(176, 12, 260, 28);
+    m_lookup->setGeometry(176, 12, 196, 28);
+
+    m_forfeit = new QPushButton(m_strip);
+    m_forfeit->setObjectName(QStringLiteral("弃奖按钮"));
+    m_forfeit->setGeometry(380, 12, 80, 28);
+    m_forfeit->setCursor(Qt::PointingHandCursor);
+    m_forfeit->setStyleSheet(QStringLiteral(
+        "QPushButton { color: #fff4d6; background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #d8323f, "
+        "stop:1 #8e0c19); border: 1px solid #f0c060; border-radius: 6px; font-weight: bold; }"
+        "QPushButton:hover { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ee4452, stop:1 #a8121f); }"));
+    m_forfeit->hide();
+    connect(m_forfeit, &QPushButton::clicked, this, [this] {
+        if (m_list->forfeitableRow() >= 0)
+            m_list->requestForfeit(m_list->forfeitableRow());
+    });
+    connect(m_list, &WinnersList::forfeitableChanged, this, &RedemptionPage::showForfeit);
+    connect(m_list, &WinnersList::forfeitRefused, this,
+            [this](const QString &why) { Dialogs::message(this, why, QStringLiteral("弃奖"), MessageIcon::Warning); });
 
     m_pastWinners = new PictureButton(m_strip);
     m_pastWinners->setObjectName(QStringLiteral("图形按钮8"));
@@ -386,6 +404,23 @@ void RedemptionPage::paintEvent(QPaintEvent *event)
     painter.drawPixmap(m_strip->geometry().topLeft(), m_stripPicture);
 }
 
+void RedemptionPage::showForfeit()
+{
+    const int row = m_list->forfeitableRow();
+    m_forfeit->setVisible(row >= 0);
+    if (row < 0)
+        return;
+    const bool english = m_language == 2;
+    const bool undo = m_list->forfeitableIsForfeited();
+    m_forfeit->setText(undo ? (english ? QStringLiteral("Undo") : QStringLiteral("撤销弃奖"))
+                            : (english ? QStringLiteral("Forfeit") : QStringLiteral("弃奖")));
+    const QString number = m_list->row(row).number;
+    m_forfeit->setToolTip(undo ? QStringLiteral("撤销 %1 的弃奖（抽出下一位之前有效）").arg(number)
+                               : QStringLiteral("%1 不在场：弃奖，此名额重新抽取").arg(number));
+    // The row in question is the one the page shows selected.
+    m_view->selectRow(row);
+}
+
 void RedemptionPage::setLanguage(int language)
 {
     static const UiText texts[] = {{"透明标签4", "请输入号码", "Enter the number"},
@@ -396,4 +431,5 @@ void RedemptionPage::setLanguage(int language)
     const bool english = language == 2;
     m_export->setNormalPicture(picture(english ? "export_en" : "export"));
     m_export->setHotPicture(picture(english ? "export_en_hot" : "export_hot"));
+    showForfeit();
 }

@@ -11,6 +11,7 @@
 #include <memory>
 
 class QLineEdit;
+class QPushButton;
 class PictureButton;
 class WinnersDatabase;
 class WinnersExportJob;
@@ -90,6 +91,9 @@ private:
     QLabel *m_claimantLabel;
     QLineEdit *m_claimant;
     PictureButton *m_claimButton;
+    // Forfeits the running draw's winner just shown (or undoes it); shown only while there is one.
+    QPushButton *m_forfeit = nullptr;
+    void showForfeit();
     QPixmap m_stripPicture;
     QPixmap m_claimPicture, m_claimHotPicture;
     QPointer<PastWinnersWindow> m_pastWindow;

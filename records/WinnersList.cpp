@@ -97,6 +97,20 @@ void WinnersList::setClaim(int index, const QString &claimed, const QString &cla
     emit claimChanged(index);
 }
 
+bool WinnersList::isForfeited(int index) const
+{
+    return index >= 0 && index < count() && m_rows[index].claimed == forfeitedMark();
+}
+
+void WinnersList::setForfeitable(int index, bool forfeited)
+{
+    if (m_forfeitable == index && m_forfeitableForfeited == forfeited)
+        return;
+    m_forfeitable = index;
+    m_forfeitableForfeited = forfeited;
+    emit forfeitableChanged();
+}
+
 void WinnersList::restoreRows(const QList<WinnerRow> &rows, const QString &runId)
 {
     if (rows.isEmpty())

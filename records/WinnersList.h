@@ -69,6 +69,19 @@ public:
     // tried once more first).
     bool journalUpToDate();
 
+    // A forfeited prize (the winner was absent at a draw, the place drawn again): the row stays, marked in the
+    // claimed column and as claimant, so exports, the database and the desk all show it and nobody collects it.
+    static QString forfeitedMark() { return QStringLiteral("弃"); }
+    static QString forfeitedClaimant() { return QStringLiteral("弃奖"); }
+    bool isForfeited(int index) const;
+
+    // The running draw's winner that can still be forfeited (or the forfeit undone): -1 when none. The draw
+    // screen sets it; the console's winners page offers its button for it and asks through requestForfeit.
+    void setForfeitable(int index, bool forfeited);
+    int forfeitableRow() const { return m_forfeitable; }
+    bool forfeitableIsForfeited() const { return m_forfeitableForfeited; }
+    void requestForfeit(int index) { emit forfeitRequested(index); }
+
     static QString headerText(int column);
     static int columnWidth(int column);
 
@@ -80,6 +93,10 @@ public:
 signals:
     void rowAppended(int index);
     void claimChanged(int index);
+    void forfeitableChanged();
+    void forfeitRequested(int index);
+    // A forfeit could not be made; the text says why (for the console).
+    void forfeitRefused(const QString &why);
 
 private:
     void writeJournalBacklog();
@@ -91,4 +108,6 @@ private:
     int m_savedRows = 0;      // rows already in the database
     int m_journaled = 0;      // rows whose entries are durable in the journal
     QSet<int> m_claimBacklog; // journaled rows whose latest claim is not durable yet
+    int m_forfeitable = -1;
+    bool m_forfeitableForfeited = false;
 };

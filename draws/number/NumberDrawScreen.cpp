@@ -115,6 +115,9 @@ NumberDrawScreen::NumberDrawScreen(AppState &state, NumberPanel *panel, WinnersL
     // The clock shows the time from the screen's first frame, not from its first tick.
     m_clock->showTime(Clock::now().toString(QStringLiteral("HH:mm:ss")));
 
+    if (m_winners)
+        connect(m_winners, &WinnersList::forfeitRequested, this, &NumberDrawScreen::onForfeitRequested);
+
     m_timer = new QTimer(this);
     m_sound = new SoundPlayer(this);
     m_sequences = new SequenceScope(this);
@@ -176,6 +179,17 @@ void NumberDrawScreen::buildControls()
     m_commitment = new SeedCommitmentLabel(this);
     m_listCommitment = new SeedCommitmentLabel(this);
     m_listCommitment->setObjectName(QStringLiteral("名单承诺标签"));
+
+    m_forfeitStamp = new QLabel(forfeitText(), this);
+    m_forfeitStamp->setObjectName(QStringLiteral("弃奖标签"));
+    m_forfeitStamp->setAlignment(Qt::AlignCenter);
+    m_forfeitStamp->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_forfeitStamp->hide();
+
+    m_notice = new QLabel(this);
+    m_notice->setObjectName(QStringLiteral("抽奖提示标签"));
+    m_notice->setAlignment(Qt::AlignCenter);
+    m_notice->hide();
 
     m_leftOut = new QLabel(this);
     m_leftOut->setObjectName(QStringLiteral("排除人数标签"));
@@ -246,6 +260,19 @@ void NumberDrawScreen::layOut()
             .arg(scaledFont(26)));
     // Inside the thin gold line of the draw background's frame (design 1010 across, 754 down).
     m_commitment->placeIn(size, QRect(0, 0, W * 1010 / kDesignWidth, H * 754 / kDesignHeight));
+    // A red seal over the right part of the winner on the banner.
+    m_forfeitStamp->setGeometry(scaled(700, 14, 190, 90));
+    m_forfeitStamp->setStyleSheet(QStringLiteral("QLabel { color: #ffffff; background: rgba(200, 16, 32, 215); "
+                                                 "border: %1px solid #ffe9a8; border-radius: %2px; "
+                                                 "font-weight: bold; font-size: %3px; }")
+                                      .arg(std::max(2, scaledFont(4)))
+                                      .arg(scaledFont(14))
+                                      .arg(scaledFont(52)));
+    m_notice->setGeometry(scaled(212, 560, 600, 44));
+    m_notice->setStyleSheet(QStringLiteral("QLabel { color: #fff3c4; background: rgba(74, 4, 16, 225); "
+                                           "border: 2px solid #e8b64c; border-radius: 8px; font-weight: bold; "
+                                           "font-size: %1px; }")
+                                .arg(scaledFont(22)));
     m_leftOut->setGeometry(scaled(262, 121, 500, 22));
     m_leftOut->setStyleSheet(QStringLiteral("QLabel { color: #ffe9a8; background: rgba(74, 4, 16, 190); "
                                             "border-radius: 6px; font-size: %1px; }")
@@ -381,18 +408,25 @@ QCoro::Task<> NumberDrawScreen::drawSequence()
         m_bottomBanner->raise();
     }
     for (int step = 0; step < 4; ++step) {
-        bool goOn = false;
-        if (automatic)
-            goOn = co_await runAutomaticStep(step);
-        else
-            goOn = co_await runManualStep(step);
-        if (!goOn)
-            co_return;
-        if (step < 3) {
-            const bool next = co_await afterStep(step);
-            if (!next)
+        for (;;) {
+            bool goOn = false;
+            if (automatic)
+                goOn = co_await runAutomaticStep(step);
+            else
+                goOn = co_await runManualStep(step);
+            if (!goOn)
                 co_return;
+            // The prize's last winner stays on show a moment, and can still be forfeited meanwhile: the
+            // place is then drawn again before the next prize.
+            const bool open = co_await m_sequences->pause(800);
+            if (!open)
+                co_return;
+            if (!placeFreed(step))
+                break;
         }
+        closeForfeit();
+        if (step < 3)
+            nextStep(step);
     }
     co_await finish();
 }
@@ -555,7 +589,7 @@ QCoro::Task<bool> NumberDrawScreen::runAutomaticStep(int step)
     const double quantity = std::trunc(NumberRules::readNumber(m_prizes[step].quantity));
     // Far more winners than any pool holds end at the pool's end anyway.
     const qint64 count = static_cast<qint64>(std::min(quantity, 1e15));
-    for (qint64 n = 0; n < count; ++n) {
+    while (m_given[step] < count) {
         for (int frame = 0; frame < kSteps[step].frames; ++frame) {
             const bool open = co_await rollFrame();
             if (!open)
@@ -597,20 +631,101 @@ QCoro::Task<bool> NumberDrawScreen::runManualStep(int step)
     }
 }
 
-QCoro::Task<bool> NumberDrawScreen::afterStep(int step)
+void NumberDrawScreen::nextStep(int step)
 {
-    const bool open = co_await m_sequences->pause(800);
-    if (!open)
-        co_return false;
     play(soundPath(QStringLiteral("step_change")));
     moveArrow(step + 1);
-    co_return true;
+}
+
+bool NumberDrawScreen::placeFreed(int step) const
+{
+    if (m_automatic) {
+        const double quantity = std::trunc(NumberRules::readNumber(m_prizes[step].quantity));
+        return static_cast<double>(m_given[step]) < std::min(quantity, 1e15);
+    }
+    return m_left[step] != QStringLiteral("0") && !m_left[step].trimmed().isEmpty();
+}
+
+bool NumberDrawScreen::toggleForfeit()
+{
+    if (m_phase != Phase::Drawing || m_closing || m_shown.number == 0 || !m_winners)
+        return false;
+    const int step = m_shown.step;
+    const bool forfeit = !m_shown.forfeited;
+    if (forfeit) {
+        // The place is drawn again from the rest of the pool: somebody must be left to draw.
+        QString refused = m_winnersText;
+        if (!refused.contains(m_shown.entry + QLatin1Char('#')))
+            refused += m_shown.entry + QLatin1Char('#');
+        if (!m_pool->hasAllowed(refused)) {
+            m_sequences->run(showNotice(noneLeftToRedrawText()));
+            emit m_winners->forfeitRefused(noneLeftToRedrawText());
+            return false;
+        }
+    }
+    m_shown.forfeited = forfeit;
+    m_record.setForfeited(static_cast<int>(m_shown.number), forfeit);
+    if (m_hall)
+        m_hall->setForfeited(static_cast<int>(m_shown.number), forfeit);
+    if (forfeit)
+        m_winners->setClaim(m_shown.row, WinnersList::forfeitedMark(), WinnersList::forfeitedClaimant());
+    else
+        m_winners->setClaim(m_shown.row, QStringLiteral("否"), QString());
+    // The place goes back to the prize (or is taken again by the undo).
+    if (m_automatic) {
+        m_given[step] += forfeit ? -1 : 1;
+    } else {
+        m_left[step] = forfeit ? NumberRules::countUp(m_left[step]) : NumberRules::countDown(m_left[step]);
+        if (m_panel)
+            m_panel->quantityBox(kSteps[step].prizeClass)->setText(m_left[step]);
+    }
+    // In the column "弃奖" takes the winner's line until the place is drawn again; the undo brings it back.
+    PrizeColumn *column = m_columns[step];
+    const QString from = (forfeit ? m_shown.masked : forfeitText()) + QLatin1Char('\n');
+    const QString to = (forfeit ? forfeitText() : m_shown.masked) + QLatin1Char('\n');
+    if (column->text().endsWith(from))
+        column->setText(column->text().chopped(from.size()) + to);
+    m_forfeitStamp->setVisible(forfeit && m_banner->text() == m_shown.masked);
+    m_forfeitStamp->raise();
+    m_winners->setForfeitable(m_shown.row, forfeit);
+    return true;
+}
+
+void NumberDrawScreen::closeForfeit()
+{
+    // A forfeited winner's mark leaves the column as the place is drawn again (or the draw ends).
+    const QString mark = forfeitText() + QLatin1Char('\n');
+    if (m_shown.number != 0 && m_shown.forfeited && m_columns[m_shown.step]->text().endsWith(mark))
+        m_columns[m_shown.step]->setText(m_columns[m_shown.step]->text().chopped(mark.size()));
+    m_shown = Shown{};
+    m_forfeitStamp->hide();
+    if (m_winners)
+        m_winners->setForfeitable(-1, false);
+}
+
+void NumberDrawScreen::onForfeitRequested(int row)
+{
+    if (m_shown.number != 0 && row == m_shown.row)
+        toggleForfeit();
+}
+
+QCoro::Task<> NumberDrawScreen::showNotice(QString text)
+{
+    const int serial = ++m_noticeSerial;
+    m_notice->setText(text);
+    m_notice->show();
+    m_notice->raise();
+    const bool open = co_await m_sequences->pause(2500);
+    if (!open || serial != m_noticeSerial)
+        co_return;
+    m_notice->hide();
 }
 
 QCoro::Task<bool> NumberDrawScreen::rollFrame()
 {
     const QString entry = m_pool->randomEntry();
     m_banner->setText(entry);
+    m_forfeitStamp->hide();
     emit frameShown(entry);
     const bool open = co_await m_sequences->pause(kFrameMs);
     co_return open;
@@ -623,6 +738,8 @@ QCoro::Task<NumberDrawScreen::Pick> NumberDrawScreen::pickAndRecord(int step, bo
         if (!committed)
             co_return Pick::Closed;
     }
+    // Drawing the next winner ends the last one's chance of a forfeit (or of its undo).
+    closeForfeit();
     // The seed decides the winner; the banner shows the entries tried on the way.
     const std::optional<QString> winner = m_pool->pickWinner(
         m_winnersText, m_chance, ++m_winnerNumber, [this](const QString &tried) { m_banner->setText(tried); });
@@ -642,12 +759,15 @@ QCoro::Task<NumberDrawScreen::Pick> NumberDrawScreen::pickAndRecord(int step, bo
     }
     const QString masked = NumberRules::maskNumber(entry);
     m_banner->setText(masked);
-    m_winners->appendWinnerRow(entry, m_prizes[step].prizeClass, m_prizes[step].name);
+    const int row = m_winners->appendWinnerRow(entry, m_prizes[step].prizeClass, m_prizes[step].name);
     m_record.addWinner(QString::fromUtf8(prize.classText), entry);
     if (m_hall)
         m_hall->addWinner(QString::fromUtf8(prize.classText), entry);
     QLabel *column = m_columns[step];
     column->setText(column->text() + masked + QLatin1Char('\n'));
+    ++m_given[step];
+    m_shown = {m_winnerNumber, step, row, entry, masked, false};
+    m_winners->setForfeitable(row, false);
 
     bool finished = false;
     if (muted())
@@ -680,6 +800,7 @@ QCoro::Task<bool> NumberDrawScreen::readAloud(QString entry)
 
 void NumberDrawScreen::stopDraw(const QString &line)
 {
+    closeForfeit();
     m_phase = Phase::Stopped;
     m_record.abandon();
     if (m_hall)
@@ -693,6 +814,7 @@ void NumberDrawScreen::stopDraw(const QString &line)
 
 QCoro::Task<> NumberDrawScreen::finish()
 {
+    closeForfeit();
     m_phase = Phase::Ended;
     m_record.finish();
     if (m_hall)
@@ -729,6 +851,12 @@ void NumberDrawScreen::keyPressEvent(QKeyEvent *event)
 {
     if (m_closing)
         return;
+    // Delete forfeits the winner just shown, and undoes that forfeit, until the next winner is drawn.
+    if (event->key() == Qt::Key_Delete) {
+        if (!event->isAutoRepeat())
+            toggleForfeit();
+        return;
+    }
     if (event->key() == Qt::Key_Space) {
         if (m_panel)
             m_panel->setSpaceToggle(!m_panel->spaceToggle());
@@ -847,6 +975,8 @@ void NumberDrawScreen::closeEvent(QCloseEvent *event)
         return;
     }
     m_closing = true;
+    if (m_winners && m_shown.number != 0)
+        m_winners->setForfeitable(-1, false);
     // A draw left in the middle: its record says so (a finished record stays as it is). Left before its
     // first winner, the draw is recorded when its list is ready; a list still being written is dropped.
     if (m_phase == Phase::Drawing && !m_record.isStarted() && m_listPool && m_chance.isValid() && m_preparation &&

@@ -40,9 +40,16 @@ class WinnersList;
 // returns to the one event loop, so the console, the voice schedule and the slideshow go on at their own
 // pace meanwhile. Input during the waits: before the draw the entry box, its add button, F12 in the box and
 // Esc (the screen goes); while the draw runs the space bar (flips the space toggle, which only the manual
-// roll reads) and Esc (asks, then ends the activity); after the draw stopped or ended Esc. Anything else is
-// ignored. Closing the screen, however it happens, ends its sequences at their next step: they touch
-// nothing more, and the screen is deleted only once they have ended.
+// roll reads), Delete (forfeits the winner shown, see below) and Esc (asks, then ends the activity); after
+// the draw stopped or ended Esc. Anything else is ignored.
+//
+// An absent winner is forfeited with Delete, or with the button the console's winners page shows for that
+// row (through WinnersList::requestForfeit): "弃奖" covers the winner, the row is marked forfeited in the
+// winners list, the record marks the winner, and the place goes back to the prize, to be drawn again from
+// the rest of the pool (the forfeited entry stays refused). The same key or button undoes it until the next
+// winner is drawn; a prize's last winner stays forfeitable for a moment before the next prize. With nobody
+// left to draw the forfeit is refused and the screen says so. Closing the screen, however it happens, ends its
+// sequences at their next step: they touch nothing more, and the screen is deleted only once they have ended.
 //
 // The pool and the record's participant list are prepared on a worker from the moment the screen opens
 // (again after every number added on the screen); the draw minute takes them when the file is still the
@@ -85,6 +92,9 @@ public:
     static QString badQuantityText() { return QStringLiteral("奖品数量有误,抽奖已停止"); }
     // What the entry box shows for a moment after a number was added.
     static QString confirmationText() { return QStringLiteral("加入成功"); }
+    // Shown over a winner who was forfeited, and what a forfeit with nobody left to draw says.
+    static QString forfeitText() { return QStringLiteral("弃奖"); }
+    static QString noneLeftToRedrawText() { return QStringLiteral("奖池中已没有其他号码，不能弃奖"); }
     // Asked when Esc is pressed while the draw runs.
     static QString leaveQuestion() { return QStringLiteral("要结束本次抽奖活动吗?"); }
 
@@ -116,7 +126,14 @@ private:
     void lookUpTodaysWinners();
     QCoro::Task<bool> runAutomaticStep(int step);
     QCoro::Task<bool> runManualStep(int step);
-    QCoro::Task<bool> afterStep(int step);
+    void nextStep(int step);
+    // Whether a forfeit gave a place of this prize back after its last winner was drawn.
+    bool placeFreed(int step) const;
+    // Forfeits the winner shown, or undoes that forfeit; false (and a notice) when it cannot be done.
+    bool toggleForfeit();
+    void closeForfeit();
+    void onForfeitRequested(int row);
+    QCoro::Task<> showNotice(QString text);
     QCoro::Task<bool> rollFrame();
     QCoro::Task<Pick> pickAndRecord(int step, bool manual);
     QCoro::Task<bool> readAloud(QString entry);
@@ -180,6 +197,22 @@ private:
     // Today's winners in the winners database, read on a worker from the moment the screen opens.
     std::unique_ptr<TodaysWinners> m_todaysWinners;
     QLabel *m_leftOut = nullptr;
+    QLabel *m_forfeitStamp = nullptr;
+    QLabel *m_notice = nullptr;
+    int m_noticeSerial = 0;
+    // The winner shown last, who can be forfeited until the next winner is drawn or the prize is done.
+    struct Shown
+    {
+        std::uint32_t number = 0; // in the record; 0: nobody can be forfeited now
+        int step = -1;
+        int row = -1; // in the winners list
+        QString entry;
+        QString masked;
+        bool forfeited = false;
+    };
+    Shown m_shown;
+    // Winners of each prize step that stand (not forfeited), in automatic mode.
+    qint64 m_given[4] = {};
     bool m_exclude = false;
     QDateTime m_drawStarted;
     // The prize table as the draw started, fourth prize first: the draw gives these prizes and its record

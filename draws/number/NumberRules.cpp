@@ -67,6 +67,11 @@ QString countDown(const QString &quantityText)
     return QString::number(readNumber(quantityText) - 1, 'g', 17);
 }
 
+QString countUp(const QString &quantityText)
+{
+    return QString::number(readNumber(quantityText) + 1, 'g', 17);
+}
+
 QString withoutSpaces(const QString &text)
 {
     QString out;

@@ -25,6 +25,9 @@ bool countsDownToZero(const QString &quantityText);
 // The quantity text after one more winner: the number minus one, as decimal text.
 QString countDown(const QString &quantityText);
 
+// The quantity text when a winner's place is given back (a forfeit): the number plus one, as decimal text.
+QString countUp(const QString &quantityText);
+
 // Removes ordinary and full-width spaces everywhere in the text (the customer entry box).
 QString withoutSpaces(const QString &text);
 

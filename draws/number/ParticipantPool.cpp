@@ -145,6 +145,15 @@ bool ParticipantPool::isRefused(const QString &entry, const QString &winnersText
     return winnersText.contains(entry, Qt::CaseSensitive);
 }
 
+bool ParticipantPool::hasAllowed(const QString &winnersText) const
+{
+    for (int i = 1; i <= size(); ++i) {
+        if (!isRefusedAt(i, winnersText))
+            return true;
+    }
+    return false;
+}
+
 std::optional<QString> ParticipantPool::pickWinner(const QString &winnersText,
                                                    const std::function<void(const QString &)> &onTry) const
 {

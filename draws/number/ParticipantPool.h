@@ -53,6 +53,8 @@ public:
 
     // Whether entry may still win beside the winners so far.
     static bool isRefused(const QString &entry, const QString &winnersText);
+    // Whether some entry may still win beside the winners so far (stops at the first one).
+    bool hasAllowed(const QString &winnersText) const;
 
     // Picks a winner: random entries until one is not refused. onTry sees every entry tried (the banner
     // shows it) and may process pending input. After a few refusals the pick is made among the entries

@@ -64,6 +64,7 @@ const QList<QPair<const char *, Texts>> kScriptTexts = {
     {"notClosed", {"签到进行中，开奖时公布", "Sign-in is open; published at the draw"}},
     {"mine", {"您在名单第 %1 位，凭证", "You are number %1 in the list, receipt"}},
     {"won", {"恭喜您获得%1", "Congratulations: %1"}},
+    {"forfeited", {"弃奖", "forfeited"}},
     {"signin", {"签到进行中", "Sign-in is open"}},
     {"closed", {"签到已结束，即将开奖", "Sign-in has closed; the draw begins"}},
     {"drawing", {"正在抽奖…", "Drawing…"}},
@@ -295,6 +296,14 @@ void PhoneHall::addWinner(const QString &prizeClass, const QString &entry)
     publish();
 }
 
+void PhoneHall::setForfeited(int k, bool forfeited)
+{
+    if (k < 1 || k > m_winners.size())
+        return;
+    m_winners[k - 1].forfeited = forfeited;
+    publish();
+}
+
 void PhoneHall::setExcluded(const QStringList &entries)
 {
     m_excluded.clear();
@@ -366,11 +375,14 @@ void PhoneHall::publish()
         const Winner &w = m_winners.at(k);
         const QString entry = w.place > 0 ? m_entries.at(w.place - 1) : QString();
         const QString name = w.place > 0 ? m_names.at(w.place - 1) : QString();
-        winners.append(QJsonObject{{QStringLiteral("k"), k + 1},
-                                   {QStringLiteral("class"), w.prizeClass},
-                                   {QStringLiteral("place"), w.place},
-                                   {QStringLiteral("number"), NumberRules::maskNumber(entry)},
-                                   {QStringLiteral("name"), HallRules::maskName(name)}});
+        QJsonObject winner{{QStringLiteral("k"), k + 1},
+                           {QStringLiteral("class"), w.prizeClass},
+                           {QStringLiteral("place"), w.place},
+                           {QStringLiteral("number"), NumberRules::maskNumber(entry)},
+                           {QStringLiteral("name"), HallRules::maskName(name)}};
+        if (w.forfeited)
+            winner.insert(QStringLiteral("forfeited"), true);
+        winners.append(winner);
     }
     state.insert(QStringLiteral("winners"), winners);
     QJsonArray excluded;

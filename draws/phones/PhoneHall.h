@@ -65,6 +65,8 @@ public:
     void addWinner(const QString &prizeClass, const QString &entry);
     // Earlier winners kept out of the draw (entries of the list): the phones draw without their places.
     void setExcluded(const QStringList &entries);
+    // Winner k (1, 2, …) was absent and the place is drawn again; false undoes it.
+    void setForfeited(int k, bool forfeited);
     // The draw ended (complete or stopped): the seed is published so every phone can check the draw.
     void endDraw(bool complete);
 
@@ -112,6 +114,7 @@ private:
     {
         QString prizeClass;
         int place = 0;
+        bool forfeited = false;
     };
     QList<Winner> m_winners;
     QList<int> m_excluded;

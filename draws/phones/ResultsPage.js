@@ -34,14 +34,15 @@
     var won = '';
     for (var i = 0; i < rows.length; i++) {
       var w = rows[i];
-      if (mine.place && w.place === mine.place) won = w['class'];
-      if (i < body.rows.length) continue;
-      var tr = body.insertRow(-1);
-      tr.insertCell(-1).textContent = w['class'];
-      tr.insertCell(-1).textContent = w.number;
-      tr.insertCell(-1).textContent = w.name;
-      tr.insertCell(-1).textContent = '#' + w.place;
-      if (mine.place && w.place === mine.place) tr.className = 'me';
+      if (mine.place && w.place === mine.place && !w.forfeited) won = w['class'];
+      // A winner may be forfeited (and the forfeit undone) after the row was first shown.
+      var tr = i < body.rows.length ? body.rows[i] : body.insertRow(-1);
+      while (tr.cells.length < 4) tr.insertCell(-1);
+      tr.cells[0].textContent = w['class'] + (w.forfeited ? ' · ' + (T.forfeited || 'forfeited') : '');
+      tr.cells[1].textContent = w.number;
+      tr.cells[2].textContent = w.name;
+      tr.cells[3].textContent = '#' + w.place;
+      tr.className = (mine.place && w.place === mine.place ? 'me' : '') + (w.forfeited ? ' forfeited' : '');
     }
     $('none').hidden = rows.length > 0;
     var banner = $('won');

@@ -6,13 +6,16 @@
 
 #include "draws/audit/DrawVerifier.h"
 #include "draws/number/EarlierWinners.h"
+#include "draws/number/NumberRules.h"
 #include "platform/Clock.h"
 #include "records/DrawRecord.h"
+#include "records/RedemptionPage.h"
 #include "records/TodaysWinners.h"
 #include "records/WinnersDatabase.h"
 
 #include <QCheckBox>
 #include <QFile>
+#include <QPushButton>
 #include <QSet>
 
 namespace {
@@ -139,6 +142,176 @@ TEST_F(DrawRulesTest, EveryEntryExcludedLeavesAnEmptyPoolAndNoWinner)
     EXPECT_EQ(winners->count(), 0);
     EXPECT_TRUE(screen->pool().isEmpty());
     EXPECT_TRUE(screenLabel("排除人数标签")->text().contains("排除 3 人"));
+}
+
+// Forfeits: the winner shown is absent, the place is drawn again.
+class ForfeitTest : public DrawRulesTest
+{
+protected:
+    void startManual(const QStringList &pool, const QStringList &firstToFourth)
+    {
+        confirmWithPool(pool);
+        if (!panel->voiceMuted())
+            button("语音自动按钮")->click();
+        if (panel->autoDraw())
+            button("开奖自动按钮")->click();
+        setQuantities(firstToFourth);
+        openScreenAtDrawMinute();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return screen && screen->phase() == NumberDrawScreen::Phase::Drawing; }));
+    }
+    // One press of the space bar and its winner.
+    void drawOne()
+    {
+        const int before = winners->count();
+        QTest::keyClick(screen.data(), Qt::Key_Space);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return winners->count() == before + 1; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !panel->spaceToggle(); }, 10000));
+    }
+    QString column(const char *name) { return screenLabel(name)->text(); }
+    QString record() const { return screen ? screen->drawRecord().path() : recordPath; }
+    QString recordPath;
+};
+
+TEST_F(ForfeitTest, DeleteForfeitsTheWinnerShownAndUndoesItUntilTheNextWinnerIsDrawn)
+{
+    startManual(phoneNumbers(20), {"1", "1", "1", "2"});
+    drawOne();
+    const QString absent = winners->row(0).number;
+    EXPECT_EQ(box("编辑框8")->text(), "1");
+    QTest::keyClick(screen.data(), Qt::Key_Delete);
+    EXPECT_TRUE(winners->isForfeited(0));
+    EXPECT_EQ(winners->row(0).claimant, WinnersList::forfeitedClaimant());
+    EXPECT_EQ(box("编辑框8")->text(), "2") << "the place is given back";
+    EXPECT_EQ(column("透明标签2"), "弃奖\n") << "the mark stands over the winner's place";
+    EXPECT_TRUE(screen->drawRecord().record().winners[0].forfeited);
+    // The same key undoes it, and forfeits again.
+    QTest::keyClick(screen.data(), Qt::Key_Delete);
+    EXPECT_FALSE(winners->isForfeited(0));
+    EXPECT_EQ(winners->row(0).claimed, "否");
+    EXPECT_EQ(box("编辑框8")->text(), "1");
+    EXPECT_EQ(column("透明标签2"), NumberRules::maskNumber(absent) + "\n");
+    EXPECT_FALSE(screen->drawRecord().record().winners[0].forfeited);
+    QTest::keyClick(screen.data(), Qt::Key_Delete);
+    ASSERT_TRUE(winners->isForfeited(0));
+
+    // The next winner closes the forfeit: Delete now forfeits that one only.
+    drawOne();
+    QTest::keyClick(screen.data(), Qt::Key_Delete);
+    QTest::keyClick(screen.data(), Qt::Key_Delete); // and undoes it
+    EXPECT_TRUE(winners->isForfeited(0));
+    EXPECT_FALSE(winners->isForfeited(1));
+    EXPECT_EQ(column("透明标签2"), NumberRules::maskNumber(winners->row(1).number) + "\n")
+        << "the mark left as the place was drawn again";
+    drawOne(); // the fourth prize's second place
+    for (int i = 0; i < 3; ++i)
+        drawOne();
+    recordPath = record();
+    ASSERT_TRUE(waitUntilGone());
+
+    const QStringList won = winnerNumbers();
+    ASSERT_EQ(won.size(), 6);
+    EXPECT_FALSE(won.mid(1).contains(absent)) << "a forfeited entry is out for the rest of the draw";
+    const QStringList classes = {winners->row(1).prizeClass, winners->row(2).prizeClass};
+    EXPECT_EQ(classes, (QStringList{"四等奖", "四等奖"}));
+    EXPECT_EQ(winners->row(0).prizeClass, "四等奖");
+    const DrawRecord r = recordAt(recordPath);
+    ASSERT_EQ(r.winners.size(), 6);
+    EXPECT_TRUE(r.winners[0].forfeited);
+    EXPECT_EQ(r.winners[2].prizeClass, "四等奖");
+    EXPECT_EQ(r.state, DrawRecord::State::Complete);
+    expectVerifies(recordPath);
+    // The re-check follows the forfeits: without it the record gives one fourth prize too many.
+    DrawRecord edited = r;
+    edited.winners[0].forfeited = false;
+    QFile f(recordPath);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(edited.toJson());
+    f.close();
+    EXPECT_FALSE(DrawVerifier::verify(recordPath).match);
+}
+
+TEST_F(ForfeitTest, TheLastWinnersForfeitFromTheConsoleDrawsThePlaceAgainBeforeTheEnd)
+{
+    // Automatic: the console's button forfeits the last winner the moment it is shown.
+    confirmWithPool(phoneNumbers(6));
+    if (!panel->voiceMuted())
+        button("语音自动按钮")->click();
+    setQuantities({"1", "1", "1", "1"});
+    bool asked = false;
+    bool stampShown = false;
+    QObject::connect(winners, &WinnersList::forfeitableChanged, winners, [&] {
+        if (!asked && winners->forfeitableRow() == 3 && !winners->forfeitableIsForfeited()) {
+            asked = true;
+            winners->requestForfeit(3);
+            stampShown = screenLabel("弃奖标签")->isVisible() && screenLabel("弃奖标签")->text() == "弃奖";
+        }
+    });
+    openScreenAtDrawMinute();
+    QObject::connect(screen.data(), &NumberDrawScreen::frameShown, screen.data(), [&] {
+        if (recordPath.isEmpty() && screen->drawRecord().isStarted())
+            recordPath = screen->drawRecord().path();
+    });
+    ASSERT_TRUE(waitUntilGone());
+    ASSERT_TRUE(asked);
+    EXPECT_TRUE(stampShown) << "弃奖 over the winner on the banner";
+    ASSERT_EQ(winners->count(), 5);
+    EXPECT_TRUE(winners->isForfeited(3));
+    EXPECT_EQ(winners->row(3).prizeClass, "一等奖");
+    EXPECT_EQ(winners->row(4).prizeClass, "一等奖");
+    EXPECT_EQ(winners->forfeitableRow(), -1) << "nothing is left to forfeit once the draw has ended";
+    const DrawRecord r = recordAt(recordPath);
+    EXPECT_EQ(r.state, DrawRecord::State::Complete);
+    ASSERT_EQ(r.winners.size(), 5);
+    EXPECT_TRUE(r.winners[3].forfeited);
+    expectVerifies(recordPath);
+}
+
+TEST_F(ForfeitTest, AForfeitWithNobodyLeftToDrawIsRefusedWithAMessageAndChangesNothing)
+{
+    startManual(phoneNumbers(4), {"1", "1", "1", "1"});
+    QStringList refusals;
+    QObject::connect(winners, &WinnersList::forfeitRefused, winners, [&](const QString &why) { refusals << why; });
+    for (int i = 0; i < 3; ++i)
+        drawOne();
+    // The fourth and last entry wins; nobody else could take the place.
+    const int before = winners->count();
+    QObject::connect(winners, &WinnersList::forfeitableChanged, winners, [&] {
+        if (refusals.isEmpty() && winners->forfeitableRow() == 3)
+            winners->requestForfeit(3);
+    });
+    QTest::keyClick(screen.data(), Qt::Key_Space);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return winners->count() == before + 1; }, 10000));
+    EXPECT_EQ(refusals, QStringList{NumberDrawScreen::noneLeftToRedrawText()});
+    EXPECT_FALSE(winners->isForfeited(3));
+    if (screen)
+        EXPECT_FALSE(screen->drawRecord().record().winners.value(3).forfeited);
+    ASSERT_TRUE(waitUntilGone());
+    EXPECT_EQ(winners->count(), 4);
+}
+
+TEST_F(ForfeitTest, TheWinnersPageOffersItsButtonOnlyForTheRunningDrawsWinnerShown)
+{
+    RedemptionPage page(winners);
+    auto *forfeit = page.findChild<QPushButton *>(QStringLiteral("弃奖按钮"));
+    ASSERT_TRUE(forfeit);
+    EXPECT_TRUE(forfeit->isHidden());
+    startManual(phoneNumbers(3), {"0", "0", "0", "4"});
+    drawOne();
+    EXPECT_FALSE(forfeit->isHidden());
+    EXPECT_EQ(forfeit->text(), "弃奖");
+    QTest::mouseClick(forfeit, Qt::LeftButton);
+    EXPECT_TRUE(winners->isForfeited(0));
+    EXPECT_EQ(forfeit->text(), "撤销弃奖");
+    QTest::mouseClick(forfeit, Qt::LeftButton);
+    EXPECT_FALSE(winners->isForfeited(0));
+    drawOne();
+    drawOne(); // the last entry: nobody is left to take its place
+    QTest::mouseClick(forfeit, Qt::LeftButton);
+    EXPECT_FALSE(winners->isForfeited(2));
+    EXPECT_TRUE(dialogs.messageTexts().contains(NumberDrawScreen::noneLeftToRedrawText()));
+    QTest::keyClick(screen.data(), Qt::Key_Space);
+    ASSERT_TRUE(waitForPhase(NumberDrawScreen::Phase::Stopped));
+    EXPECT_TRUE(forfeit->isHidden()) << "the draw is over";
 }
 
 class PhotoDrawRulesTest : public PhotoFixture
