@@ -5,6 +5,7 @@
 #include "formats/OdsContentScanner.h"
 #include "formats/SheetXmlScanner.h"
 #include "formats/TextFile.h"
+#include "formats/XlsCellFormats.h"
 #include "formats/ZipArchive.h"
 
 #include <QDir>
@@ -809,6 +810,13 @@ SpreadsheetReader::Error SpreadsheetReader::readXls(const QString &path, SheetTa
         return Error::Damaged;
     if (static_cast<qint64>(rows) * columns > maxCells())
         return Error::TooLarge;
+    // freexl gives a number without the format that makes its text (an employee code shown as 000037).
+    XlsCellFormats formats;
+    formats.read(path);
+    const auto number = [&formats](unsigned int r, unsigned short c, const QString &typed) {
+        const QString format = formats.formatAt(r, c);
+        return format.isEmpty() ? typed : formattedNumber(typed, format);
+    };
     for (unsigned int r = 0; r < rows; ++r) {
         if (progress && r % 64 == 0 && !progress(static_cast<int>(qint64(r) * 1000 / std::max(1u, rows))))
             return Error::Cancelled;
@@ -819,8 +827,8 @@ SpreadsheetReader::Error SpreadsheetReader::readXls(const QString &path, SheetTa
                 continue;
             bool kept = true;
             switch (value.type) {
-            case FREEXL_CELL_INT: kept = table.addCell(c, QString::number(value.value.int_value)); break;
-            case FREEXL_CELL_DOUBLE: kept = table.addCell(c, numberText(value.value.double_value)); break;
+            case FREEXL_CELL_INT: kept = table.addCell(c, number(r, c, QString::number(value.value.int_value))); break;
+            case FREEXL_CELL_DOUBLE: kept = table.addCell(c, number(r, c, numberText(value.value.double_value))); break;
             case FREEXL_CELL_TEXT:
             case FREEXL_CELL_SST_TEXT:
             case FREEXL_CELL_DATE:

@@ -5,7 +5,7 @@
 #include <functional>
 
 // Reads the first worksheet of a workbook (.xlsx and .ods through the bounded zip reader and the sheet
-// scanners, .xls through libfreexl) or a CSV file (UTF-8 with or without byte-order mark, or GBK) into a
+// scanners, .xls through libfreexl and XlsCellFormats for its number formats) or a CSV file (UTF-8 with or without byte-order mark, or GBK) into a
 // SheetTable. Meant to run on a worker thread: it touches no widget, reports how far it got and stops
 // when asked to. What a file is comes from its content, not its name: a LibreOffice sheet saved as
 // "名单.txt" is read as the sheet it is, and a zip archive or any other file that is no spreadsheet and no

@@ -7,6 +7,7 @@
 #include "draws/number/ImportColumns.h"
 #include "formats/OdsContentScanner.h"
 #include "formats/SpreadsheetReader.h"
+#include "formats/XlsCellFormats.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -71,12 +72,7 @@ TEST_F(OfficeListFiles, EachFormatReadsTheFirstSheetAsLibreOfficeShowsIt)
         ASSERT_EQ(SpreadsheetReader::read(fixture(suffix), table), Error::None) << suffix;
         ASSERT_EQ(table.rowCount(), expected.size()) << suffix;
         for (int r = 0; r < table.rowCount(); ++r) {
-            QStringList row = rowTexts(table, r);
-            QStringList want = expected[r];
-            // An .xls file's number formats are not read yet.
-            if (QLatin1String(suffix) == QLatin1String("xls") && r >= 2)
-                want[3] = QString::number(want[3].toInt());
-            EXPECT_EQ(row, want) << suffix << " row " << r;
+            EXPECT_EQ(rowTexts(table, r), expected[r]) << suffix << " row " << r;
         }
         EXPECT_EQ(ImportColumns::guessColumn(table), 1) << suffix;
         EXPECT_EQ(ImportColumns::guessFirstRow(table), 2) << suffix;
@@ -246,12 +242,7 @@ TEST_F(OfficeListImport, TheTitleRowIsFoundAndEachColumnImportsAsShown)
             });
             EXPECT_TRUE(chooserSeen) << suffix;
             EXPECT_TRUE(dialogs.messages.isEmpty()) << suffix;
-            QStringList want = column(chosen);
-            // An .xls file's number formats are not read yet.
-            if (QLatin1String(suffix) == QLatin1String("xls") && chosen == 3)
-                for (QString &code : want)
-                    code = QString::number(code.toInt());
-            EXPECT_EQ(pool(), want) << suffix << " column " << chosen;
+            EXPECT_EQ(pool(), column(chosen)) << suffix << " column " << chosen;
         }
     }
     // The example of the complaint: 30 people give 30 entries, the caption "手机" none.
@@ -314,4 +305,113 @@ TEST_F(OfficeListImport, AnythingNeitherTextNorASpreadsheetIsRefusedAndTheOldLis
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_TRUE(dialogs.messages[0].text.contains("is neither a participant list (a text file) nor a spreadsheet"));
     EXPECT_TRUE(dialogs.messages[0].text.contains("The previous participant list is unchanged."));
+}
+
+namespace {
+
+QByteArray le16(int v)
+{
+    return QByteArray(1, char(v & 0xFF)) + char((v >> 8) & 0xFF);
+}
+
+QByteArray le32(quint32 v)
+{
+    return le16(int(v & 0xFFFF)) + le16(int(v >> 16));
+}
+
+QByteArray biffRecord(int type, const QByteArray &data)
+{
+    return le16(type) + le16(int(data.size())) + data;
+}
+
+// A small BIFF8 workbook stream: the format 000000 as style 1, and on its sheet a NUMBER, an RK, a
+// MULRK and a FORMULA with a number, styled 1 and 0.
+QByteArray smallWorkbookStream()
+{
+    const QByteArray bof = biffRecord(0x0809, le16(0x0600) + le16(5) + QByteArray(12, '\0'));
+    const QByteArray sheetBof = biffRecord(0x0809, le16(0x0600) + le16(0x10) + QByteArray(12, '\0'));
+    const QByteArray eof = biffRecord(0x000A, {});
+    const QByteArray format = biffRecord(0x041E, le16(164) + le16(6) + QByteArray(1, '\0') + "000000");
+    const QByteArray xfGeneral = biffRecord(0x00E0, le16(0) + le16(0) + QByteArray(16, '\0'));
+    const QByteArray xfCode = biffRecord(0x00E0, le16(0) + le16(164) + QByteArray(16, '\0'));
+    QByteArray globals = bof + format + xfGeneral + xfCode;
+    auto boundSheet = [](quint32 at) {
+        return biffRecord(0x0085, le32(at) + le16(0) + QByteArray(1, '\1') + QByteArray(1, '\0') + "A");
+    };
+    globals += boundSheet(quint32(globals.size() + boundSheet(0).size() + eof.size()));
+    globals += eof;
+    QByteArray sheet = sheetBof;
+    sheet += biffRecord(0x0203, le16(0) + le16(0) + le16(1) + QByteArray(8, '\0'));                       // NUMBER
+    sheet += biffRecord(0x027E, le16(1) + le16(0) + le16(1) + le32(0));                                   // RK
+    sheet += biffRecord(0x00BD, le16(2) + le16(0) + le16(0) + le32(0) + le16(1) + le32(0) + le16(1));     // MULRK
+    sheet += biffRecord(0x0006, le16(3) + le16(0) + le16(1) + QByteArray(8, '\0') + QByteArray(8, '\0')); // FORMULA
+    sheet += eof;
+    return globals + sheet;
+}
+
+// A compound document holding `workbook` as a stream small enough to sit in the mini stream.
+QByteArray compoundWithSmallStream(const QByteArray &workbook)
+{
+    const quint32 end = 0xFFFFFFFE;
+    const quint32 free = 0xFFFFFFFF;
+    const int miniSectors = int((workbook.size() + 63) / 64);
+    const int rootSectors = (miniSectors * 64 + 511) / 512;
+    QByteArray header = QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1") + QByteArray(16, '\0') + le16(0x3E) + le16(3) +
+                        le16(0xFFFE) + le16(9) + le16(6) + QByteArray(10, '\0') + le32(1) + le32(1) + le32(0) +
+                        le32(4096) + le32(2) + le32(1) + le32(end) + le32(0) + le32(0);
+    for (int i = 1; i < 109; ++i)
+        header += le32(free);
+    QByteArray fat = le32(0xFFFFFFFD) + le32(end) + le32(end);
+    for (int i = 0; i < rootSectors; ++i)
+        fat += le32(i + 1 < rootSectors ? quint32(4 + i) : end);
+    fat += QByteArray(512 - fat.size(), '\xFF');
+    auto entry = [](const QString &name, int type, quint32 start, quint32 size) {
+        QByteArray e(reinterpret_cast<const char *>(name.utf16()), name.size() * 2);
+        e += QByteArray(64 - e.size(), '\0');
+        e += le16(int(name.size() * 2 + 2)) + QByteArray(1, char(type)) + QByteArray(1, '\1');
+        e += le32(0xFFFFFFFF) + le32(0xFFFFFFFF) + le32(type == 5 ? 1 : 0xFFFFFFFF);
+        e += QByteArray(116 - e.size(), '\0') + le32(start) + le32(size) + le32(0);
+        return e;
+    };
+    QByteArray directory =
+        entry("Root Entry", 5, 3, quint32(miniSectors * 64)) + entry("Workbook", 2, 0, quint32(workbook.size()));
+    directory += QByteArray(512 - directory.size(), '\0');
+    QByteArray miniFat;
+    for (int i = 0; i < miniSectors; ++i)
+        miniFat += le32(i + 1 < miniSectors ? quint32(i + 1) : end);
+    miniFat += QByteArray(512 - miniFat.size(), '\xFF');
+    QByteArray mini = workbook + QByteArray(rootSectors * 512 - workbook.size(), '\0');
+    return header + fat + directory + miniFat + mini;
+}
+
+} // namespace
+
+TEST(XlsCellFormatsTest, NumberCellsGetTheFormatOfTheirStyleAndDamageGivesNone)
+{
+    const QByteArray file = compoundWithSmallStream(smallWorkbookStream());
+    XlsCellFormats formats;
+    ASSERT_TRUE(formats.readBytes(file));
+    EXPECT_EQ(formats.formatAt(0, 0), "000000") << "NUMBER";
+    EXPECT_EQ(formats.formatAt(1, 0), "000000") << "RK";
+    EXPECT_EQ(formats.formatAt(2, 0), "") << "MULRK, general";
+    EXPECT_EQ(formats.formatAt(2, 1), "000000") << "MULRK, second cell";
+    EXPECT_EQ(formats.formatAt(3, 0), "000000") << "FORMULA";
+    EXPECT_EQ(formats.formatAt(9, 9), "");
+
+    // Cut anywhere or with a byte changed, the file gives what it can and never more than it holds.
+    for (qsizetype cut = 0; cut < file.size(); cut += 37) {
+        XlsCellFormats cutFormats;
+        cutFormats.readBytes(QByteArrayView(file).first(cut));
+        EXPECT_EQ(cutFormats.formatAt(0, 0), "") << "cut at " << cut;
+    }
+    for (qsizetype at = 0; at < file.size(); at += 11) {
+        QByteArray damaged = file;
+        damaged[at] = char(damaged[at] ^ 0x5A);
+        XlsCellFormats damagedFormats;
+        damagedFormats.readBytes(damaged);
+        // The one format of the file, perhaps with a character changed, or none.
+        EXPECT_LE(damagedFormats.formatAt(0, 0).size(), 6) << "damaged at " << at;
+    }
+    EXPECT_FALSE(formats.readBytes(QByteArray(4096, '\0')));
+    EXPECT_EQ(formats.formatAt(0, 0), "");
 }
