@@ -3,6 +3,7 @@
 #include "NumberTestSupport.h"
 #include "RawHttpClient.h"
 
+#include "components/QrCodeLabel.h"
 #include "draws/audit/DrawVerifier.h"
 #include "draws/phones/HallRules.h"
 #include "draws/phones/PhoneHall.h"
@@ -262,4 +263,26 @@ TEST(ResultsBoard, AnUnchangedAnswerIsNotSentAgain)
     EXPECT_EQ(board.answer("/list", QByteArray()).status, 404) << "no list before the close";
     EXPECT_EQ(board.answer("/other", QByteArray()).status, 404);
     EXPECT_EQ(board.answer("", QByteArray()).body, QByteArray("<html></html>"));
+}
+
+TEST_F(PhoneHallFixture, TheSignInCardShowsALargeCodeAndALegibleAddressAtEverySize)
+{
+    for (const QSize size : {QSize(1024, 768), QSize(1920, 1080)}) {
+        state->setDrawScreenSize(size);
+        openSignIn();
+        auto *code = screen->findChild<QrCodeLabel *>(QStringLiteral("手机签到二维码"));
+        ASSERT_TRUE(code);
+        EXPECT_TRUE(code->hasCode());
+        EXPECT_GE(code->height(), size.height() / 3) << size.width();
+        EXPECT_GE(code->width(), size.height() / 3);
+        EXPECT_GE(screenLabel("手机签到网址")->font().pixelSize(), 14);
+        // The address is shown whole.
+        const QLabel *url = screenLabel("手机签到网址");
+        EXPECT_LE(url->fontMetrics().horizontalAdvance(url->text()), url->width()) << size.width();
+        const QString folder = qEnvironmentVariable("PRIZEDRAW_SCREENSHOTS");
+        if (!folder.isEmpty())
+            screen->grab().save(QStringLiteral("%1/hall-card-%2.png").arg(folder).arg(size.width()));
+        delete screen.data();
+        ASSERT_TRUE(runUntil([&] { return !screen; }));
+    }
 }
