@@ -1,6 +1,7 @@
 #include "app/ActivityLauncher.h"
 
 #include "draws/game/GameScreen.h"
+#include "draws/phones/PhoneHall.h"
 #include "media/DrawDisplay.h"
 #include "platform/Dialogs.h"
 #include "state/AppState.h"
@@ -39,6 +40,10 @@ void ActivityLauncher::startActivity()
     const Factory factory = m_factories.value(mode);
     if (!factory)
         return;
+    // The phones' results of the last activity end as the next one starts: its sign-in serves its own.
+    if (auto *hall = m_console ? m_console->findChild<PhoneHall *>(QStringLiteral("phoneHall"), Qt::FindDirectChildrenOnly)
+                               : nullptr)
+        hall->stop();
     QWidget *created = factory();
     if (!created)
         return;

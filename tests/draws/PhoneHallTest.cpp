@@ -3,6 +3,7 @@
 #include "NumberTestSupport.h"
 #include "RawHttpClient.h"
 
+#include "app/ActivityLauncher.h"
 #include "components/QrCodeLabel.h"
 #include "draws/audit/DrawVerifier.h"
 #include "draws/phones/HallRules.h"
@@ -285,4 +286,28 @@ TEST_F(PhoneHallFixture, TheSignInCardShowsALargeCodeAndALegibleAddressAtEverySi
         delete screen.data();
         ASSERT_TRUE(runUntil([&] { return !screen; }));
     }
+}
+
+TEST_F(PhoneHallFixture, TheResultsStayAfterTheScreenClosesUntilTheNextActivityStarts)
+{
+    openSignIn();
+    ASSERT_EQ(signIn("张三", "13800138000").status, 200);
+    Clock::setNow(QDateTime(QDate(2024, 5, 6), QTime(10, 30, 0)));
+    // One guest for six prizes: the list runs out, the draw stops, the operator closes the screen.
+    ASSERT_TRUE(waitForPhase(NumberDrawScreen::Phase::Stopped));
+    screen->close();
+    ASSERT_TRUE(waitUntilGone());
+    ASSERT_TRUE(hall);
+    const QJsonObject shown = state_();
+    EXPECT_EQ(shown.value("phase").toString(), QStringLiteral("stopped"));
+    EXPECT_EQ(shown.value("winners").toArray().size(), 1);
+    EXPECT_FALSE(shown.value("seed").toString().isEmpty());
+
+    ActivityLauncher launcher(*state, console.get());
+    launcher.setFactory(2, [] { return new QWidget; });
+    state->setDrawMode(2);
+    launcher.startActivity();
+    EXPECT_EQ(hall->phase(), PhoneHall::Phase::Off);
+    EXPECT_EQ(exchange(RawHttpClient::get(resultsPath + "/state")).status, 0) << "nothing listens any more";
+    launcher.closeAll();
 }
