@@ -140,6 +140,11 @@ PhotoSignInScreen::PhotoSignInScreen(AppState &state, PhotoPanel *panel, Winners
         buildPhoneCard();
     else if (m_panel && m_panel->excludeEarlierWinners())
         lookUpTodaysWinners();
+    if (m_winners)
+        connect(m_winners, &WinnersList::forfeitRequested, this, [this](int row) {
+            if (m_shown.number != 0 && row == m_shown.row)
+                toggleForfeit();
+        });
     applyFonts();
 
     m_capture->connectSource(1);
@@ -323,6 +328,13 @@ void PhotoSignInScreen::buildControls()
     designLayout()->place(m_banner, QRect(0, 0, 1024, 97));
     m_banner->hide();
 
+    m_forfeitStamp = new QLabel(QStringLiteral("弃奖"), surface());
+    m_forfeitStamp->setObjectName(QStringLiteral("弃奖标签"));
+    m_forfeitStamp->setAlignment(Qt::AlignCenter);
+    m_forfeitStamp->setAttribute(Qt::WA_TransparentForMouseEvents);
+    designLayout()->place(m_forfeitStamp, QRect(kPhotoRect.center().x() - 100, kPhotoRect.center().y() - 45, 200, 90));
+    m_forfeitStamp->hide();
+
     m_leftOut = new QLabel(surface());
     m_leftOut->setObjectName(QStringLiteral("排除人数标签"));
     m_leftOut->setAlignment(Qt::AlignCenter);
@@ -346,6 +358,12 @@ void PhotoSignInScreen::buildControls()
 void PhotoSignInScreen::applyFonts()
 {
     DesignLayout *l = designLayout();
+    m_forfeitStamp->setStyleSheet(QStringLiteral("QLabel { color: #ffffff; background: rgba(200, 16, 32, 215); "
+                                                 "border: %1px solid #ffe9a8; border-radius: %2px; "
+                                                 "font-weight: bold; font-size: %3px; }")
+                                      .arg(l->scaledPixels(3))
+                                      .arg(l->scaledPixels(12))
+                                      .arg(l->scaledPixels(48)));
     // Controls inside a panel are laid out in the panel's own coordinates, scaled as the design is.
     const double s = l->scaledPixels(1000) / 1000.0;
     auto at = [s](int x, int y, int w, int h) {
@@ -954,7 +972,8 @@ QCoro::Task<> PhotoSignInScreen::draw(QList<TierPlan> tiers, bool excludeEarlier
             runWinners = EarlierWinners::ofRun(m_winners->rows(), today);
     }
     // The pool holds record numbers; a photo is read only when it is shown.
-    QList<int> pool;
+    QList<int> &pool = m_drawPool;
+    pool.clear();
     pool.reserve(guests.size());
     QSet<QString> named;
     int leftOut = 0;
@@ -991,7 +1010,8 @@ QCoro::Task<> PhotoSignInScreen::draw(QList<TierPlan> tiers, bool excludeEarlier
         if (!tier.drawn)
             continue;
         m_banner->setText(tier.banner);
-        for (int k = 0; k < tier.winners; ++k) {
+        // A forfeit gives a place back (m_tierGiven goes down) until the next winner is drawn.
+        for (m_tierGiven = 0; m_tierGiven < tier.winners;) {
             // Nobody left to draw: the remaining prizes stay undrawn.
             if (pool.isEmpty())
                 break;
@@ -1002,6 +1022,7 @@ QCoro::Task<> PhotoSignInScreen::draw(QList<TierPlan> tiers, bool excludeEarlier
                 if (!open)
                     co_return;
             }
+            closeForfeit();
             // The seed decides the winner among the guests still in the draw; the rolling stops on its photo.
             const int shown = m_chance.index(++m_winnerNumber, 0, int(pool.size()));
             showPhotoOf(pool.at(shown - 1));
@@ -1009,8 +1030,12 @@ QCoro::Task<> PhotoSignInScreen::draw(QList<TierPlan> tiers, bool excludeEarlier
             // The winner is kept the moment the audience sees the photo, before the number is read out: a screen
             // closed during the announcement leaves the record and the winners list agreeing.
             m_record.addWinner(tier.prizeClass, winner.phone);
-            if (m_winners)
-                m_winners->appendWinnerRow(winner.phone, QStringLiteral("照片奖"), tier.prizeName);
+            ++m_tierGiven;
+            m_shown = {m_winnerNumber, -1, pool.at(shown - 1), false};
+            if (m_winners) {
+                m_shown.row = m_winners->appendWinnerRow(winner.phone, QStringLiteral("照片奖"), tier.prizeName);
+                m_winners->setForfeitable(m_shown.row, false);
+            }
             // Whoever listens to the winners list may have closed the screen.
             if (isClosing())
                 co_return;
@@ -1023,19 +1048,64 @@ QCoro::Task<> PhotoSignInScreen::draw(QList<TierPlan> tiers, bool excludeEarlier
                 if (!open)
                     co_return;
             }
-            pool.removeAt(shown - 1);
+            pool.removeOne(m_shown.record);
             {
                 const bool open = co_await sequences().pause(1000);
                 if (!open)
                     co_return;
             }
             m_rolling = true;
+            m_forfeitStamp->hide();
             m_banner->setText(tier.banner);
             sound().play(soundPath(QStringLiteral("draw_music")), true);
             m_rollTimer->start(TimeScale::scaledPeriod(5000));
         }
     }
+    closeForfeit();
     co_await finishDraw();
+}
+
+bool PhotoSignInScreen::toggleForfeit()
+{
+    if (m_phase != Phase::Drawing || isClosing() || m_shown.number == 0 || !m_winners)
+        return false;
+    const bool forfeit = !m_shown.forfeited;
+    // The place is drawn again among the guests left: somebody other than this winner must be there.
+    const qsizetype others = m_drawPool.size() - (m_drawPool.contains(m_shown.record) ? 1 : 0);
+    if (forfeit && others <= 0) {
+        m_banner->setText(QStringLiteral("没有其他来宾可以重新抽取，不能弃奖"));
+        emit m_winners->forfeitRefused(QStringLiteral("没有其他来宾可以重新抽取，不能弃奖"));
+        return false;
+    }
+    m_shown.forfeited = forfeit;
+    m_record.setForfeited(static_cast<int>(m_shown.number), forfeit);
+    if (forfeit)
+        m_winners->setClaim(m_shown.row, WinnersList::forfeitedMark(), WinnersList::forfeitedClaimant());
+    else
+        m_winners->setClaim(m_shown.row, QStringLiteral("否"), QString());
+    m_tierGiven += forfeit ? -1 : 1;
+    m_forfeitStamp->setVisible(forfeit && !m_rolling);
+    m_forfeitStamp->raise();
+    m_winners->setForfeitable(m_shown.row, forfeit);
+    return true;
+}
+
+void PhotoSignInScreen::closeForfeit()
+{
+    m_shown = Shown{};
+    m_forfeitStamp->hide();
+    if (m_winners)
+        m_winners->setForfeitable(-1, false);
+}
+
+void PhotoSignInScreen::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Delete) {
+        if (!event->isAutoRepeat())
+            toggleForfeit();
+        return;
+    }
+    GameScreen::keyPressEvent(event);
 }
 
 void PhotoSignInScreen::startRecord(const QList<PhotoGuest> &guests, const QList<TierPlan> &tiers,
@@ -1147,6 +1217,8 @@ void PhotoSignInScreen::exportSpreadsheet()
 void PhotoSignInScreen::onClosing()
 {
     m_rollTimer->stop();
+    if (m_winners && m_shown.number != 0)
+        m_winners->setForfeitable(-1, false);
     // The page is served only while the screen is open.
     if (m_phoneServer)
         m_phoneServer->stop();

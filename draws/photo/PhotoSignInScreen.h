@@ -21,7 +21,11 @@
 //   strip's double- and right-click end the confirmation at once and then do their work; the video settings,
 //   `图形按钮2` and Esc work as in SignIn; storeGuest() still takes guests from elsewhere (the phones).
 // - Stage: `图形按钮1` and Esc.
-// - Drawing (rolls, announcements, pauses) and Ended (the last 2 s): Esc only.
+// - Drawing (rolls, announcements, pauses): Esc, and Delete (or the console winners page's 弃奖 button), which
+//   forfeits the winner just drawn and undoes that forfeit until the next winner is drawn: "弃奖" covers the
+//   photo, the row is marked forfeited, the record marks the winner and the place is drawn again among the
+//   guests left. With nobody left the forfeit is refused and the banner says so.
+// - Ended (the last 2 s): Esc only.
 // Closing the screen, whichever way, ends the running sequence at its next step; it never touches the screen
 // again. Winners already drawn stay in the winners list.
 #include "draws/game/GameScreen.h"
@@ -138,6 +142,7 @@ signals:
 
 protected:
     void onClosing() override;
+    void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -217,6 +222,21 @@ private:
     PictureButton *m_exportSheetButton = nullptr;
     QLabel *m_banner = nullptr;
     QLabel *m_leftOut = nullptr;
+    QLabel *m_forfeitStamp = nullptr;
+    // The guests still in the draw (record numbers), the winners of the prize being drawn that stand, and
+    // the winner who can be forfeited now (number 0: none).
+    QList<int> m_drawPool;
+    int m_tierGiven = 0;
+    struct Shown
+    {
+        std::uint32_t number = 0;
+        int row = -1;
+        int record = 0;
+        bool forfeited = false;
+    };
+    Shown m_shown;
+    bool toggleForfeit();
+    void closeForfeit();
     // Today's winners in the winners database, read on a worker from the moment the screen opens.
     std::unique_ptr<TodaysWinners> m_todaysWinners;
     PictureButton *m_startButton = nullptr;

@@ -354,6 +354,45 @@ TEST_F(PhotoDrawRulesTest, ThePhotoDrawKeepsOutGuestsWhoWonTodayAndVerifies)
     EXPECT_TRUE(verdict.match) << verdict.line.toStdString();
 }
 
+TEST_F(PhotoDrawRulesTest, AForfeitedPhotoWinnersPlaceIsDrawnAgainAndTheDrawVerifies)
+{
+    ASSERT_TRUE(openScreen());
+    for (int i = 1; i <= 5; ++i)
+        signIn(QStringLiteral("来宾%1").arg(i), QStringLiteral("139%1").arg(i * 1111, 8, 10, QLatin1Char('0')));
+    panel->quantityBox(1)->setText("1");
+    panel->quantityBox(2)->setText("1");
+    panel->quantityBox(3)->setText("1");
+    click(QStringLiteral("照片抽奖按钮"));
+    QString recordPath;
+    bool stamp = false;
+    QObject::connect(screen.data(), &PhotoSignInScreen::rollFrameShown, screen.data(), [&] {
+        if (recordPath.isEmpty())
+            recordPath = screen->drawRecord().path();
+    });
+    // The second winner (the second prize) is absent: Delete while the photo is shown.
+    QObject::connect(winners, &WinnersList::forfeitableChanged, winners, [&] {
+        if (winners->forfeitableRow() == 1 && !winners->forfeitableIsForfeited() && !stamp) {
+            QTest::keyClick(screen.data(), Qt::Key_Delete);
+            stamp = control<QLabel>(QStringLiteral("弃奖标签"))->isVisible();
+        }
+    });
+    click(QStringLiteral("图形按钮1"));
+    ASSERT_TRUE(runUntil([&] { return screen.isNull(); }));
+    EXPECT_TRUE(stamp);
+    ASSERT_EQ(winners->count(), 4);
+    EXPECT_TRUE(winners->isForfeited(1));
+    EXPECT_EQ(winners->row(1).prizeName, winners->row(2).prizeName) << "the same prize drawn again";
+    QSet<QString> distinct;
+    for (const WinnerRow &row : winners->rows())
+        distinct.insert(row.number);
+    EXPECT_EQ(distinct.size(), 4);
+    const DrawRecord record = recordAt(recordPath);
+    ASSERT_EQ(record.winners.size(), 4);
+    EXPECT_TRUE(record.winners[1].forfeited);
+    const DrawVerifier::Verdict verdict = DrawVerifier::verify(recordPath);
+    EXPECT_TRUE(verdict.match) << verdict.line.toStdString();
+}
+
 TEST(EarlierWinnersRule, KeepsOutExactTextsOfTodaysRowsOnlyAndNamesEachOnce)
 {
     WinnerRow today{QStringLiteral("A1")};
