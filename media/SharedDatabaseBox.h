@@ -26,6 +26,8 @@ public:
     QLineEdit *uriEdit() const { return m_edit; }
     QPushButton *saveButton() const { return m_save; }
     QLabel *stateLabel() const { return m_state; }
+    // "⚠ 未验证服务器身份": the URI lets a password go to a server libpq has not authenticated.
+    QLabel *warningLabel() const { return m_warning; }
 
 signals:
     // The operator saved a URI (without its password), or an empty text for the local file.
@@ -33,11 +35,13 @@ signals:
 
 private:
     void save();
+    void showWarning();
 
     QLabel *m_caption;
     QLineEdit *m_edit;
     QPushButton *m_save;
     QLabel *m_state;
+    QLabel *m_warning;
     bool m_fromEnvironment = false;
     int m_language = 1;
 };

@@ -3,8 +3,10 @@
 
 // The connection URI of a shared winners database on a PostgreSQL server:
 // postgresql://user[:password]@host[:port]/dbname[?param=value&...] (also "postgres://"; a Unix socket folder
-// as ?host=/run/postgresql or as an escaped host). libpq reads the URI itself; this class only decides
-// whether a text is one, and keeps the password out of everything that is stored, shown or logged.
+// as ?host=/run/postgresql or as an escaped host). What is a password, where a host ends and what a
+// percent-encoded key means are libpq's answers (PQconninfoParse, through the back end); this class keeps
+// the password out of everything that is stored, shown or logged, and says whether the URI lets libpq
+// authenticate the server before it sends a password.
 class SharedDatabaseUri
 {
 public:
@@ -18,4 +20,14 @@ public:
     static QString describe(const QString &uri);
     // A message with every occurrence of the URI's password blanked out.
     static QString scrub(const QString &message, const QString &uri);
+    // Why libpq cannot read the URI (no secret in it); empty when it can.
+    static QString parseError(const QString &uri);
+    // libpq reads a host with an '@' in it: a password's unescaped '@' (to be written %40).
+    static bool hasUnescapedAt(const QString &uri);
+    // Whether a password would go only to a server libpq has authenticated: sslmode verify-full or
+    // verify-ca, channel_binding=require, or Unix sockets of this machine only.
+    static bool authenticatesServer(const QString &uri);
+
+private:
+    static QString withoutPasswordByText(const QString &uri);
 };

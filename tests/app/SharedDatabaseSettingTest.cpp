@@ -7,6 +7,7 @@
 #include "media/DisplayPage.h"
 #include "media/SharedDatabaseBox.h"
 #include "records/RedemptionPage.h"
+#include "records/SharedDatabaseUri.h"
 #include "records/SharedWinnersWorker.h"
 #include "records/WinnersDatabase.h"
 #include "records/WinnersList.h"
@@ -83,7 +84,10 @@ TEST_F(SharedDatabaseSetting, TheUriIsKeptWithoutItsPasswordAndTheWinnersGoThere
         ASSERT_EQ(dialogs.messages.size(), 1);
         EXPECT_TRUE(dialogs.messages[0].text.startsWith("密码不会保存")) << dialogs.messages[0].text.toStdString();
         EXPECT_FALSE(saved().contains("s3cret"));
-        EXPECT_EQ(saved(), withPassword.replace(":s3cret", ""));
+        // libpq reads the kept URI as the typed one, without its password.
+        EXPECT_FALSE(SharedDatabaseUri::hasPassword(saved()));
+        EXPECT_EQ(SharedDatabaseUri::describe(saved()), SharedDatabaseUri::describe(db->uri()));
+        const QString kept = saved();
         EXPECT_FALSE(console->displayPage()->sharedDatabaseBox()->uriEdit()->text().contains("s3cret"));
         ASSERT_TRUE(console->winnersDatabase()->isShared());
         ASSERT_TRUE(idle(*console));
@@ -95,7 +99,7 @@ TEST_F(SharedDatabaseSetting, TheUriIsKeptWithoutItsPasswordAndTheWinnersGoThere
         type(*console, "mysql://x@y/z");
         ASSERT_EQ(dialogs.messages.size(), 1);
         EXPECT_EQ(dialogs.messages[0].title, "设置错误");
-        EXPECT_EQ(saved(), withPassword);
+        EXPECT_EQ(saved(), kept);
 
         console->winnersList()->appendWinnerRow("13800000001", "转盘奖", "电饭煲");
         ASSERT_TRUE(idle(*console));

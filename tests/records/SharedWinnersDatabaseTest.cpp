@@ -97,36 +97,82 @@ void claimAs(RedemptionPage &page, const QString &name)
 
 } // namespace
 
+// Every answer about a URI is libpq's own reading of it (PQconninfoParse): what is a password, where a host
+// ends, what a percent-encoded key means.
 TEST(SharedDatabaseUri, PasswordsStayOutOfWhatIsStoredShownOrLogged)
 {
     struct Case
     {
         const char *uri, *stored, *described;
+        bool password;
     };
     const Case cases[] = {
         {"postgresql://draw:s3cret@db.example:5433/prizes?sslmode=require",
-         "postgresql://draw@db.example:5433/prizes?sslmode=require", "draw@db.example:5433/prizes"},
-        {"postgres://draw@db.example/prizes", "postgres://draw@db.example/prizes", "draw@db.example/prizes"},
-        {"postgresql://:onlypw@db.example/prizes", "postgresql://db.example/prizes", "db.example/prizes"},
+         "postgresql://draw@db.example:5433/prizes?sslmode=require", "draw@db.example:5433/prizes", true},
+        {"postgres://draw@db.example/prizes", "postgres://draw@db.example/prizes", "draw@db.example/prizes", false},
+        {"postgresql://:onlypw@db.example/prizes", "postgresql://db.example/prizes", "db.example/prizes", true},
         {"postgresql:///prizes?host=/run/postgresql&password=s3cret&sslmode=verify-full",
-         "postgresql:///prizes?host=/run/postgresql&sslmode=verify-full", "/run/postgresql/prizes"},
-        {"postgresql://u:p%40ss@%2Frun%2Fpostgresql/prizes", "postgresql://u@%2Frun%2Fpostgresql/prizes",
-         "u@/run/postgresql/prizes"},
-        {" postgresql://draw:x@h/d ", "postgresql://draw@h/d", "draw@h/d"},
+         "postgresql:///prizes?host=/run/postgresql&sslmode=verify-full", "/run/postgresql/prizes", true},
+        // An escaped '@' is the password's; an escaped host is a socket folder.
+        {"postgresql://u:p%40ss@%2Frun%2Fpostgresql/prizes", "postgresql://u@/prizes?host=/run/postgresql",
+         "u@/run/postgresql/prizes", true},
+        {" postgresql://draw:x@h/d ", "postgresql://draw@h/d", "draw@h/d", true},
         {"postgresql://draw@h/d?sslcert=c.crt&sslpassword=keypass&sslmode=verify-full",
-         "postgresql://draw@h/d?sslcert=c.crt&sslmode=verify-full", "draw@h/d"},
+         "postgresql://draw@h/d?sslmode=verify-full&sslcert=c.crt", "draw@h/d", true},
+        // A percent-encoded key is the key libpq reads.
+        {"postgresql://draw@h/d?passw%6Frd=s3cret&sslmode=verify-full", "postgresql://draw@h/d?sslmode=verify-full",
+         "draw@h/d", true},
+        // Several hosts, each with its port.
+        {"postgresql://draw:pw@h1:5432,h2:5433/d?target_session_attrs=read-write",
+         "postgresql://draw@h1:5432,h2:5433/d?target_session_attrs=read-write", "draw@h1:5432,h2:5433/d", true},
+        // An unescaped '@': libpq ends the password at the first one and takes the rest for the host, which
+        // is never shown.
+        {"postgresql://draw:p@ss@db.example/prizes", "postgresql://draw@/prizes?host=%2A%2A%2A%40db.example",
+         "draw@***@db.example/prizes", true},
     };
     for (const Case &c : cases) {
         EXPECT_TRUE(SharedDatabaseUri::isPostgres(c.uri)) << c.uri;
+        EXPECT_TRUE(SharedDatabaseUri::parseError(c.uri).isEmpty()) << c.uri;
         EXPECT_EQ(SharedDatabaseUri::withoutPassword(c.uri), QString::fromUtf8(c.stored)) << c.uri;
         EXPECT_EQ(SharedDatabaseUri::describe(c.uri), QString::fromUtf8(c.described)) << c.uri;
+        EXPECT_EQ(SharedDatabaseUri::hasPassword(c.uri), c.password) << c.uri;
+        EXPECT_FALSE(SharedDatabaseUri::hasPassword(SharedDatabaseUri::withoutPassword(c.uri))) << c.uri;
     }
-    EXPECT_TRUE(SharedDatabaseUri::hasPassword("postgresql://a:b@h/d"));
-    EXPECT_FALSE(SharedDatabaseUri::hasPassword("postgresql://a@h/d?sslmode=require"));
+    EXPECT_TRUE(SharedDatabaseUri::hasUnescapedAt("postgresql://draw:p@ss@db.example/prizes"));
+    EXPECT_FALSE(SharedDatabaseUri::hasUnescapedAt("postgresql://draw:p%40ss@db.example/prizes"));
     EXPECT_EQ(SharedDatabaseUri::scrub("FATAL: bad p@ss and s3cret", "postgresql://u:p%40ss@h/d?password=s3cret"),
               "FATAL: bad *** and ***");
+    EXPECT_EQ(SharedDatabaseUri::scrub("could not translate host name \"ss@db.example\"",
+                                       "postgresql://draw:p@ss@db.example/prizes"),
+              "could not translate host name \"***@db.example\"");
+    EXPECT_EQ(SharedDatabaseUri::scrub("x s3cret", "postgresql://u@h/d?passw%6Frd=s3cret"), "x ***");
+    // libpq's own refusal, said without the secret.
+    const QString refused = SharedDatabaseUri::parseError("postgresql://u@h/d?password=s3cret&bogus=1");
+    EXPECT_TRUE(refused.contains("bogus")) << refused.toStdString();
+    EXPECT_FALSE(refused.contains("s3cret"));
     for (const char *other : {"", "Winrecord.edb", "mysql://u:p@h/d", "/tmp/postgresql://x"})
         EXPECT_FALSE(SharedDatabaseUri::isPostgres(other)) << other;
+}
+
+// A password goes only to a server libpq has checked: its certificate against a root (verify-ca,
+// verify-full) or channel binding; sslmode=require encrypts, but to whoever answers.
+TEST(SharedDatabaseUri, OnlyAVerifiedServerCountsAsAuthenticated)
+{
+    const std::pair<const char *, bool> cases[] = {
+        {"postgresql://draw@db.example/prizes", false},
+        {"postgresql://draw@db.example/prizes?sslmode=disable", false},
+        {"postgresql://draw@db.example/prizes?sslmode=allow", false},
+        {"postgresql://draw@db.example/prizes?sslmode=prefer", false},
+        {"postgresql://draw@db.example/prizes?sslmode=require", false},
+        {"postgresql://draw@db.example/prizes?sslmode=verify-ca&sslrootcert=ca.crt", true},
+        {"postgresql://draw@db.example/prizes?sslmode=verify-full&sslrootcert=ca.crt", true},
+        {"postgresql://draw@db.example/prizes?sslmode=require&channel_binding=require", true},
+        {"postgresql://draw@db.example,/run/postgresql/prizes?sslmode=require", false},
+        {"postgresql:///prizes?host=/run/postgresql", true},
+        {"postgresql://draw@/prizes?hostaddr=10.0.0.5", false},
+    };
+    for (const auto &[uri, authenticated] : cases)
+        EXPECT_EQ(SharedDatabaseUri::authenticatesServer(uri), authenticated) << uri;
 }
 
 TEST_F(SharedDatabase, TwoStationsShareOneTableAndEachDeskFindsAndClaimsTheOthersWinners)
