@@ -16,6 +16,7 @@
 #include "records/DailyDrawLog.h"
 #include "records/WinnersList.h"
 
+#include <algorithm>
 #include <QApplication>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -158,6 +159,17 @@ TEST_F(EggTest, TwoEggsUnderTheHammerTheLowerNumberBreaks)
     EXPECT_EQ(screen->phase(), EggDrawScreen::Phase::Done);
     const EggGeometry::Point at = EggGeometry::kEggAt[0];
     EXPECT_EQ(screen->stage()->model().spritePosition(screen->eggSprite(1)), QPoint(at.x - 62, at.y - 2));
+    // The result's name tag ("谢谢参与" or the prize) stands clear of the broken egg's medallion.
+    ASSERT_NE(screen->resultSprite(), 0);
+    const QRect result = screen->stage()->model().spriteBox(screen->resultSprite());
+    const QRect tag(result.left(), result.bottom() + 1 - EggGeometry::kPrizeTagHeight, result.width(),
+                    EggGeometry::kPrizeTagHeight);
+    const QPoint badge(at.x + EggGeometry::kBadgeCentre.x, at.y + EggGeometry::kBadgeCentre.y);
+    const int nearestX = std::clamp(badge.x(), tag.left(), tag.right());
+    const int nearestY = std::clamp(badge.y(), tag.top(), tag.bottom());
+    const int dx = badge.x() - nearestX, dy = badge.y() - nearestY;
+    EXPECT_GT(dx * dx + dy * dy, EggGeometry::kBadgeRadius * EggGeometry::kBadgeRadius) << tag.bottom();
+    EXPECT_GE(result.top(), 0);
     EXPECT_EQ(sounds.log.filter(QStringLiteral("Broken.mp3")).size(), 1);
     EXPECT_EQ(screen->hammerSprite(), 0) << "the hammer is gone after a smash";
     screen->close();
