@@ -10,6 +10,7 @@
 
 #include "../../draws/poker/PokerDial.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QtMath>
@@ -246,6 +247,50 @@ void paintFrame(QPainter &p, const QRectF &r, qreal radius)
     AssetKit::drawInnerShadow(p, inner, QPointF(0, 3), 5, QColor(0, 0, 0, 170));
 }
 
+// The text in lines no wider than width, filled character by character as Chinese is set: no line begins with a
+// closing mark, and the last line is never a lone word with its full stop ("小。"): it takes a few characters of
+// the line above.
+QString phraseLines(const QString &text, const QFontMetricsF &metrics, qreal width)
+{
+    static const QString kClosing = QStringLiteral("，。：；！？、）」");
+    constexpr int kLeastLastLine = 5;
+    QStringList lines;
+    QString current;
+    for (const QChar c : text) {
+        if (!current.isEmpty() && metrics.horizontalAdvance(current + c) > width) {
+            QString carried;
+            // A closing mark stays with the character before it.
+            if (kClosing.contains(c) && current.size() > 1) {
+                carried = current.right(1);
+                current.chop(1);
+            }
+            lines << current;
+            current = carried;
+        }
+        current += c;
+    }
+    if (!current.isEmpty())
+        lines << current;
+    if (lines.size() > 1 && lines.last().trimmed().size() < kLeastLastLine) {
+        QString &above = lines[lines.size() - 2];
+        QString &last = lines.last();
+        // The phrase the lone word ends goes down with it, from the line's last mark, when that leaves the line above
+        // most of its text; otherwise characters enough.
+        qsizetype mark = -1;
+        for (qsizetype i = above.size() - 2; i >= above.size() / 2 && mark < 0; --i) {
+            if (kClosing.contains(above.at(i)))
+                mark = i + 1;
+        }
+        if (mark > 0) {
+            last = (above.mid(mark) + last).trimmed();
+            above.truncate(mark);
+        }
+        while (last.trimmed().size() < kLeastLastLine && above.size() > kLeastLastLine)
+            last.prepend(above.back()), above.chop(1);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
 QImage drawDial()
 {
     QImage image(1024, 768, QImage::Format_ARGB32_Premultiplied);
@@ -385,12 +430,13 @@ QImage drawDial()
     qreal y = rules.top() + 44;
     for (const char *line : lines) {
         const QRectF box(rules.left() + 16, y, rules.width() - 30, 60);
-        const QRectF used =
-            p.boundingRect(box, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, QString::fromUtf8(line));
+        // Broken after whole phrases, so that no line holds a lone word and its full stop.
+        const QString text = phraseLines(QString::fromUtf8(line), QFontMetricsF(f), box.width());
+        const QRectF used = p.boundingRect(box, Qt::AlignLeft | Qt::AlignTop, text);
         p.setPen(QColor(0, 0, 0, 140));
-        p.drawText(box.translated(1, 1), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, QString::fromUtf8(line));
+        p.drawText(box.translated(1, 1), Qt::AlignLeft | Qt::AlignTop, text);
         p.setPen(kGoldLight);
-        p.drawText(box, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, QString::fromUtf8(line));
+        p.drawText(box, Qt::AlignLeft | Qt::AlignTop, text);
         y += used.height() + 7;
     }
 
