@@ -33,7 +33,7 @@ void ColumnCaption::paintEvent(QPaintEvent *)
         for (int w = 0; w < words.size() && w < m_columns.size(); ++w) {
             const int right = w + 1 < m_columns.size() ? m_columns[w + 1] : width();
             const QRect cell(m_columns[w], i * m_linePitch, std::max(0, right - m_columns[w]), m_linePitch);
-            painter.drawText(cell, Qt::AlignLeft | Qt::AlignVCenter, words[w]);
+            painter.drawText(cell, m_cellAlignment | Qt::AlignVCenter, words[w]);
         }
     }
 }

@@ -13,6 +13,8 @@ public:
     // Left edges of the columns and the height of a line, in pixels of this widget.
     void setGrid(const QList<int> &columns, int linePitch);
     QList<int> columns() const { return m_columns; }
+    // Where a word stands in its column: at its left edge (the default) or centred under it.
+    void setCellAlignment(Qt::Alignment horizontal) { m_cellAlignment = horizontal & Qt::AlignHorizontal_Mask; }
     int linePitch() const { return m_linePitch; }
 
     // The words of one line, as they stand in the columns.
@@ -24,4 +26,5 @@ protected:
 private:
     QList<int> m_columns{0};
     int m_linePitch = 20;
+    Qt::Alignment m_cellAlignment = Qt::AlignLeft;
 };

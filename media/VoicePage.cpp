@@ -1,5 +1,6 @@
 #include "media/VoicePage.h"
 
+#include "components/ColumnCaption.h"
 #include "components/PictureButton.h"
 #include "media/VoiceActivityIndicator.h"
 #include "media/VoiceSchedule.h"
@@ -90,9 +91,18 @@ VoicePage::VoicePage(QWidget *parent, QWidget *timePanelParent) : QFrame(parent)
     m_playlist->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_playlist->setGeometry(6, 22, 481, 188);
 
-    m_hint = new QLabel(QStringLiteral("↑双击试听语音↑       ↑双击设置时间↑"), m_playlistGroup);
+    // Each arrow under the column it points at, the columns as the list has them now.
+    m_hint = new ColumnCaption(m_playlistGroup);
+    m_hint->setText(QStringLiteral("↑双击试听语音↑       ↑双击设置时间↑"));
     m_hint->setObjectName(QStringLiteral("透明标签21"));
-    m_hint->setGeometry(40, 212, 440, 22);
+    m_hint->setCellAlignment(Qt::AlignHCenter);
+    m_hint->setGeometry(m_playlist->x(), 212, m_playlist->width(), 22);
+    const auto alignHint = [this] {
+        const int inset = m_playlist->viewport()->x();
+        m_hint->setGrid({inset, inset + m_playlist->columnWidth(0)}, m_hint->height());
+    };
+    alignHint();
+    connect(m_playlist->header(), &QHeaderView::sectionResized, m_hint, alignHint);
 
     const auto button = [this](const QString &name, const QString &picture, int x) {
         auto *b = new PictureButton(this);

@@ -4,6 +4,7 @@
 
 #include <qcoro/qcorotask.h>
 
+class ColumnCaption;
 class PictureButton;
 class QGroupBox;
 class QLabel;
@@ -89,7 +90,7 @@ private:
     QGroupBox *m_folderGroup, *m_playlistGroup;
     QTreeWidget *m_files, *m_playlist;
     PictureButton *m_openFolder, *m_play, *m_stop;
-    QLabel *m_hint;
+    ColumnCaption *m_hint;
     VoiceActivityIndicator *m_indicator;
     VoiceTimePanel *m_timePanel;
     QTimer *m_tick;

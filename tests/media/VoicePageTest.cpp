@@ -3,6 +3,7 @@
 
 #include "state/AppState.h"
 #include "app/ConsoleWindow.h"
+#include "components/ColumnCaption.h"
 #include "media/VoicePage.h"
 #include "media/VoiceTimePanel.h"
 #include "formats/IniFile.h"
@@ -11,6 +12,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -126,6 +128,34 @@ protected:
 };
 
 const QDate kToday(2026, 12, 15);
+
+// "↑双击试听语音↑" stands under the name column and "↑双击设置时间↑" under the time column, in both languages and
+// after a column is widened.
+TEST_F(VoicePageTest, EachArrowOfTheHintPointsAtItsColumn)
+{
+    start();
+    openVoicePage();
+    auto *hint = child<ColumnCaption>(QStringLiteral("透明标签21"));
+    auto *list = child<QTreeWidget>(QStringLiteral("超级列表框2"));
+    ASSERT_NE(hint, nullptr);
+    const auto check = [&](const char *when) {
+        ASSERT_EQ(ColumnCaption::columnWords(hint->text()).size(), 2) << when;
+        const QList<int> cells = hint->columns();
+        ASSERT_EQ(cells.size(), 2) << when;
+        for (int c = 0; c < 2; ++c) {
+            const int left = list->viewport()->mapTo(page, QPoint(list->header()->sectionViewportPosition(c), 0)).x();
+            const int columnCentre = left + list->columnWidth(c) / 2;
+            const int right = c + 1 < cells.size() ? cells[c + 1] : hint->width();
+            const int hintCentre = hint->mapTo(page, QPoint((cells[c] + right) / 2, 0)).x();
+            EXPECT_LE(std::abs(columnCentre - hintCentre), 12) << when << " column " << c;
+        }
+    };
+    check("at first");
+    list->setColumnWidth(0, 150);
+    check("after widening");
+    page->setLanguage(2);
+    check("in English");
+}
 
 TEST_F(VoicePageTest, WithoutAFolderTheHeadOffersTheFolderButtonAndTheChoiceIsStored)
 {
