@@ -41,9 +41,9 @@ const QList<NavigationHead> &ConsoleNavigation::heads()
                               {s("国旗图片框"), 112},
                               {start, 350},
                               {stop, 350},
-                              {eventButtons[0], 355},
-                              {eventButtons[1], 355},
-                              {eventButtons[2], 355}},
+                              {eventButtons[0], 306},
+                              {eventButtons[1], 306},
+                              {eventButtons[2], 306}},
                              QStringList{ads} + panels + QStringList{redeem, voice, display}};
         NavigationHead redemption{s("导航头2"),
                                   {{redeem, 44}},

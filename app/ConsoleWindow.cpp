@@ -416,7 +416,7 @@ void ConsoleWindow::keepEvent()
 
 void ConsoleWindow::buildEventButtons()
 {
-    // Beside the activity buttons: the event as a whole, anew, to a file and from one.
+    // A row above the activity buttons, as wide as the two: the event as a whole, anew, to a file and from one.
     const struct
     {
         QPushButton **button;
@@ -425,22 +425,22 @@ void ConsoleWindow::buildEventButtons()
     } buttons[] = {{&m_newEvent, "新建活动", "各抽奖方式的设置恢复为初始设置，中奖记录不变"},
                    {&m_exportEvent, "导出活动", "把抽奖设置、名单、广告和语音列表存为一个活动文件，供备用电脑导入"},
                    {&m_importEvent, "导入活动", "读入另一台电脑导出的活动文件，替换本机的抽奖设置"}};
-    int left = 608;
+    int left = 262;
     for (const auto &b : buttons) {
         auto *button = new QPushButton(QString::fromUtf8(b.name), this);
         button->setObjectName(QString::fromUtf8(b.name));
-        button->setGeometry(left, kOutOfSight, 58, 30);
+        button->setGeometry(left, kOutOfSight, 104, 32);
         button->setToolTip(QString::fromUtf8(b.tip));
         button->setCursor(Qt::PointingHandCursor);
         button->setStyleSheet(QStringLiteral(
-            "QPushButton { color: #fff1c1; font-size: 12px; font-weight: bold; border: 1px solid #f2c75c;"
-            " border-radius: 7px; background: qlineargradient(y1:0, y2:1, stop:0 #c4182c, stop:1 #6a0818); }"
+            "QPushButton { color: #fff1c1; font-size: 14px; font-weight: bold; padding: 0px; border: 1px solid #f2c75c;"
+            " border-radius: 9px; background: qlineargradient(y1:0, y2:1, stop:0 #c4182c, stop:1 #6a0818); }"
             "QPushButton:hover { background: qlineargradient(y1:0, y2:1, stop:0 #e8283c, stop:1 #8e1426); }"
             "QPushButton:pressed { background: #5a0612; }"));
         button->hide();
         connect(button, &QAbstractButton::pressed, this, &ConsoleWindow::ensureBuilt);
         *b.button = button;
-        left += 62;
+        left += 115;
     }
     connect(m_newEvent, &QAbstractButton::clicked, this, &ConsoleWindow::startNewEvent);
     connect(m_exportEvent, &QAbstractButton::clicked, this, [this] { m_eventTransfer->exportEvent(); });
