@@ -90,9 +90,13 @@ bool setValue(QWidget *w, const QJsonValue &value, const KeptControls::Check &ch
     if (auto *button = qobject_cast<QAbstractButton *>(w)) {
         if (!value.isBool())
             return false;
-        // A radio button is checked by checking another one of its group: only "checked" is set here.
-        if (value.toBool() || !button->autoExclusive())
-            button->setChecked(value.toBool());
+        // A radio button cannot be unchecked on its own; a group whose every button is off (no source chosen yet)
+        // is put back so by lifting the group's rule for the moment.
+        const bool exclusive = button->autoExclusive();
+        if (!value.toBool() && exclusive && button->isChecked())
+            button->setAutoExclusive(false);
+        button->setChecked(value.toBool());
+        button->setAutoExclusive(exclusive);
         return true;
     }
     if (auto *combo = qobject_cast<QComboBox *>(w)) {

@@ -409,6 +409,7 @@ void NumberPanel::onPhoneSignInChosen()
     m_cover->raise();
     m_list->hide();
     m_generatorGroup->hide();
+    emit setupChanged();
 }
 
 void NumberPanel::onGenerateChosen()
@@ -527,13 +528,13 @@ void NumberPanel::onVoice()
 void NumberPanel::showSource()
 {
     // As the choice of a source shows it, without what the choice itself does (clearing the generator's boxes).
-    const bool customers = m_source == CustomerEntry;
-    m_cover->setVisible(customers);
-    if (customers) {
+    const bool covered = m_source == CustomerEntry || m_source == PhoneSignIn;
+    m_cover->setVisible(covered);
+    if (covered) {
         m_cover->raise();
         m_list->hide();
     }
-    m_generatorGroup->setVisible(!customers);
+    m_generatorGroup->setVisible(!covered);
 }
 
 QJsonObject NumberPanel::setup() const
@@ -558,9 +559,10 @@ bool NumberPanel::restoreSetup(const QJsonObject &setup, const QJsonObject &defa
     };
     auto isText = [](const QJsonValue &v) { return v.isString() && v.toString().size() <= 4096; };
     auto isBool = [](const QJsonValue &v) { return v.isBool(); };
-    m_source = value("source", [](const QJsonValue &v) {
-                   return v.isDouble() && v.toDouble() == v.toInt(-1) && v.toInt() >= NoSource && v.toInt() <= Imported;
-               }).toInt();
+    m_source =
+        value("source", [](const QJsonValue &v) {
+            return v.isDouble() && v.toDouble() == v.toInt(-1) && v.toInt() >= NoSource && v.toInt() <= PhoneSignIn;
+        }).toInt();
     m_importFile = value("importFile", isText).toString();
     m_drawTimeText = value("drawTime", isText).toString();
     m_autoDraw = value("automatic", isBool).toBool();

@@ -211,10 +211,13 @@ TEST_F(EventKeeping, EveryPanelComesBackAsItStoodAndANewEventReturnsToTheFormDef
         number->quantityBox(2)->setText(QStringLiteral("9"));
         number->findChild<QLineEdit *>(QStringLiteral("编辑框9"))->setText(QStringLiteral("20"));
         QTest::mouseClick(number->findChild<QAbstractButton *>(QStringLiteral("开奖自动按钮")), Qt::LeftButton);
+        // Controls other work added to the panels are kept as they are.
+        number->findChild<QAbstractButton *>(QStringLiteral("手机签到单选框"))->click();
         console->findChild<DicePanel *>()->pointsBox(2)->setText(QStringLiteral("456"));
         auto *photo = console->findChild<PhotoPanel *>();
         photo->findChild<QRadioButton *>(QStringLiteral("签到系统单选框"))->setChecked(true);
         photo->findChild<QLineEdit *>(QStringLiteral("会议编辑框"))->setText(QStringLiteral("年会"));
+        photo->findChild<QAbstractButton *>(QStringLiteral("排除已中奖复选框"))->setChecked(true);
         console->findChild<PokerPanel *>()->durationBox()->setText(QStringLiteral("3"));
         // Typed text is gathered for a moment; the end of the program writes what is still waiting.
         QTest::keyClicks(console->findChild<EggPanel *>()->nameBox(1), QStringLiteral("Egg"));
@@ -232,6 +235,11 @@ TEST_F(EventKeeping, EveryPanelComesBackAsItStoodAndANewEventReturnsToTheFormDef
     auto *number = console->findChild<NumberPanel *>();
     EXPECT_EQ(number->quantityBox(2)->text(), QStringLiteral("9"));
     EXPECT_FALSE(number->autoDraw());
+    EXPECT_EQ(number->participantSource(), NumberPanel::PhoneSignIn);
+    EXPECT_TRUE(number->findChild<QAbstractButton *>(QStringLiteral("手机签到单选框"))->isChecked());
+    EXPECT_TRUE(console->findChild<PhotoPanel *>()
+                    ->findChild<QAbstractButton *>(QStringLiteral("排除已中奖复选框"))
+                    ->isChecked());
     console->openModePanel(0);
     EXPECT_EQ(number->findChild<QLineEdit *>(QStringLiteral("编辑框9"))->text(), QStringLiteral("20"))
         << "the kept draw time, not the present minute";
@@ -256,6 +264,10 @@ TEST_F(EventKeeping, EveryPanelComesBackAsItStoodAndANewEventReturnsToTheFormDef
     EXPECT_TRUE(number->autoDraw());
     EXPECT_EQ(number->quantityBox(2)->text(), QStringLiteral("2"));
     EXPECT_FALSE(photo->signInSelected());
+    EXPECT_FALSE(photo->findChild<QAbstractButton *>(QStringLiteral("排除已中奖复选框"))->isChecked());
+    EXPECT_EQ(number->participantSource(), NumberPanel::NoSource);
+    EXPECT_FALSE(number->findChild<QAbstractButton *>(QStringLiteral("手机签到单选框"))->isChecked())
+        << "no source chosen, as at the first start";
     EXPECT_EQ(console->findChild<PokerPanel *>()->durationText(), QStringLiteral("1"));
     console.reset();
     auto again = start();
