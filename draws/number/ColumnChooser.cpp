@@ -14,7 +14,6 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -66,11 +65,12 @@ QHeaderView::section:vertical { background: #f3e6cf; color: #6b4a2a; border-bott
                                        : QStringLiteral("请选择参与抽奖的号码所在的列"),
                                this);
     heading->setObjectName(QStringLiteral("列选择标题"));
-    auto *fileLabel =
-        new QLabel((english ? QStringLiteral("%1 · %2 rows with data · click a column header to choose it")
-                            : QStringLiteral("%1 · 共 %2 行数据 · 点击列标题即可选中该列"))
-                       .arg(QFileInfo(fileName).fileName(), grouped(table.rowCount())),
-                   this);
+    auto *fileLabel = new QLabel(
+        (english ? QStringLiteral("%1 · %2 rows with data · click a column header to choose the column, a row "
+                                  "number to start there")
+                 : QStringLiteral("%1 · 共 %2 行数据 · 点击列标题选中该列，点击行号从该行起导入"))
+            .arg(QFileInfo(fileName).fileName(), grouped(table.rowCount())),
+        this);
     fileLabel->setObjectName(QStringLiteral("文件信息标签"));
 
     const int columns = std::clamp(table.columnCount(), 1, maxColumns());
@@ -119,11 +119,13 @@ QHeaderView::section:vertical { background: #f3e6cf; color: #6b4a2a; border-bott
     m_columnBox->setMinimumWidth(200);
     auto *firstRowLabel =
         new QLabel(english ? QStringLiteral("First data row:") : QStringLiteral("从第几行导入："), this);
-    m_firstRowBox = new QSpinBox(this);
+    // The rows of the preview: what is chosen can be seen (a title sits at the top of a sheet).
+    m_firstRowBox = new QComboBox(this);
     m_firstRowBox->setObjectName(QStringLiteral("首行数据框"));
-    m_firstRowBox->setRange(1, std::max(1, table.rowCount()));
-    m_firstRowBox->setValue(guessedFirst + 1);
-    m_firstRowBox->setMinimumWidth(72);
+    for (int r = 0; r < std::max(1, rows); ++r)
+        m_firstRowBox->addItem(english ? QStringLiteral("Row %1").arg(r + 1) : QStringLiteral("第 %1 行").arg(r + 1));
+    m_firstRowBox->setCurrentIndex(std::min(guessedFirst, m_firstRowBox->count() - 1));
+    m_firstRowBox->setMinimumWidth(96);
     m_firstRowBox->setToolTip(english ? QStringLiteral("The rows above it (a title, the column captions) are not "
                                                        "imported.")
                                       : QStringLiteral("它上面的行（表格标题、列标题）不导入。"));
@@ -177,8 +179,11 @@ QHeaderView::section:vertical { background: #f3e6cf; color: #6b4a2a; border-bott
     const int guessed = std::min(ImportColumns::guessColumn(table), columns - 1);
     m_columnBox->setCurrentIndex(guessed);
     connect(m_columnBox, &QComboBox::currentIndexChanged, this, &ColumnChooser::showChoice);
-    connect(m_firstRowBox, &QSpinBox::valueChanged, this, &ColumnChooser::showChoice);
+    connect(m_firstRowBox, &QComboBox::currentIndexChanged, this, &ColumnChooser::showChoice);
     connect(m_preview->horizontalHeader(), &QHeaderView::sectionClicked, this, &ColumnChooser::setColumn);
+    // A click on a row's number starts the import there.
+    m_preview->verticalHeader()->setSectionsClickable(true);
+    connect(m_preview->verticalHeader(), &QHeaderView::sectionClicked, this, &ColumnChooser::setFirstRow);
     showChoice();
 }
 
@@ -196,12 +201,13 @@ void ColumnChooser::setColumn(int column)
 
 int ColumnChooser::firstRow() const
 {
-    return m_firstRowBox->value() - 1;
+    return std::max(0, m_firstRowBox->currentIndex());
 }
 
 void ColumnChooser::setFirstRow(int row)
 {
-    m_firstRowBox->setValue(row + 1);
+    if (row >= 0 && row < m_firstRowBox->count())
+        m_firstRowBox->setCurrentIndex(row);
 }
 
 qint64 ColumnChooser::entryCount() const

@@ -9,15 +9,15 @@
 class QComboBox;
 class QDialogButtonBox;
 class QLabel;
-class QSpinBox;
 class QTableWidget;
 class SequenceScope;
 class SheetTable;
 
 // Asks which column of a spreadsheet holds the participants: the first rows in a preview table, the
 // column chosen by a click on its header or in the combo box (the phone-like column is chosen at first),
-// the row the data starts at (below a title and the caption row, guessed from the content; the rows above
-// it are shaded in the preview and not imported), and how many entries the choice gives.
+// the row the data starts at (below a title and the caption row, guessed from the content, chosen in its
+// box or by a click on a row's number; the rows above it are shaded in the preview and not imported), and
+// how many entries the choice gives.
 // Chinese or English, in the look of the system's dialogs.
 class ColumnChooser : public QDialog
 {
@@ -32,14 +32,15 @@ public:
 
     int column() const;
     void setColumn(int column);
-    // The first row imported, 0 = the table's first row (the box shows it counted from 1).
+    // The first row imported, 0 = the table's first row (the box and the preview count from 1); one of the
+    // preview's rows.
     int firstRow() const;
     void setFirstRow(int row);
     qint64 entryCount() const;
 
     QTableWidget *preview() const { return m_preview; }
     QComboBox *columnBox() const { return m_columnBox; }
-    QSpinBox *firstRowBox() const { return m_firstRowBox; }
+    QComboBox *firstRowBox() const { return m_firstRowBox; }
 
     // Shows the dialog (application-modal, without a loop of its own) and waits on the scope for the
     // operator; true for OK with a column that gives entries, false also when the scope closed. Under test an
@@ -57,7 +58,7 @@ private:
     int m_language;
     QTableWidget *m_preview = nullptr;
     QComboBox *m_columnBox = nullptr;
-    QSpinBox *m_firstRowBox = nullptr;
+    QComboBox *m_firstRowBox = nullptr;
     QLabel *m_countLabel = nullptr;
     QDialogButtonBox *m_buttons = nullptr;
 };

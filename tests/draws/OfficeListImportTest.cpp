@@ -10,9 +10,9 @@
 #include "formats/XlsCellFormats.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QRandomGenerator>
-#include <QSpinBox>
 #include <QTableWidget>
 
 namespace {
@@ -232,7 +232,7 @@ TEST_F(OfficeListImport, TheTitleRowIsFoundAndEachColumnImportsAsShown)
                 // The caption row below the title is found and shown as such; the data starts below it.
                 EXPECT_EQ(chooser.column(), 1);
                 EXPECT_EQ(chooser.firstRow(), 2);
-                EXPECT_EQ(chooser.firstRowBox()->value(), 3);
+                EXPECT_EQ(chooser.firstRowBox()->currentText(), "第 3 行");
                 EXPECT_EQ(chooser.preview()->verticalHeaderItem(1)->text(), "2 标题");
                 EXPECT_EQ(chooser.preview()->item(1, 1)->text(), "手机");
                 EXPECT_EQ(chooser.columnBox()->itemText(1), "B 列（手机）");
@@ -252,10 +252,16 @@ TEST_F(OfficeListImport, TheTitleRowIsFoundAndEachColumnImportsAsShown)
 TEST_F(OfficeListImport, TheOperatorCanSetTheFirstDataRow)
 {
     importFile(fixture("ods"), [](ColumnChooser &chooser) {
-        chooser.firstRowBox()->setValue(2);
+        chooser.firstRowBox()->setCurrentIndex(1);
         EXPECT_EQ(chooser.entryCount(), 31);
         EXPECT_EQ(chooser.findChild<QLabel *>("导入数量标签")->text(), "将从 B 列第 2 行起导入 31 个号码");
-        chooser.setFirstRow(4);
+        // A click on the number of row 5 starts the import there.
+        chooser.show();
+        QHeaderView *rows = chooser.preview()->verticalHeader();
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {},
+                          QPoint(rows->width() / 2, rows->sectionViewportPosition(4) + 5));
+        EXPECT_EQ(chooser.firstRow(), 4);
+        EXPECT_EQ(chooser.firstRowBox()->currentText(), "第 5 行");
         EXPECT_EQ(chooser.entryCount(), 28);
         return true;
     });

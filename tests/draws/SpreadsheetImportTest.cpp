@@ -18,7 +18,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QTableWidget>
 #include <QTimer>
 #include <xlsxwriter.h>
@@ -540,11 +539,11 @@ TEST_F(SpreadsheetImportPanel, ThePickedColumnAndHeaderChoiceAreWhatIsImported)
                           QPoint(header->sectionViewportPosition(0) + 10, header->height() / 2));
         EXPECT_EQ(chooser.column(), 0);
         EXPECT_EQ(chooser.entryCount(), 3);
-        chooser.firstRowBox()->setValue(2);
+        chooser.firstRowBox()->setCurrentIndex(1);
         EXPECT_EQ(chooser.entryCount(), 2);
         EXPECT_EQ(chooser.findChild<QLabel *>("导入数量标签")->text(), "将从 A 列第 2 行起导入 2 个号码");
         EXPECT_EQ(chooser.preview()->verticalHeaderItem(0)->text(), "1 标题");
-        chooser.firstRowBox()->setValue(1);
+        chooser.firstRowBox()->setCurrentIndex(0);
         QTest::mouseClick(chooser.findChild<QPushButton *>("确定"), Qt::LeftButton);
         return chooser.result() == QDialog::Accepted;
     });
