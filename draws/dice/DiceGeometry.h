@@ -27,7 +27,8 @@ public:
     // straight up) and how far they fly.
     static constexpr int kDieSize = 80;
     static constexpr std::array<Point, 3> kDieStarts{{{193, 445}, {284, 461}, {375, 445}}};
-    static constexpr std::array<int, 3> kDieHeadings{30, 0, -30};
+    // The outer dice fly outwards, so the three land side by side, every face whole in sight.
+    static constexpr std::array<int, 3> kDieHeadings{-20, 0, 20};
     static constexpr std::array<int, 3> kDieDistances{220, 210, 220};
     static constexpr int kAdvanceStep = 10, kAdvanceIntervalMs = 1;
     // How often die 1 plays the rolling picture before the result shows; dice 2 and 3 roll on.

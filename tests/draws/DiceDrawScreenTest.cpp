@@ -100,6 +100,28 @@ protected:
     std::unique_ptr<WinnersList> winners;
 };
 
+// Thrown, the three dice land apart, each face whole on the table beside the others.
+TEST_F(DiceScreen, TheThrownDiceLandSideBySide)
+{
+    configure({QStringLiteral("123"), QStringLiteral("456"), QStringLiteral("666")}, {"2", "2", "2"});
+    QPointer<DiceDrawScreen> screen = open();
+    clickThrow(screen);
+    settle(screen);
+    ASSERT_TRUE(screen);
+    const StageModel &model = screen->stage()->model();
+    QList<QRect> boxes;
+    for (int die = 1; die <= 3; ++die) {
+        const QRect box = model.spriteBox(screen->dieSprite(die));
+        const auto start = DiceGeometry::kDieStarts[std::size_t(die - 1)];
+        EXPECT_NE(box.topLeft(), QPoint(start.x, start.y)) << die << " has flown";
+        EXPECT_TRUE(QRect(0, 0, 1024, 768).contains(box)) << die;
+        for (const QRect &other : std::as_const(boxes))
+            EXPECT_FALSE(box.intersects(other)) << die;
+        boxes.append(box);
+    }
+    screen->close();
+}
+
 TEST_F(DiceScreen, OpeningStandsTheDiceCopiesTheFacesAndKeepsItsSoundsPrivate)
 {
     configure({QStringLiteral("123"), QStringLiteral("4x5"), QStringLiteral("666")}, {"2", "2", "2"});
