@@ -405,6 +405,13 @@ void ConsoleWindow::keepEvent()
     addPanel(findChild<EggPanel *>());
     addPanel(findChild<PokerPanel *>());
     m_eventTransfer = new EventTransfer(this, m_state, m_event, findChild<NumberPanel *>(), m_adsPage, m_voicePage);
+    connect(m_event, &EventKeeper::writeFailed, this, [this] {
+        Dialogs::show(this,
+                      QStringLiteral("无法写入“%1”：抽奖设置暂时只保存在本次运行中，程序意外退出后需要重新设置。\n"
+                                     "请检查数据文件夹是否可写、磁盘是否已满。")
+                          .arg(EventKeeper::fileName()),
+                      QStringLiteral("活动设置"), MessageIcon::Warning);
+    });
     const QStringList unread = m_event->restore();
     if (unread.isEmpty())
         return;

@@ -170,8 +170,12 @@ bool EventKeeper::write()
     ++m_writes;
     const bool ok =
         TextFile::replaceFile(m_path, [&bytes](QIODevice &out) { return out.write(bytes) == bytes.size(); });
-    if (!ok)
+    if (!ok) {
         qCWarning(lcEvent) << "cannot write" << m_path;
+        if (!m_failing)
+            emit writeFailed();
+    }
+    m_failing = !ok;
     return ok;
 }
 

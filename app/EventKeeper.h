@@ -70,6 +70,10 @@ public:
     // The text the operator reads when panels could not be read.
     static QString unreadText(const QStringList &titles);
 
+signals:
+    // A write failed after the last one had succeeded (or as the first): the setup lives only in the panels now.
+    void writeFailed();
+
 private slots:
     void onSetupChanged();
 
@@ -94,4 +98,5 @@ private:
     QTimer *m_typing = nullptr;
     bool m_restoring = false;
     int m_writes = 0;
+    bool m_failing = false;
 };

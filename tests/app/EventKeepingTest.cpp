@@ -196,6 +196,25 @@ TEST_F(EventKeeping, AKillRightAfterAWinLosesNeitherTheWinnerNorTheLoweredQuanti
     console->openModePanel(1);
     EXPECT_EQ(wheel->quantityBox(1, 1)->text(), QStringLiteral("1")) << "opening the panel shows it as it stood";
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messageTexts().join(QLatin1Char('|')).toStdString();
+    QFile file(path(EventKeeper::fileName()));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray kept = file.readAll();
+    EXPECT_FALSE(kept.contains("13800000001")) << "the winners stay in their own files";
+}
+
+TEST_F(EventKeeping, ASetupThatCannotBeWrittenIsSaidOnceAndTheDrawGoesOn)
+{
+    // A folder where the file should be: it can be neither read nor replaced.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(EventKeeper::fileName()));
+    auto console = start();
+    ASSERT_EQ(dialogs.messages.size(), 1) << "unreadable at start";
+    auto *wheel = console->findChild<WheelPanel *>();
+    wheel->chooseLayout(1);
+    wheel->quantityBox(1, 1)->setText(QStringLiteral("4"));
+    wheel->quantityBox(1, 2)->setText(QStringLiteral("4"));
+    ASSERT_EQ(dialogs.messages.size(), 2) << "said once, not at every change";
+    EXPECT_TRUE(dialogs.messages[1].text.startsWith(QStringLiteral("无法写入“event.json”")));
+    EXPECT_EQ(wheel->quantityBox(1, 1)->text(), QStringLiteral("4")) << "the panel keeps what was set";
 }
 
 TEST_F(EventKeeping, EveryPanelComesBackAsItStoodAndANewEventReturnsToTheFormDefaults)
