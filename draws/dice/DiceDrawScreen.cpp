@@ -80,7 +80,11 @@ DiceDrawScreen::DiceDrawScreen(AppState &state, DicePanel *panel, WinnersList *w
     m_stripTimer->start(TimeScale::scaledPeriod(kStripFrameMs));
 }
 
-DiceDrawScreen::~DiceDrawScreen() = default;
+DiceDrawScreen::~DiceDrawScreen()
+{
+    // Its sequences end and its onClosing() runs while its members are whole.
+    endBeforeDestruction();
+}
 
 void DiceDrawScreen::showStripFaces()
 {
@@ -101,8 +105,10 @@ void DiceDrawScreen::buildControls()
     stage->setMarginPicture(picture(QStringLiteral("margin")), QPoint(188, 46));
     connect(layout, &DesignLayout::relaidOut, this, &DiceDrawScreen::onRelaidOut);
     // Queued: the result and the reset (its end message) never run inside the stage's own step.
-    connect(stage, &AnimationStage::animationFinished, this, &DiceDrawScreen::onAnimationFinished,
-            Qt::QueuedConnection);
+    // The result is a step of the screen's sequences: it waits while a question stands over the screen.
+    connect(
+        stage, &AnimationStage::animationFinished, this, [this](int id) { takeStep([this, id] { onAnimationFinished(id); }); },
+        Qt::QueuedConnection);
     connect(
         stage, &AnimationStage::watchedKeyPressed, this,
         [this](int key, Qt::KeyboardModifiers) {

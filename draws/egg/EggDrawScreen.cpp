@@ -79,7 +79,11 @@ EggDrawScreen::EggDrawScreen(AppState &state, EggPanel *panel, WinnersList *winn
     designLayout()->relayout();
 }
 
-EggDrawScreen::~EggDrawScreen() = default;
+EggDrawScreen::~EggDrawScreen()
+{
+    // Its sequences end and its onClosing() runs while its members are whole.
+    endBeforeDestruction();
+}
 
 void EggDrawScreen::buildControls()
 {

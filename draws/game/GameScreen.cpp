@@ -43,14 +43,23 @@ GameScreen::GameScreen(AppState &state, const QString &formName, const QString &
     m_layout = new DesignLayout(m_stage, this);
     m_player = new SoundPlayer(this);
     m_sequences = new SequenceScope(this);
+    m_sequences->setHeldByDialogs(true);
 }
 
 GameScreen::~GameScreen()
 {
+    // A subclass ends first in its own destructor (endBeforeDestruction); this is the screen's own part.
+    endBeforeDestruction();
+}
+
+void GameScreen::endBeforeDestruction()
+{
+    // Nothing is freed under an open box.
+    Dialogs::closeOver(this);
     if (!m_closed)
         finishClosing();
-    // A screen deleted with a sequence still suspended ends it here; the sequence sees the scope closed and
-    // touches nothing.
+    // A screen deleted with a sequence still suspended ends it here, while the screen is whole; the sequence
+    // sees the scope closed and touches nothing.
     delete m_sequences;
     m_sequences = nullptr;
 }
@@ -66,22 +75,47 @@ void GameScreen::endActivity()
         return;
     m_ending = true;
     m_stage->unwatchKeys();
-    const QPointer<GameScreen> self(this);
-    Dialogs::message(this, endMessage());
-    // The screen may have been closed while its message was up (the console's shutdown).
-    if (self)
-        close();
+    // The screen closes once the message is answered; a screen closed meanwhile (the console's shutdown) has
+    // taken the message down with it.
+    QCoro::connect(Dialogs::messageAsync(this, endMessage()), this, [this](MessageAnswer) {
+        if (!m_closing)
+            close();
+    });
 }
 
 void GameScreen::askToLeave()
 {
+    if (m_closing || m_ending || m_asking)
+        return;
+    m_asking = true;
+    // The screen's sequences hold while the question stands: nothing is decided behind it. A stray Enter
+    // goes on with the activity.
+    QCoro::connect(Dialogs::askAsync(this, leaveQuestion(), Dialogs::defaultTitle(), MessageIcon::Question,
+                                     MessageAnswer::No),
+                   this, [this](bool yes) {
+                       m_asking = false;
+                       if (yes && !m_closing)
+                           close();
+                   });
+}
+
+void GameScreen::takeStep(std::function<void()> step)
+{
     if (m_closing)
         return;
-    const QPointer<GameScreen> self(this);
-    const bool yes = Dialogs::ask(this, leaveQuestion());
-    // Closed meanwhile (the console's shutdown while the question was up): nothing more to do.
-    if (yes && self && !m_closing)
-        close();
+    if (!m_sequences->isHeld()) {
+        step();
+        return;
+    }
+    m_sequences->run(stepWhenFree(std::move(step)));
+}
+
+QCoro::Task<> GameScreen::stepWhenFree(std::function<void()> step)
+{
+    const bool open = co_await m_sequences->pause(0);
+    if (!open)
+        co_return;
+    step();
 }
 
 void GameScreen::keyPressEvent(QKeyEvent *event)
@@ -103,6 +137,8 @@ void GameScreen::resizeEvent(QResizeEvent *event)
 
 void GameScreen::closeEvent(QCloseEvent *event)
 {
+    // Its questions go first, then the screen.
+    Dialogs::closeOver(this);
     m_sequences->close();
     finishClosing();
     if (m_sequences->running() > 0) {

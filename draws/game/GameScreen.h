@@ -14,10 +14,14 @@
 // way (Esc after its question, the end of the activity, the console's shutdown), runs the same end: keys unwatched,
 // every sound of the screen stopped (and only those), the sound folder removed, onClosing() for the screen's own
 // part, `DrawMode` back to 0; the screen is hidden at once and deleted once its sequences have ended. Winners
-// already committed stay in the winners list.
+// already committed stay in the winners list. Questions do not nest: they are awaited, and while one stands over
+// the screen its sequences hold at their next step; a screen that closes takes its questions down first.
 #include <QWidget>
 
+#include <functional>
 #include <memory>
+
+#include <qcoro/qcorotask.h>
 
 class AnimationStage;
 class AppState;
@@ -67,8 +71,18 @@ protected:
     // Every prize is given: the keys are no longer watched (a held key repeats nothing), the end message, then the
     // screen closes. Runs once.
     void endActivity();
-    // The screen's own part of closing (timers, pointer); runs once, before `DrawMode` is reset.
+    // The screen's own part of closing (timers, pointer); runs once, before `DrawMode` is reset, whichever way
+    // the screen goes (closed, or deleted without a close).
     virtual void onClosing() {}
+    // Each screen calls this first in its destructor: its questions are taken down, its sequences end and
+    // onClosing() runs while its own members are still whole.
+    void endBeforeDestruction();
+    // Esc's question stands.
+    bool isAsking() const { return m_asking; }
+    // Runs `step` (what a signal of the stage decides: a needle stopped, the dice rolled out; delivered from the
+    // event loop): at once, or, while a question stands over the screen, as a step of its sequences once the
+    // question is answered; never once the screen is closing.
+    void takeStep(std::function<void()> step);
 
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -76,6 +90,7 @@ protected:
 
 private:
     void finishClosing();
+    QCoro::Task<> stepWhenFree(std::function<void()> step);
 
     AppState &m_state;
     QWidget *m_surface = nullptr;
@@ -85,6 +100,7 @@ private:
     SoundPlayer *m_player = nullptr;
     SequenceScope *m_sequences = nullptr;
     bool m_ending = false;
+    bool m_asking = false;
     bool m_closing = false;
     bool m_closed = false;
 };

@@ -238,8 +238,7 @@ void Keypad::accept(bool checkLength)
     const QString phone = m_edit->text();
     // Characters, not UTF-16 units: a pasted character outside the BMP still counts once.
     if (checkLength && !phone.isEmpty() && phone.toUcs4().size() != 11) {
-        Dialogs::message(m_host, QStringLiteral("手机号不正确"), QStringLiteral("错误信息"), MessageIcon::Warning,
-                         MessageButtons::Ok, m_edit);
+        Dialogs::show(m_host, QStringLiteral("手机号不正确"), QStringLiteral("错误信息"), MessageIcon::Warning, m_edit);
         return;
     }
     if (!phone.isEmpty() || m_config.commitsEmpty) {

@@ -121,6 +121,8 @@ NumberDrawScreen::NumberDrawScreen(AppState &state, NumberPanel *panel, WinnersL
     m_timer = new QTimer(this);
     m_sound = new SoundPlayer(this);
     m_sequences = new SequenceScope(this);
+    // While a question stands over the screen, the draw holds at its next step.
+    m_sequences->setHeldByDialogs(true);
     m_timer->setObjectName(QStringLiteral("时钟1"));
     connect(m_timer, &QTimer::timeout, this, &NumberDrawScreen::onTick);
     m_timer->start(TimeScale::scaledPeriod(100));
@@ -128,7 +130,9 @@ NumberDrawScreen::NumberDrawScreen(AppState &state, NumberPanel *panel, WinnersL
 
 NumberDrawScreen::~NumberDrawScreen()
 {
-    // A sequence still suspended ends here, with the screen whole, and never resumes later.
+    // Nothing is freed under an open box; a sequence still suspended ends here, with the screen whole, and
+    // never resumes later.
+    Dialogs::closeOver(this);
     delete m_sequences;
     m_sequences = nullptr;
     releaseFiles();
@@ -862,21 +866,25 @@ void NumberDrawScreen::keyPressEvent(QKeyEvent *event)
             m_panel->setSpaceToggle(!m_panel->spaceToggle());
         return;
     }
-    // Before the draw and after it, Esc takes the screen away. While the draw runs it asks first (the draw
-    // rolls on behind the question); the draw then ends as at its own end: the winners drawn so far stay in
-    // the winners list.
+    // Before the draw and after it, Esc takes the screen away. While the draw runs it asks first; the draw holds
+    // at its next step while the question stands (nothing is drawn behind it) and goes on after No. Yes ends it
+    // as at its own end: the winners drawn so far stay in the winners list.
     if (event->key() == Qt::Key_Escape) {
-        if (event->isAutoRepeat())
+        if (event->isAutoRepeat() || m_asking)
             return;
         if (m_phase != Phase::Drawing) {
             close();
             return;
         }
-        QPointer<NumberDrawScreen> self(this);
-        const bool leave = Dialogs::ask(this, leaveQuestion());
-        // The draw may have ended, and the screen closed, while the question was open.
-        if (self && leave && !m_closing)
-            close();
+        m_asking = true;
+        // A stray Enter goes on with the draw.
+        QCoro::connect(Dialogs::askAsync(this, leaveQuestion(), Dialogs::defaultTitle(), MessageIcon::Question,
+                                         MessageAnswer::No),
+                       this, [this](bool leave) {
+                           m_asking = false;
+                           if (leave && !m_closing)
+                               close();
+                       });
         return;
     }
     QWidget::keyPressEvent(event);
@@ -926,11 +934,8 @@ void NumberDrawScreen::onAddEntry()
     bool readable = m_participantFile.isOpen() && m_participantFile.seek(0);
     const QString known = readable ? Gbk::decode(TextFile::cutAtTerminator(m_participantFile.readAll())) : QString();
     if (readable && known.contains(entry, Qt::CaseSensitive)) {
-        QPointer<NumberDrawScreen> self(this);
-        Dialogs::message(this, QStringLiteral("电话号码已经重复"), QStringLiteral("重复提示"),
-                         MessageIcon::Information);
-        if (self && !m_closing)
-            m_entry->clear();
+        Dialogs::show(this, QStringLiteral("电话号码已经重复"), QStringLiteral("重复提示"), MessageIcon::Information);
+        m_entry->clear();
         return;
     }
     const QByteArray line = Gbk::encode(entry + QStringLiteral("\r\n"));
@@ -938,11 +943,9 @@ void NumberDrawScreen::onAddEntry()
                          m_participantFile.write(line) == line.size() && m_participantFile.flush();
     if (!written) {
         // A participant who is told nothing would believe the number was entered.
-        QPointer<NumberDrawScreen> self(this);
-        Dialogs::message(this, QStringLiteral("无法写入参与号码文件“phonenum.txt”！"), QStringLiteral("错误"),
-                         MessageIcon::Error);
-        if (self && !m_closing)
-            m_entry->clear();
+        Dialogs::show(this, QStringLiteral("无法写入参与号码文件“phonenum.txt”！"), QStringLiteral("错误"),
+                      MessageIcon::Error);
+        m_entry->clear();
         return;
     }
     prepareList();
@@ -975,6 +978,8 @@ void NumberDrawScreen::closeEvent(QCloseEvent *event)
         return;
     }
     m_closing = true;
+    // Its questions go first, then the screen.
+    Dialogs::closeOver(this);
     if (m_winners && m_shown.number != 0)
         m_winners->setForfeitable(-1, false);
     // A draw left in the middle: its record says so (a finished record stays as it is). Left before its

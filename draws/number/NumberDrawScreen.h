@@ -233,5 +233,7 @@ private:
     bool m_soundStarted = false;
     bool m_adding = false;
     // Last: sequences ended on the way out still find everything above whole.
+    // Esc's question stands.
+    bool m_asking = false;
     SequenceScope *m_sequences = nullptr;
 };

@@ -106,12 +106,12 @@ PhotoSignInScreen *PhotoSignInScreen::open(AppState &state, PhotoPanel *panel, W
     switch (db->open()) {
     case PhotoDatabase::Opening::Opened: break;
     case PhotoDatabase::Opening::CannotCreate:
-        Dialogs::message(nullptr, QStringLiteral("创建好友数据库“photo.edb”失败！"), QStringLiteral("错误"),
-                         MessageIcon::Error);
+        Dialogs::show(nullptr, QStringLiteral("创建好友数据库“photo.edb”失败！"), QStringLiteral("错误"),
+                      MessageIcon::Error);
         return nullptr;
     case PhotoDatabase::Opening::CannotOpen:
-        Dialogs::message(nullptr, QStringLiteral("无法打开好友数据库“photo.edb”！"), QStringLiteral("错误"),
-                         MessageIcon::Error);
+        Dialogs::show(nullptr, QStringLiteral("无法打开好友数据库“photo.edb”！"), QStringLiteral("错误"),
+                      MessageIcon::Error);
         return nullptr;
     }
     auto *screen = new PhotoSignInScreen(state, panel, winners, std::move(backToConsole));
@@ -154,7 +154,11 @@ PhotoSignInScreen::PhotoSignInScreen(AppState &state, PhotoPanel *panel, Winners
         startPhoneSignIn();
 }
 
-PhotoSignInScreen::~PhotoSignInScreen() = default;
+PhotoSignInScreen::~PhotoSignInScreen()
+{
+    // Its sequences end and its onClosing() runs while its members are whole.
+    endBeforeDestruction();
+}
 
 void PhotoSignInScreen::lookUpTodaysWinners()
 {
@@ -574,8 +578,8 @@ void PhotoSignInScreen::signIn()
     if (m_phase != Phase::SignIn || isClosing())
         return;
     if (PhotoRules::cleanEntry(m_name->text()).isEmpty() || PhotoRules::cleanEntry(m_phone->text()).isEmpty()) {
-        Dialogs::message(this, messageOf(SignInResult::Outcome::Incomplete), QStringLiteral("信息不完整"),
-                         MessageIcon::Warning);
+        Dialogs::show(this, messageOf(SignInResult::Outcome::Incomplete), QStringLiteral("信息不完整"),
+                      MessageIcon::Warning);
         return;
     }
     const QImage shot = m_capture->windowPicture();
@@ -585,12 +589,16 @@ void PhotoSignInScreen::signIn()
     case SignInResult::Outcome::SignedIn: break;
     case SignInResult::Outcome::Duplicate:
         // The snapshot stays on view and the boxes keep their texts for the operator to correct.
-        Dialogs::message(this, messageOf(result.outcome), QStringLiteral("信息重复"), MessageIcon::Warning);
-        if (m_phase == Phase::SignIn && !isClosing())
-            m_name->setFocus();
+        // The name box has the focus again once the message is taken.
+        QCoro::connect(Dialogs::messageAsync(this, messageOf(result.outcome), QStringLiteral("信息重复"),
+                                             MessageIcon::Warning),
+                       this, [this](MessageAnswer) {
+                           if (m_phase == Phase::SignIn && !isClosing())
+                               m_name->setFocus();
+                       });
         return;
     case SignInResult::Outcome::NotStored:
-        Dialogs::message(this, messageOf(result.outcome), QStringLiteral("错误"), MessageIcon::Error);
+        Dialogs::show(this, messageOf(result.outcome), QStringLiteral("错误"), MessageIcon::Error);
         return;
     case SignInResult::Outcome::Incomplete:
     case SignInResult::Outcome::Closed: return;
@@ -764,18 +772,24 @@ void PhotoSignInScreen::deleteSelectedGuest()
         return;
     endConfirmation();
     const int record = item->data(Qt::UserRole).toInt();
-    if (Dialogs::message(this, QStringLiteral("是否删除记录?"), Dialogs::defaultTitle(), MessageIcon::Question,
-                         MessageButtons::YesNo) != MessageAnswer::Yes)
-        return;
-    // The question kept the event loop running: the screen may have closed meanwhile.
+    // Yes deletes a guest: a stray Enter keeps them.
+    QCoro::connect(Dialogs::askAsync(this, QStringLiteral("是否删除记录?"), Dialogs::defaultTitle(),
+                                     MessageIcon::Question, MessageAnswer::No),
+                   this, [this, record](bool yes) {
+                       if (yes)
+                           deleteGuest(record);
+                   });
+}
+
+void PhotoSignInScreen::deleteGuest(int record)
+{
+    // The screen may have gone on meanwhile (it closed, the draw began).
     if (!signingIn() || isClosing())
         return;
     const bool removed = m_db->remove(record);
     if (!removed)
-        Dialogs::message(this, QStringLiteral("无法删除这条签到记录,请再试一次."), QStringLiteral("错误"),
-                         MessageIcon::Error);
-    if (!signingIn() || isClosing())
-        return;
+        Dialogs::show(this, QStringLiteral("无法删除这条签到记录,请再试一次."), QStringLiteral("错误"),
+                      MessageIcon::Error);
     m_photo->clear();
     clearEntry();
     if (m_stripFilling || !removed) {
@@ -826,8 +840,8 @@ void PhotoSignInScreen::chooseSource(int index)
 
 void PhotoSignInScreen::driverDialogFailed()
 {
-    Dialogs::message(this, QStringLiteral("硬件不支持此功能或未初始化！"), QStringLiteral("提示"),
-                     MessageIcon::Information);
+    Dialogs::show(this, QStringLiteral("硬件不支持此功能或未初始化！"), QStringLiteral("提示"),
+                  MessageIcon::Information);
 }
 
 void PhotoSignInScreen::goBackToConsole()
@@ -1167,8 +1181,8 @@ void PhotoSignInScreen::exportText()
         return;
     const QString path = textExportPath();
     if (path.isEmpty()) {
-        Dialogs::message(this, QStringLiteral("会议名称不能只由句点组成,请修改会议名称后再导出."), title,
-                         MessageIcon::Warning);
+        Dialogs::show(this, QStringLiteral("会议名称不能只由句点组成,请修改会议名称后再导出."), title,
+                      MessageIcon::Warning);
         return;
     }
     QString text;
@@ -1178,20 +1192,26 @@ void PhotoSignInScreen::exportText()
     const bool written =
         TextFile::replaceFile(path, [&](QIODevice &file) { return file.write(bytes) == bytes.size(); });
     if (written)
-        Dialogs::message(this, QStringLiteral("文本导出成功,保存在") + QDir::toNativeSeparators(path), title,
-                         MessageIcon::Information);
+        Dialogs::show(this, QStringLiteral("文本导出成功,保存在") + QDir::toNativeSeparators(path), title,
+                      MessageIcon::Information);
     else
-        Dialogs::message(this, QStringLiteral("文本导出失败,请再次尝试导出."), title, MessageIcon::Warning);
+        Dialogs::show(this, QStringLiteral("文本导出失败,请再次尝试导出."), title, MessageIcon::Warning);
 }
 
 void PhotoSignInScreen::exportSpreadsheet()
 {
     if (!signingIn() || isClosing())
         return;
-    QString path =
-        Dialogs::saveFile(this, QStringLiteral("导出签到记录"),
-                          QStringLiteral("EXCEL工作簿文件(*.xlsx);;所有文件(*.*)"), appState().runDirectory());
-    if (path.isEmpty())
+    QCoro::connect(Dialogs::saveFileAsync(this, QStringLiteral("导出签到记录"),
+                                          QStringLiteral("EXCEL工作簿文件(*.xlsx);;所有文件(*.*)"),
+                                          appState().runDirectory()),
+                   this, [this](const QString &chosen) { writeSpreadsheet(chosen); });
+}
+
+void PhotoSignInScreen::writeSpreadsheet(QString path)
+{
+    // The screen may have gone on while the file dialog stood.
+    if (path.isEmpty() || !signingIn() || isClosing())
         return;
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".xlsx");
@@ -1207,11 +1227,11 @@ void PhotoSignInScreen::exportSpreadsheet()
     const bool saved = SpreadsheetFile::writeTextSheet(path, rows, &why);
     QApplication::restoreOverrideCursor();
     if (saved)
-        Dialogs::message(this, QStringLiteral("导出成功!如若要打开导出的表格,请先关闭程序!"), Dialogs::defaultTitle(),
-                         MessageIcon::Information);
+        Dialogs::show(this, QStringLiteral("导出成功!如若要打开导出的表格,请先关闭程序!"), Dialogs::defaultTitle(),
+                      MessageIcon::Information);
     else
-        Dialogs::message(this, QStringLiteral("导出失败,表格未能保存,请检查保存位置后再次尝试导出."),
-                         QStringLiteral("导出提示信息"), MessageIcon::Warning);
+        Dialogs::show(this, QStringLiteral("导出失败,表格未能保存,请检查保存位置后再次尝试导出."),
+                      QStringLiteral("导出提示信息"), MessageIcon::Warning);
 }
 
 void PhotoSignInScreen::onClosing()

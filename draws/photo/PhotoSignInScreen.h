@@ -124,6 +124,7 @@ public slots:
     void toggleStrip();
     void showSelectedGuest();
     void deleteSelectedGuest();
+    void deleteGuest(int record);
     void toggleVideoSettings();
     void chooseSource(int index);
     void goBackToConsole();
@@ -133,6 +134,7 @@ public slots:
     void runDraw();
     void exportText();
     void exportSpreadsheet();
+    void writeSpreadsheet(QString path);
 
 signals:
     // A roll frame of the draw showed the photo of this record.

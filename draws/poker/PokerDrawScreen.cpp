@@ -103,7 +103,11 @@ PokerDrawScreen::PokerDrawScreen(AppState &state, PokerPanel *panel, WinnersList
     designLayout()->relayout();
 }
 
-PokerDrawScreen::~PokerDrawScreen() = default;
+PokerDrawScreen::~PokerDrawScreen()
+{
+    // Its sequences end and its onClosing() runs while its members are whole.
+    endBeforeDestruction();
+}
 
 void PokerDrawScreen::buildControls()
 {

@@ -65,7 +65,11 @@ WheelDrawScreen::WheelDrawScreen(AppState &state, WheelPanel *panel, WinnersList
     m_rules->startCycle();
 }
 
-WheelDrawScreen::~WheelDrawScreen() = default;
+WheelDrawScreen::~WheelDrawScreen()
+{
+    // Its sequences end and its onClosing() runs while its members are whole.
+    endBeforeDestruction();
+}
 
 void WheelDrawScreen::buildControls()
 {
@@ -75,7 +79,10 @@ void WheelDrawScreen::buildControls()
     stage->watchKeys(400, {32});
     connect(stage, &AnimationStage::spritePositionChanged, this, [this](int id, int, int) { onNeedleMoved(id); });
     // Queued: the evaluation and the space bar (its end message) never run inside the stage's own step.
-    connect(stage, &AnimationStage::rotationStopped, this, &WheelDrawScreen::onNeedleStopped, Qt::QueuedConnection);
+    // The result is a step of the screen's sequences: it waits while a question stands over the screen.
+    connect(
+        stage, &AnimationStage::rotationStopped, this, [this](int id) { takeStep([this, id] { onNeedleStopped(id); }); },
+        Qt::QueuedConnection);
     connect(
         stage, &AnimationStage::watchedKeyPressed, this,
         [this](int key, Qt::KeyboardModifiers) {

@@ -636,3 +636,51 @@ TEST_F(DiceScreen, StartingTheActivityInDiceModeOpensTheDiceScreen)
 }
 
 } // namespace
+
+// Esc while the dice roll, and the question left standing until long after they have rolled out: nothing is
+// decided behind it. No: the throw ends then as any other, its prize given, counted and its winner saved. Yes: the
+// activity ends with nothing counted and nothing lowered.
+TEST_F(DiceScreen, AStandingEscQuestionHoldsTheThrowUntilItIsAnswered)
+{
+    for (const MessageAnswer answer : {MessageAnswer::No, MessageAnswer::Yes}) {
+        SCOPED_TRACE(answer == MessageAnswer::Yes ? "Yes" : "No");
+        SetUp();
+        configure({"666", "555", "444"}, {"2", "2", "2"});
+        QPointer<DiceDrawScreen> screen = open({6, 6, 6});
+        const int winsBefore = count(DailyCounter::Wins);
+        clickThrow(screen);
+        ASSERT_EQ(screen->phase(), Phase::Rolling);
+        screen->stage()->model().step(30);
+        dialogs.leaveStanding();
+        QTest::keyClick(screen, Qt::Key_Escape);
+        ASSERT_EQ(dialogs.standingCount(), 1);
+        for (int i = 0; i < 2000; ++i) {
+            screen->stage()->model().step(10);
+            QCoreApplication::processEvents();
+        }
+        QTest::qWait(50);
+        EXPECT_EQ(screen->phase(), Phase::Rolling);
+        EXPECT_EQ(panel->quantityBox(1)->text(), QStringLiteral("2"));
+        EXPECT_EQ(count(DailyCounter::Wins), winsBefore);
+        ASSERT_TRUE(dialogs.answerStanding(answer));
+        if (answer == MessageAnswer::Yes) {
+            ASSERT_TRUE(turnUntil([&] { return screen.isNull(); }));
+            EXPECT_EQ(state->drawMode(), 0);
+            EXPECT_EQ(panel->quantityBox(1)->text(), QStringLiteral("2"));
+            EXPECT_EQ(count(DailyCounter::Wins), winsBefore);
+            EXPECT_EQ(winners->count(), 0);
+            continue;
+        }
+        settle(screen);
+        ASSERT_EQ(screen->phase(), Phase::Result);
+        EXPECT_EQ(screen->wonClass(), 1);
+        EXPECT_EQ(panel->quantityBox(1)->text(), QStringLiteral("1"));
+        EXPECT_EQ(count(DailyCounter::Wins), winsBefore + 1);
+        for (QChar digit : QStringLiteral("13800138000"))
+            screen->keypad()->pressDigit(digit.digitValue());
+        screen->keypad()->pressEnter();
+        EXPECT_EQ(winners->count(), 1);
+        screen->close();
+        turnUntil([&] { return screen.isNull(); });
+    }
+}

@@ -564,3 +564,65 @@ TEST_F(EggTest, APressThatLeavesTheScreenSmashesNothingAndAHeldSpaceResetsOnce)
 }
 
 } // namespace
+
+// Esc during the wait before the award, and the question left standing far longer than the wait: nothing is
+// given behind it. No: the prize is given after the answer, counted, and its winner saved. Yes: the activity ends
+// with nothing counted and nothing lowered.
+TEST_F(EggTest, AStandingEscQuestionHoldsTheAwardUntilItIsAnswered)
+{
+    for (const MessageAnswer answer : {MessageAnswer::No, MessageAnswer::Yes}) {
+        SCOPED_TRACE(answer == MessageAnswer::Yes ? "Yes" : "No");
+        Random::script({2}); // the winning egg
+        winners = std::make_unique<WinnersList>();
+        sounds.log.clear();
+        QPointer<EggDrawScreen> screen = open({"5", "5", "5"});
+        state->setDrawMode(5);
+        const int winsBefore = dailyCount(DailyCounter::Wins);
+        const QPoint two = hammerOver(screen, {2});
+        bool asked = false;
+        QObject::connect(
+            screen->stage(), &AnimationStage::leftButtonReleased, screen,
+            [&] {
+                if (asked || screen->phase() != EggDrawScreen::Phase::Smashing)
+                    return;
+                asked = true;
+                dialogs.leaveStanding();
+                QTest::keyClick(screen, Qt::Key_Escape);
+            },
+            Qt::QueuedConnection);
+        QTest::mouseMove(screen->stage(), two);
+        QTest::mousePress(screen->stage(), Qt::LeftButton, {}, two);
+        QTest::mouseRelease(screen->stage(), Qt::LeftButton, {}, two);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return asked; }));
+        ASSERT_EQ(dialogs.standingCount(), 1);
+        QTest::qWait(80);
+        auto left = [&] {
+            int sum = 0;
+            for (int k = 1; k <= 3; ++k)
+                sum += panel->quantityBox(k)->text().toInt();
+            return sum;
+        };
+        EXPECT_EQ(screen->phase(), EggDrawScreen::Phase::Smashing);
+        EXPECT_EQ(dailyCount(DailyCounter::Wins), winsBefore);
+        EXPECT_EQ(left(), 15);
+        EXPECT_TRUE(sounds.log.filter(QStringLiteral("Winning.mp3")).isEmpty());
+        ASSERT_TRUE(dialogs.answerStanding(answer));
+        if (answer == MessageAnswer::Yes) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return screen.isNull(); }));
+            EXPECT_EQ(state->drawMode(), 0);
+            EXPECT_EQ(dailyCount(DailyCounter::Wins), winsBefore);
+            EXPECT_EQ(left(), 15);
+            EXPECT_EQ(winners->count(), 0);
+            continue;
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return screen->phase() == EggDrawScreen::Phase::Done; }));
+        EXPECT_EQ(dailyCount(DailyCounter::Wins), winsBefore + 1);
+        EXPECT_EQ(left(), 14);
+        ASSERT_TRUE(screen->keypad()->isShown());
+        for (QChar digit : QStringLiteral("13800138000"))
+            screen->keypad()->pressDigit(digit.digitValue());
+        screen->keypad()->pressEnter();
+        EXPECT_EQ(winners->count(), 1);
+        delete screen.data();
+    }
+}

@@ -626,3 +626,45 @@ TEST_F(NumberDrawScreenTest, AnOpenScreenKeepsTheSizeItOpenedWithWhenAnotherIsCh
 }
 
 } // namespace
+
+// Esc while the numbers roll, and the question left standing far longer than the rest of the draw would take:
+// nothing is drawn behind it. No: the draw goes on where it was and ends with both winners saved. Yes: the draw
+// ends with no winner.
+TEST_F(NumberDrawScreenTest, AStandingEscQuestionHoldsTheDrawUntilItIsAnswered)
+{
+    TimeScale::setFactor(0.01);
+    const auto count = [this](const char *sound) { return soundsPlayed().count(QString::fromUtf8(sound)); };
+    for (const MessageAnswer answer : {MessageAnswer::No, MessageAnswer::Yes}) {
+        SCOPED_TRACE(answer == MessageAnswer::Yes ? "Yes" : "No");
+        sounds.log.clear();
+        dialogs.clear();
+        winners = new WinnersList(console.get());
+        setQuantities({"1", "1", "1", "1"});
+        confirmWithPool(phoneNumbers(12));
+        setQuantities({"1", "0", "0", "1"});
+        openScreenAtDrawMinute();
+        int frames = 0;
+        QObject::connect(screen.data(), &NumberDrawScreen::frameShown, [&] { ++frames; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return frames >= 30; }));
+        ASSERT_EQ(winners->count(), 0);
+        dialogs.leaveStanding();
+        QTest::keyClick(screen.data(), Qt::Key_Escape);
+        ASSERT_EQ(dialogs.standingCount(), 1);
+        // The whole draw takes well under this at this time scale.
+        QTest::qWait(600);
+        ASSERT_TRUE(screen);
+        EXPECT_EQ(screen->phase(), NumberDrawScreen::Phase::Drawing);
+        EXPECT_EQ(winners->count(), 0);
+        EXPECT_EQ(count("closing.wav"), 0);
+        ASSERT_TRUE(dialogs.answerStanding(answer));
+        ASSERT_TRUE(waitUntilGone());
+        if (answer == MessageAnswer::No) {
+            EXPECT_EQ(winners->count(), 2) << "the draw went on to its end";
+            EXPECT_EQ(count("closing.wav"), 1);
+        } else {
+            EXPECT_EQ(winners->count(), 0);
+            EXPECT_EQ(count("closing.wav"), 0);
+        }
+        EXPECT_EQ(state->drawMode(), 0);
+    }
+}

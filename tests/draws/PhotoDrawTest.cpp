@@ -303,3 +303,55 @@ TEST_F(PhotoDraw, ClosingAtEachWaitKeepsTheWinnersSoFar)
 }
 
 } // namespace
+
+namespace {
+
+// Esc while the photos roll, and the question left standing far longer than the rest of the draw would take:
+// nothing is drawn behind it. No: the draw goes on and ends with its four winners saved. Yes: it ends with none.
+TEST_F(PhotoDraw, AStandingEscQuestionHoldsTheDrawUntilItIsAnswered)
+{
+    TimeScale::setFactor(0.01);
+    struct Restore
+    {
+        ~Restore() { TimeScale::setFactor(0); }
+    } restore;
+    for (const MessageAnswer answer : {MessageAnswer::No, MessageAnswer::Yes}) {
+        SCOPED_TRACE(answer == MessageAnswer::Yes ? "Yes" : "No");
+        winners = new WinnersList(console.get());
+        sounds.log.clear();
+        QFile::remove(path(QStringLiteral("photo.edb")));
+        QFile::remove(path(QStringLiteral("photothumb.edb")));
+        ASSERT_TRUE(openScreen());
+        signInGuests(6);
+        setQuantities("1", "1", "2");
+        click(QStringLiteral("照片抽奖按钮"));
+        bool asked = false;
+        QObject::connect(screen, &PhotoSignInScreen::rollFrameShown, screen, [&](int) {
+            if (asked)
+                return;
+            asked = true;
+            dialogs.leaveStanding();
+            QTest::keyClick(screen, Qt::Key_Escape);
+        });
+        click(QStringLiteral("图形按钮1"));
+        ASSERT_TRUE(runUntil([&] { return asked; }));
+        ASSERT_EQ(dialogs.standingCount(), 1);
+        QTest::qWait(600);
+        ASSERT_FALSE(screen.isNull());
+        EXPECT_EQ(screen->phase(), PhotoSignInScreen::Phase::Drawing);
+        EXPECT_EQ(winners->count(), 0);
+        EXPECT_FALSE(sounds.log.contains(QStringLiteral("play::/sounds/photo/closing.wav")));
+        ASSERT_TRUE(dialogs.answerStanding(answer));
+        ASSERT_TRUE(runUntil([this] { return screen.isNull(); }));
+        EXPECT_EQ(state->drawMode(), 0);
+        if (answer == MessageAnswer::No) {
+            EXPECT_EQ(winners->count(), 4);
+            EXPECT_EQ(winningPhones().size(), 4);
+            EXPECT_TRUE(sounds.log.contains(QStringLiteral("play::/sounds/photo/closing.wav")));
+        } else {
+            EXPECT_EQ(winners->count(), 0);
+        }
+    }
+}
+
+} // namespace

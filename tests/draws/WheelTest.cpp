@@ -853,3 +853,54 @@ TEST_F(WheelScreen, OnAProjectorTheDesignIsScaledCentredAndEveryControlFollows)
 }
 
 } // namespace
+
+// Esc while the needle slows, and the question left standing until long after the needle has stopped on a prize:
+// nothing is decided behind it. No: the stop is taken then, the prize given, counted and its winner saved. Yes:
+// the activity ends with nothing counted and nothing lowered.
+TEST_F(WheelSpins, AStandingEscQuestionHoldsTheResultUntilItIsAnswered)
+{
+    for (const MessageAnswer answer : {MessageAnswer::No, MessageAnswer::Yes}) {
+        SCOPED_TRACE(answer == MessageAnswer::Yes ? "Yes" : "No");
+        configure(1, {"2", "2", "2"});
+        winners = std::make_unique<WinnersList>();
+        state->setDrawMode(2);
+        QPointer<WheelDrawScreen> screen = open();
+        auto &model = screen->stage()->model();
+        const int winsBefore = DailyDrawLog::dailyCount(dir.path(), DailyDrawLog::wheelLogName(1), DailyCounter::Wins);
+        screen->spin();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return screen->phase() == WheelDrawScreen::Phase::Slowing; }));
+        dialogs.leaveStanding();
+        QTest::keyClick(screen, Qt::Key_Escape);
+        ASSERT_EQ(dialogs.standingCount(), 1);
+        for (int i = 0; i < 20000 && model.isRotating(screen->needleId()); ++i)
+            model.step(10);
+        model.setSpriteAngle(screen->needleId(), 90); // prize 1
+        QTest::qWait(50);
+        EXPECT_EQ(screen->phase(), WheelDrawScreen::Phase::Slowing);
+        EXPECT_EQ(screen->winCount(), 0);
+        EXPECT_EQ(panel->quantityBox(1, 1)->text(), QStringLiteral("2"));
+        EXPECT_EQ(DailyDrawLog::dailyCount(dir.path(), DailyDrawLog::wheelLogName(1), DailyCounter::Wins), winsBefore);
+        ASSERT_TRUE(dialogs.answerStanding(answer));
+        if (answer == MessageAnswer::Yes) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return screen.isNull(); }));
+            EXPECT_EQ(state->drawMode(), 0);
+            EXPECT_EQ(panel->quantityBox(1, 1)->text(), QStringLiteral("2"));
+            EXPECT_EQ(DailyDrawLog::dailyCount(dir.path(), DailyDrawLog::wheelLogName(1), DailyCounter::Wins),
+                      winsBefore);
+            EXPECT_EQ(winners->count(), 0);
+            continue;
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return screen->phase() == WheelDrawScreen::Phase::Result; }));
+        EXPECT_EQ(screen->winCount(), 1);
+        EXPECT_EQ(panel->quantityBox(1, 1)->text(), QStringLiteral("1"));
+        EXPECT_EQ(DailyDrawLog::dailyCount(dir.path(), DailyDrawLog::wheelLogName(1), DailyCounter::Wins),
+                  winsBefore + 1);
+        for (QChar digit : QStringLiteral("13800138000"))
+            screen->keypad()->pressDigit(digit.digitValue());
+        screen->keypad()->pressEnter();
+        ASSERT_EQ(winners->count(), 1);
+        EXPECT_EQ(winners->row(0).prizeName, QStringLiteral("奖品1"));
+        screen->close();
+        QTest::qWaitFor([&] { return screen.isNull(); });
+    }
+}
