@@ -23,15 +23,8 @@ QString mobileNumber(const QString &typed)
 
 QString cleanName(const QString &typed)
 {
-    QString out;
-    out.reserve(typed.size());
-    for (const QChar c : typed) {
-        if (c.category() == QChar::Other_Control)
-            out += QLatin1Char(' ');
-        else if (c.category() != QChar::Other_Format)
-            out += c;
-    }
-    return PhotoRules::storedName(out.trimmed()).trimmed();
+    // The photo sign-in's cleaning, then its cut.
+    return PhotoRules::storedName(PhotoRules::cleanEntry(typed)).trimmed();
 }
 
 QString maskName(const QString &name)

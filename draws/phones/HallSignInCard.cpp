@@ -1,5 +1,6 @@
 #include "draws/phones/HallSignInCard.h"
 
+#include "components/QrCodeCard.h"
 #include "components/QrCodeLabel.h"
 
 #include <QFontDatabase>
@@ -72,11 +73,11 @@ void HallSignInCard::place(const QRect &rect, int screenHeight)
     const double s = screenHeight / 768.0;
     auto px = [s](double design) { return std::max(1, int(design * s + 0.5)); };
     const int pad = px(18);
-    // The code with its quiet zone: a third of the screen's height at least.
-    const int code = std::max(screenHeight / 3 + 1, px(262));
+    // The code with its quiet zone and the address follow the rule every phone card follows.
+    const int code = std::max(QrCodeCard::codeSideFor(screenHeight), px(262));
     const int urlHeight = std::max(px(24), 22);
     m_code->setGeometry(pad, pad, code, code);
-    const int urlPixels = std::max(14, px(14));
+    const int urlPixels = QrCodeCard::addressPixelsFor(screenHeight);
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     mono.setStyleHint(QFont::Monospace);
     mono.setPixelSize(urlPixels);

@@ -5,7 +5,8 @@ class QLabel;
 class QrCodeLabel;
 
 // The card the number screen shows over its banner while guests sign in from their phones: the QR code of
-// the sign-in page (`手机签到二维码`, at least a third of the screen's height with its quiet zone), the
+// the sign-in page (`手机签到二维码`, sized by the rule of QrCodeCard: a third of the screen's height with
+// its quiet zone at least, the address at least 14 px at 768 lines), the
 // address under it (`手机签到网址`), the guests signed in so far (`手机签到人数`, "已签到 N 人") and the
 // draw's seed commitment, published before anyone signed in.
 class HallSignInCard : public QWidget

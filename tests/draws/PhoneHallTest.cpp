@@ -4,6 +4,7 @@
 #include "RawHttpClient.h"
 
 #include "app/ActivityLauncher.h"
+#include "components/QrCodeCard.h"
 #include "components/QrCodeLabel.h"
 #include "draws/audit/DrawVerifier.h"
 #include "draws/phones/HallRules.h"
@@ -276,7 +277,8 @@ TEST_F(PhoneHallFixture, TheSignInCardShowsALargeCodeAndALegibleAddressAtEverySi
         EXPECT_TRUE(code->hasCode());
         EXPECT_GE(code->height(), size.height() / 3) << size.width();
         EXPECT_GE(code->width(), size.height() / 3);
-        EXPECT_GE(screenLabel("手机签到网址")->font().pixelSize(), 14);
+        EXPECT_GE(screenLabel("手机签到网址")->font().pixelSize(), QrCodeCard::addressPixelsFor(size.height()));
+        EXPECT_GE(code->height(), QrCodeCard::codeSideFor(size.height()));
         // The address is shown whole.
         const QLabel *url = screenLabel("手机签到网址");
         EXPECT_LE(url->fontMetrics().horizontalAdvance(url->text()), url->width()) << size.width();
