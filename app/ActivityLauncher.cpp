@@ -40,10 +40,13 @@ void ActivityLauncher::startActivity()
     const Factory factory = m_factories.value(mode);
     if (!factory)
         return;
-    // The phones' results of the last activity end as the next one starts: its sign-in serves its own.
+    // The phones' results of the last activity end as the next one starts: its sign-in serves its own. The photo
+    // sign-in's results stay for the photo draw, the next activity of the same mode.
     if (auto *hall = m_console ? m_console->findChild<PhoneHall *>(QStringLiteral("phoneHall"), Qt::FindDirectChildrenOnly)
-                               : nullptr)
-        hall->stop();
+                               : nullptr) {
+        if (!(mode == 3 && hall->isPhoto()))
+            hall->stop();
+    }
     QWidget *created = factory();
     if (!created)
         return;

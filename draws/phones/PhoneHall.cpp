@@ -5,6 +5,7 @@
 #include "draws/phones/ResultsBoard.h"
 #include "draws/photo/PhoneSignInPage.h"
 #include "draws/photo/PhoneSignInServer.h"
+#include "draws/photo/PhotoRules.h"
 #include "formats/Gbk.h"
 #include "platform/Clock.h"
 #include "platform/DrawChance.h"
@@ -122,36 +123,8 @@ QString PhoneHall::checkScript()
     return resource(QStringLiteral(":/pages/HallCheck.js"));
 }
 
-bool PhoneHall::open(const Options &options)
+bool PhoneHall::makeBoard(const Options &options)
 {
-    stop();
-    m_error.clear();
-    m_options = options;
-    m_entries.clear();
-    m_names.clear();
-    m_places.clear();
-    m_winners.clear();
-    m_excluded.clear();
-    m_steps.clear();
-    m_published.clear();
-    m_listSha256.clear();
-    m_listClosed = QDateTime();
-    // The seed is fixed, and its commitment shown, before any guest can sign in.
-    m_seed = Random::drawSeed();
-    m_key = QByteArray::fromBase64(SecureToken::make(32).toLatin1(),
-                                   QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
-    if (m_key.size() != 32) {
-        m_error = tr("no secure random bytes for the list's key");
-        return false;
-    }
-    m_seedCommitted = Clock::now();
-
-    m_list.setFileName(options.listFile);
-    if (!m_list.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        m_error = tr("cannot write %1").arg(options.listFile);
-        return false;
-    }
-
     // The page: the same bytes for every phone; the state it polls carries the rest.
     const int language = options.language == 2 ? 2 : 1;
     const QString check = checkScript();
@@ -190,13 +163,51 @@ bool PhoneHall::open(const Options &options)
                               "frame-ancestors 'none'";
     m_board = std::make_shared<ResultsBoard>(out.toUtf8(), policy);
 
+    m_token = SecureToken::make(16);
+    return !m_token.isEmpty();
+}
+
+bool PhoneHall::open(const Options &options)
+{
+    stop();
+    m_photo = false;
+    m_error.clear();
+    m_options = options;
+    m_entries.clear();
+    m_names.clear();
+    m_places.clear();
+    m_winners.clear();
+    m_excluded.clear();
+    m_steps.clear();
+    m_published.clear();
+    m_listSha256.clear();
+    m_listClosed = QDateTime();
+    // The seed is fixed, and its commitment shown, before any guest can sign in.
+    m_seed = Random::drawSeed();
+    m_key = QByteArray::fromBase64(SecureToken::make(32).toLatin1(),
+                                   QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+    if (m_key.size() != 32) {
+        m_error = tr("no secure random bytes for the list's key");
+        return false;
+    }
+    m_seedCommitted = Clock::now();
+
+    m_list.setFileName(options.listFile);
+    if (!m_list.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        m_error = tr("cannot write %1").arg(options.listFile);
+        return false;
+    }
+
+    if (!makeBoard(options))
+        return false;
     PhoneSignInServer::Options serverOptions;
     serverOptions.address = options.address;
     serverOptions.port = options.port;
-    serverOptions.language = language;
+    serverOptions.language = options.language == 2 ? 2 : 1;
     serverOptions.meeting = options.event;
     serverOptions.selfie = false;
     serverOptions.results = m_board;
+    serverOptions.token = m_token;
     m_server = new PhoneSignInServer(this);
     m_server->setHandler([this](const PhoneSignIn &signIn) { return take(signIn); });
     m_phase = Phase::SigningIn;
@@ -210,6 +221,80 @@ bool PhoneHall::open(const Options &options)
         return false;
     }
     return true;
+}
+
+std::shared_ptr<ResultsBoard> PhoneHall::openPhoto(const Options &options)
+{
+    stop();
+    m_error.clear();
+    m_options = options;
+    m_photo = true;
+    m_photoCount = 0;
+    m_entries.clear();
+    m_names.clear();
+    m_places.clear();
+    m_winners.clear();
+    m_excluded.clear();
+    m_steps.clear();
+    m_published.clear();
+    m_listSha256.clear();
+    m_seed.clear();
+    m_photoSeedSha256.clear();
+    if (!makeBoard(options))
+        return nullptr;
+    m_phase = Phase::SigningIn;
+    publish();
+    return m_board;
+}
+
+void PhoneHall::servePhoto()
+{
+    if (!isPhoto() || m_server)
+        return;
+    m_board->setSignInOpen(false);
+    if (m_phase == Phase::SigningIn)
+        m_phase = Phase::Closed;
+    publish();
+    PhoneSignInServer::Options serverOptions;
+    serverOptions.address = m_options.address;
+    serverOptions.port = m_options.port;
+    serverOptions.language = m_options.language == 2 ? 2 : 1;
+    serverOptions.meeting = m_options.event;
+    serverOptions.results = m_board;
+    serverOptions.token = m_token;
+    m_server = new PhoneSignInServer(this);
+    // Nobody signs in here any more: the sign-in screen has closed.
+    m_server->setHandler([](const PhoneSignIn &) { return PhoneSignInAnswer{}; });
+    if (!m_server->start(serverOptions)) {
+        m_error = m_server->errorString();
+        delete m_server;
+        m_server = nullptr;
+    }
+}
+
+void PhoneHall::setPhotoCount(int guests)
+{
+    m_photoCount = guests;
+    publish();
+}
+
+void PhoneHall::startPhotoDraw(const QList<Step> &steps, const QString &seedSha256)
+{
+    if (!isPhoto())
+        return;
+    m_steps = steps;
+    m_photoSeedSha256 = seedSha256;
+    m_winners.clear();
+    m_phase = Phase::Drawing;
+    publish();
+}
+
+void PhoneHall::addPhotoWinner(const QString &prizeClass, const QString &name, const QString &phone)
+{
+    if (!isPhoto())
+        return;
+    m_winners.append({prizeClass, 0, false, PhotoRules::maskPhone(phone), HallRules::maskName(name)});
+    publish();
 }
 
 void PhoneHall::stop()
@@ -292,7 +377,9 @@ void PhoneHall::startDraw(const QList<Step> &steps)
 
 void PhoneHall::addWinner(const QString &prizeClass, const QString &entry)
 {
-    m_winners.append({prizeClass, m_places.value(entry)});
+    const int place = m_places.value(entry);
+    m_winners.append({prizeClass, place, false, NumberRules::maskNumber(entry),
+                      HallRules::maskName(place > 0 ? m_names.at(place - 1) : QString())});
     publish();
 }
 
@@ -351,8 +438,9 @@ void PhoneHall::publish()
     const int language = m_options.language == 2 ? 2 : 1;
     QJsonObject state;
     state.insert(QStringLiteral("event"), m_options.event.trimmed());
-    state.insert(QStringLiteral("seedSha256"), seedSha256());
-    state.insert(QStringLiteral("count"), count());
+    state.insert(QStringLiteral("seedSha256"), m_photo ? m_photoSeedSha256 : seedSha256());
+    state.insert(QStringLiteral("kind"), m_photo ? QStringLiteral("photo") : QStringLiteral("number"));
+    state.insert(QStringLiteral("count"), m_photo ? m_photoCount : count());
     state.insert(QStringLiteral("listSize"), m_listSha256.isEmpty() ? 0 : count());
     state.insert(QStringLiteral("listSha256"), m_listSha256);
     QString phase;
@@ -373,13 +461,11 @@ void PhoneHall::publish()
     QJsonArray winners;
     for (int k = 0; k < m_winners.size(); ++k) {
         const Winner &w = m_winners.at(k);
-        const QString entry = w.place > 0 ? m_entries.at(w.place - 1) : QString();
-        const QString name = w.place > 0 ? m_names.at(w.place - 1) : QString();
         QJsonObject winner{{QStringLiteral("k"), k + 1},
                            {QStringLiteral("class"), w.prizeClass},
                            {QStringLiteral("place"), w.place},
-                           {QStringLiteral("number"), NumberRules::maskNumber(entry)},
-                           {QStringLiteral("name"), HallRules::maskName(name)}};
+                           {QStringLiteral("number"), w.number},
+                           {QStringLiteral("name"), w.name}};
         if (w.forfeited)
             winner.insert(QStringLiteral("forfeited"), true);
         winners.append(winner);
@@ -389,7 +475,8 @@ void PhoneHall::publish()
     for (const int place : std::as_const(m_excluded))
         excluded.append(place);
     state.insert(QStringLiteral("excluded"), excluded);
-    state.insert(QStringLiteral("seed"), m_phase == Phase::Ended ? QString::fromLatin1(m_seed.toHex()) : QString());
+    state.insert(QStringLiteral("seed"),
+                 m_phase == Phase::Ended && !m_photo ? QString::fromLatin1(m_seed.toHex()) : QString());
     // Phones poll this often; tests run their clock faster.
     state.insert(QStringLiteral("poll"), std::max(250, TimeScale::scaledPeriod(3000)));
     QJsonObject texts;

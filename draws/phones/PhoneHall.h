@@ -56,6 +56,18 @@ public:
     // Stops serving the phones.
     void stop();
 
+    // The photo draw's results page: made when the photo sign-in screen opens, whose server serves it under
+    // the token given here; when that screen closes, servePhoto() goes on serving it on the same address, so
+    // the guests' links keep working while the photo draw (the next activity of the photo mode) runs.
+    std::shared_ptr<ResultsBoard> openPhoto(const Options &options);
+    void servePhoto();
+    void setPhotoCount(int guests);
+    // The photo draw starts; its seed's commitment is shown on the page as on the screen.
+    void startPhotoDraw(const QList<Step> &steps, const QString &seedSha256);
+    void addPhotoWinner(const QString &prizeClass, const QString &name, const QString &phone);
+    bool isPhoto() const { return m_photo && m_board != nullptr; }
+    QString token() const { return m_token; }
+
     // The desk's rules for one phone's sign-in (the server's handler).
     PhoneSignInAnswer take(const PhoneSignIn &signIn);
 
@@ -115,9 +127,16 @@ private:
         QString prizeClass;
         int place = 0;
         bool forfeited = false;
+        QString number; // masked
+        QString name;   // masked
     };
+    bool makeBoard(const Options &options);
     QList<Winner> m_winners;
     QList<int> m_excluded;
     bool m_complete = false;
+    bool m_photo = false;
+    int m_photoCount = 0;
+    QString m_token;
+    QString m_photoSeedSha256;
     QString m_error;
 };

@@ -23,6 +23,8 @@
     text('listsize', state.listSha256 ? (T.listSize2 || '%1').replace('%1', state.listSize) : (T.notClosed || ''));
     text('list', state.listSha256 || '');
     $('listrow').hidden = !state.listSha256;
+    // The photo draw's guests are not published: its page shows the winners only.
+    $('checkcard').hidden = state.kind === 'photo';
     if (state.seedSha256 && !mine.seedSha256) { mine.seedSha256 = state.seedSha256; save(); }
     if (state.listSha256 && !mine.listSha256) { mine.listSha256 = state.listSha256; save(); }
     if (mine.place) {

@@ -19,7 +19,7 @@ bool PhoneSignInServer::start(const Options &options)
     m_error.clear();
     m_options = options;
     // 128 bits: a phone that was never shown the code cannot find the page by trying.
-    m_token = SecureToken::make(16);
+    m_token = options.token.isEmpty() ? SecureToken::make(16) : options.token;
     if (m_token.isEmpty()) {
         m_error = tr("no secure random bytes for the address");
         return false;

@@ -43,6 +43,9 @@ public:
         bool selfie = true; // false: the form asks for the name and number only
         // When set, the results page is served from it under /r/<token>, and the sign-in page links to it.
         std::shared_ptr<ResultsBoard> results;
+        // The token of the addresses; empty: a fresh one (a results page that moves to another server on the
+        // same port keeps its address).
+        QString token;
         // How long a request may take: its head within headMs, the whole within requestMs (a 5 MB selfie over
         // a poor phone connection), and after graceMs at least minBytesPerSecond on average. Tests shorten them.
         qint64 headMs = 10'000;

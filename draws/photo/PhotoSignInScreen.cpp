@@ -12,6 +12,7 @@
 #include "draws/audit/SeedCommitmentLabel.h"
 #include "draws/game/DesignLayout.h"
 #include "draws/photo/PhoneSignInBox.h"
+#include "draws/phones/PhoneHall.h"
 #include "draws/photo/PhoneSignInServer.h"
 #include "draws/photo/PhoneSignInSettings.h"
 #include "draws/photo/PhotoFrame.h"
@@ -568,6 +569,8 @@ PhotoSignInScreen::SignInResult PhotoSignInScreen::storeGuest(const QString &typ
         guest.arrived = arrived;
         addToStrip(guest, PhotoDatabase::makeThumbnail(picture));
     }
+    if (m_hall)
+        m_hall->setPhotoCount(record);
     emit guestSignedIn(record);
     return result;
 }
@@ -1050,6 +1053,8 @@ QCoro::Task<> PhotoSignInScreen::draw(QList<TierPlan> tiers, bool excludeEarlier
                 m_shown.row = m_winners->appendWinnerRow(winner.phone, QStringLiteral("照片奖"), tier.prizeName);
                 m_winners->setForfeitable(m_shown.row, false);
             }
+            if (m_hall)
+                m_hall->addPhotoWinner(tier.prizeClass, winner.name, winner.phone);
             // Whoever listens to the winners list may have closed the screen.
             if (isClosing())
                 co_return;
@@ -1093,6 +1098,8 @@ bool PhotoSignInScreen::toggleForfeit()
     }
     m_shown.forfeited = forfeit;
     m_record.setForfeited(static_cast<int>(m_shown.number), forfeit);
+    if (m_hall)
+        m_hall->setForfeited(static_cast<int>(m_shown.number), forfeit);
     if (forfeit)
         m_winners->setClaim(m_shown.row, WinnersList::forfeitedMark(), WinnersList::forfeitedClaimant());
     else
@@ -1137,12 +1144,25 @@ void PhotoSignInScreen::startRecord(const QList<PhotoGuest> &guests, const QList
         DrawRecord::listBytes(guests.size(), [&guests](qsizetype i) { return guests.at(i - 1).phone; });
     m_record.start(appState().runDirectory(), DrawRecord::Kind::Photo, Clock::now(), prizes, list, guests.size(), seed);
     m_commitment->showCommitment(m_record.record().seedSha256, m_record.ok());
+    // The guests' results page, when the sign-in served one: the winners appear there as they are drawn.
+    m_hall = m_panel ? m_panel->window()->findChild<PhoneHall *>(QStringLiteral("phoneHall"), Qt::FindDirectChildrenOnly)
+                     : nullptr;
+    if (m_hall && m_hall->isPhoto()) {
+        QList<PhoneHall::Step> steps;
+        for (const TierPlan &tier : tiers)
+            steps.append({tier.prizeClass, tier.prizeName, tier.drawn ? tier.winners : 0});
+        m_hall->startPhotoDraw(steps, m_record.record().seedSha256);
+    } else {
+        m_hall = nullptr;
+    }
 }
 
 QCoro::Task<> PhotoSignInScreen::finishDraw()
 {
     m_phase = Phase::Ended;
     m_record.finish();
+    if (m_hall)
+        m_hall->endDraw(true);
     m_rollTimer->stop();
     m_banner->setText(QStringLiteral("奖项已经全部抽取完毕,请到总台领奖"));
     sound().play(soundPath(QStringLiteral("closing")));
@@ -1242,6 +1262,11 @@ void PhotoSignInScreen::onClosing()
     // The page is served only while the screen is open.
     if (m_phoneServer)
         m_phoneServer->stop();
+    // The results go on, on the same address, for the photo draw to come.
+    if (m_hall && m_phoneServer)
+        m_hall->servePhoto();
+    if (m_hall && m_phase == Phase::Drawing)
+        m_hall->endDraw(false);
     // A draw left in the middle: its record says so.
     if (m_phase == Phase::Drawing)
         m_record.abandon();
@@ -1322,6 +1347,19 @@ void PhotoSignInScreen::startPhoneSignIn()
     options.photoSize = photoSize();
     options.language = appState().uiLanguage();
     options.meeting = m_panel ? m_panel->meetingName() : QString();
+    // The results page of the photo mode, served here while the screen is open and by the console's hall after.
+    m_hall = PhoneHall::of(m_panel ? m_panel->window() : nullptr);
+    if (m_hall) {
+        PhoneHall::Options results;
+        results.address = options.address;
+        results.port = options.port;
+        results.language = options.language;
+        results.event = options.meeting;
+        options.results = m_hall->openPhoto(results);
+        options.token = m_hall->token();
+        if (m_db)
+            m_hall->setPhotoCount(m_db->count());
+    }
     m_phoneServer = new PhoneSignInServer(this);
     m_phoneServer->setHandler([this](const PhoneSignIn &signIn) { return takePhoneGuest(signIn); });
     if (!m_phoneServer->start(options)) {

@@ -45,6 +45,7 @@ class TodaysWinners;
 
 class CaptureWindow;
 class PhoneSignInServer;
+class PhoneHall;
 class PhotoFrame;
 class QrCodeCard;
 class QrCodeLabel;
@@ -256,6 +257,8 @@ private:
     bool m_stripFilling = false;
 
     PhoneSignInServer *m_phoneServer = nullptr;
+    // The phones' results page of the photo mode (made by the sign-in screen, fed by the draw screen).
+    QPointer<PhoneHall> m_hall;
     QrCodeCard *m_phoneCard = nullptr;
     QrCodeLabel *m_qrCode = nullptr;
     QLabel *m_phoneUrl = nullptr;

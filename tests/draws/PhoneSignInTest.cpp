@@ -93,12 +93,17 @@ TEST_F(PhoneSignIn, TheScreenShowsTheCodeOfItsAddressAndServesOnlyWhileOpen)
     EXPECT_FALSE(photo->isVisible());
     EXPECT_TRUE(qr->isVisible());
 
-    // Closing the screen stops the server; the next opening has an address of its own.
+    // Closing the screen ends the sign-in: its page says so, and the results page stays at its address for the
+    // photo draw to come. The next opening has an address of its own.
     const QByteArray oldPath = pagePath();
+    const QByteArray resultsPath = "/r/" + server()->token().toLatin1();
     const quint16 oldPort = server()->port();
     screen->close();
     ASSERT_TRUE(runUntil([&] { return screen.isNull(); }));
-    EXPECT_FALSE(send(RawHttpClient::get(oldPath)).connected);
+    const RawHttpResponse closed = send(RawHttpClient::get(oldPath));
+    EXPECT_TRUE(closed.text().contains(QStringLiteral("签到已经结束"))) << closed.body.constData();
+    EXPECT_FALSE(closed.text().contains(QStringLiteral("name=\"selfie\"")));
+    EXPECT_EQ(send(RawHttpClient::get(resultsPath + "/state")).status, 200);
     ASSERT_TRUE(openScreen(true));
     EXPECT_EQ(server()->port(), oldPort);
     EXPECT_NE(pagePath(), oldPath);
