@@ -393,7 +393,8 @@ void ClaimWithTheRowLocked(benchmark::State &state)
         PQclear(PQexec(other, lock.constData()));
         QElapsedTimer held;
         held.start();
-        StallWatch watch;
+        // The stall is watched while the program works; the benchmark's own statements are not counted.
+        auto watch = std::make_unique<StallWatch>();
         recorder.clock.start();
         recorder.at.clear();
         recorder.texts.clear();
@@ -402,14 +403,17 @@ void ClaimWithTheRowLocked(benchmark::State &state)
         turnFor(15000, [&] { return !desk.isAsking(); });
         toldMs = recorder.at.value(0, -1);
         turnFor(10000 - held.elapsed());
+        stall = watch->longestMs();
+        watch.reset();
         PQclear(PQexec(other, "COMMIT"));
         PQfinish(other);
+        watch = std::make_unique<StallWatch>();
         QElapsedTimer again;
         again.start();
         desk.findChild<PictureButton *>(QStringLiteral("图形按钮1"))->click();
         turnFor(15000, [&] { return !desk.isAsking(); });
         claimedMs = again.elapsed();
-        stall = watch.longestMs();
+        stall = std::max<double>(stall, watch->longestMs());
         state.SetLabel(recorder.texts.join(QStringLiteral(" | ")).toStdString() + " | claimant then: " +
                        winners.row(0).claimant.toStdString());
     }

@@ -69,7 +69,7 @@ void SharedDatabaseBox::save()
     const bool english = m_language == 2;
     const QString typed = uri();
     if (!typed.isEmpty() && !SharedDatabaseUri::isPostgres(typed)) {
-        Dialogs::message(this,
+        Dialogs::show(this,
                          english
                              ? QStringLiteral("Enter a PostgreSQL connection URI, such as "
                                               "postgresql://user@server:5432/prizes, or leave the box empty to "
@@ -92,7 +92,7 @@ void SharedDatabaseBox::save()
                 : (english ? QStringLiteral("An '@' in the password must be written %40 in the URI (the password is "
                                             "not kept here in any case).")
                            : QStringLiteral("连接地址中密码里的“@”必须写成 %40（密码本来也不会保存在这里）。"));
-        Dialogs::message(this, text, english ? QStringLiteral("Settings error") : QStringLiteral("设置错误"),
+        Dialogs::show(this, text, english ? QStringLiteral("Settings error") : QStringLiteral("设置错误"),
                          MessageIcon::Warning);
         return;
     }
@@ -100,7 +100,7 @@ void SharedDatabaseBox::save()
     if (kept != typed) {
         m_edit->setText(kept);
         m_edit->setCursorPosition(0);
-        Dialogs::message(this,
+        Dialogs::show(this,
                          english ? QStringLiteral("The password is not kept. Put it in ~/.pgpass (or the PGPASSWORD "
                                                   "environment variable) of the user who runs the program.")
                                  : QStringLiteral("密码不会保存。请把密码写入运行本程序的用户的 ~/.pgpass 文件"

@@ -371,12 +371,12 @@ void PastWinnersWindow::appendChunk()
 void PastWinnersWindow::sayCannotRead(const QString &details)
 {
     if (m_backend->isShared()) {
-        Dialogs::message(this,
+        Dialogs::show(this,
                          QStringLiteral("无法连接共享中奖数据库（%1），不能显示以往的中奖记录。").arg(m_backend->displayName()) +
                              (details.isEmpty() ? QString() : QStringLiteral("\n\n详情：") + details),
                          QStringLiteral("错误"), MessageIcon::Error);
     } else {
-        Dialogs::message(this, QStringLiteral("无法打开中奖记录数据库.“Winrecord.edb”！"), QStringLiteral("错误"),
+        Dialogs::show(this, QStringLiteral("无法打开中奖记录数据库.“Winrecord.edb”！"), QStringLiteral("错误"),
                          MessageIcon::Error);
     }
 }

@@ -251,7 +251,7 @@ bool RedemptionPage::sayCannotAsk(const DeskAnswer &answer, bool claiming)
                               ? (english ? QStringLiteral("Shared database busy") : QStringLiteral("共享数据库正忙"))
                               : (english ? QStringLiteral("Shared database unreachable")
                                          : QStringLiteral("共享数据库无法连接"));
-    Dialogs::message(this, text, title, MessageIcon::Warning);
+    Dialogs::show(this, text, title, MessageIcon::Warning);
     return true;
 }
 
@@ -268,7 +268,7 @@ void RedemptionPage::lookUp()
         if (sayCannotAsk(answer, false))
             return;
         if (found < 0) {
-            Dialogs::message(this, QStringLiteral("没有") + typed + QStringLiteral("的中奖记录!"),
+            Dialogs::show(this, QStringLiteral("没有") + typed + QStringLiteral("的中奖记录!"),
                              QStringLiteral("领取信息错误"), MessageIcon::Warning);
             return;
         }
@@ -293,14 +293,14 @@ void RedemptionPage::activateCurrentRow()
         if (sayCannotAsk(answer, false))
             return;
         if (answer.kind == DeskAnswer::AlreadyClaimed) {
-            Dialogs::message(this,
+            Dialogs::show(this,
                              QStringLiteral("该手机号奖品已经领取,领取人姓名") + QLatin1Char('"') +
                                  answer.row.claimant + QLatin1Char('"'),
                              QStringLiteral("领取信息重复"), MessageIcon::Information);
             return;
         }
         if (answer.kind != DeskAnswer::Found || row >= m_list->count()) {
-            Dialogs::message(this, QStringLiteral("没有") + m_list->row(row).number + QStringLiteral("的中奖记录!"),
+            Dialogs::show(this, QStringLiteral("没有") + m_list->row(row).number + QStringLiteral("的中奖记录!"),
                              QStringLiteral("领取信息错误"), MessageIcon::Warning);
             return;
         }
@@ -339,7 +339,7 @@ void RedemptionPage::claim()
         m_claimant->clear();
         if (answer.kind == DeskAnswer::AlreadyClaimed) {
             // Another desk was first.
-            Dialogs::message(this,
+            Dialogs::show(this,
                              QStringLiteral("该手机号奖品已经领取,领取人姓名") + QLatin1Char('"') +
                                  answer.row.claimant + QLatin1Char('"'),
                              QStringLiteral("领取信息重复"), MessageIcon::Information);
