@@ -451,12 +451,30 @@ void ConsoleWindow::buildEventButtons()
     }
     connect(m_newEvent, &QAbstractButton::clicked, this, &ConsoleWindow::startNewEvent);
     connect(m_exportEvent, &QAbstractButton::clicked, this, [this] { m_eventTransfer->exportEvent(); });
-    connect(m_importEvent, &QAbstractButton::clicked, this, [this] { m_eventTransfer->importEvent(); });
+    connect(m_importEvent, &QAbstractButton::clicked, this, [this] {
+        if (!refuseWhileDrawing(QStringLiteral("导入活动")))
+            m_eventTransfer->importEvent();
+    });
+}
+
+bool ConsoleWindow::refuseWhileDrawing(const QString &title)
+{
+    // A draw screen reads and lowers its panel's quantities while it is open: its setup is not replaced under it.
+    for (int mode = 1; mode <= 6; ++mode) {
+        if (m_launcher->screen(mode)) {
+            Dialogs::show(this, QStringLiteral("请先结束正在进行的抽奖活动，再%1。").arg(title), title,
+                          MessageIcon::Information);
+            return true;
+        }
+    }
+    return false;
 }
 
 void ConsoleWindow::startNewEvent()
 {
     ensureBuilt();
+    if (refuseWhileDrawing(QStringLiteral("新建活动")))
+        return;
     // No by default: Yes puts every panel back to its defaults.
     QCoro::connect(
         Dialogs::askAsync(this,

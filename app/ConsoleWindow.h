@@ -119,6 +119,8 @@ private:
     void createSealMarks();
     void buildEventButtons();
     void keepEvent();
+    // True (and the operator told) while a draw screen is open.
+    bool refuseWhileDrawing(const QString &title);
     // The settings page named another winners database (empty: the local file).
     void useWinnersDatabase(const QString &uri);
     void showWinnersDatabaseState();

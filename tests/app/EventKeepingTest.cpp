@@ -270,6 +270,22 @@ TEST_F(EventKeeping, EveryPanelComesBackAsItStoodAndANewEventReturnsToTheFormDef
     EXPECT_EQ(console->findChild<PokerPanel *>()->durationText(), QStringLiteral("3"));
     EXPECT_TRUE(console->findChild<EggPanel *>()->nameBox(1)->text().endsWith(QStringLiteral("Egg")));
 
+    // Not while a draw screen uses the panels.
+    for (int prize = 1; prize <= 4; ++prize)
+        wheel->nameBox(3, prize)->setText(QStringLiteral("奖"));
+    ASSERT_TRUE(wheel->save());
+    console->launcher()->startActivity();
+    ASSERT_TRUE(console->launcher()->screen(2));
+    dialogs.clear();
+    QTest::mouseClick(console->findChild<QAbstractButton *>(QStringLiteral("新建活动")), Qt::LeftButton);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].buttons, MessageButtons::Ok) << "told, not asked";
+    EXPECT_EQ(wheel->layout(), 3);
+    console->launcher()->screen(2)->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(console->launcher()->screen(2));
+    dialogs.clear();
+
     // A new event, declined and then accepted.
     dialogs.queueAnswer(MessageAnswer::No);
     QTest::mouseClick(console->findChild<QAbstractButton *>(QStringLiteral("新建活动")), Qt::LeftButton);
