@@ -205,7 +205,12 @@ void ConsoleWindow::applyLanguage(int language)
     m_redemptionPage->setLanguage(language);
 }
 
-ConsoleWindow::~ConsoleWindow() = default;
+ConsoleWindow::~ConsoleWindow()
+{
+    // Typing still gathered goes to disk while every panel is whole.
+    if (m_event)
+        m_event->flush();
+}
 
 PictureButton *ConsoleWindow::makeHead(const QString &name, const QString &pictureKey, int x)
 {

@@ -166,6 +166,11 @@ bool EventKeeper::startNew()
 bool EventKeeper::write()
 {
     m_typing->stop();
+    // A panel already gone (the console being taken down) would leave a file without it.
+    for (const Panel &p : m_panels) {
+        if (!p.widget)
+            return false;
+    }
     const QByteArray bytes = QJsonDocument(event()).toJson(QJsonDocument::Compact);
     ++m_writes;
     const bool ok =

@@ -4,6 +4,8 @@
 #include "app/ConsoleWindow.h"
 #include "app/EventKeeper.h"
 #include "app/ActivityLauncher.h"
+#include "app/ConsoleNavigation.h"
+#include "components/KeptControls.h"
 #include "components/AnimationStage.h"
 #include "draws/egg/EggDrawScreen.h"
 #include "draws/egg/EggPanel.h"
@@ -23,7 +25,10 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
+#include <QComboBox>
+#include <QDateTimeEdit>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTest>
 
 #include <csignal>
@@ -239,8 +244,11 @@ TEST_F(EventKeeping, EveryPanelComesBackAsItStoodAndANewEventReturnsToTheFormDef
         photo->findChild<QAbstractButton *>(QStringLiteral("排除已中奖复选框"))->setChecked(true);
         console->findChild<PokerPanel *>()->durationBox()->setText(QStringLiteral("3"));
         // Typed text is gathered for a moment; the end of the program writes what is still waiting.
+        const int writes = console->eventKeeper()->writeCount();
         QTest::keyClicks(console->findChild<EggPanel *>()->nameBox(1), QStringLiteral("Egg"));
+        EXPECT_EQ(console->eventKeeper()->writeCount(), writes) << "not at every key";
         console->eventKeeper()->flush();
+        EXPECT_EQ(console->eventKeeper()->writeCount(), writes + 1);
     }
     auto console = start();
     auto *wheel = console->findChild<WheelPanel *>();
@@ -430,6 +438,48 @@ TEST_F(EventKeeping, ADamagedEventFileGivesFormDefaultsForWhatCannotBeReadAndSay
             ASSERT_EQ(dialogs.messages.size(), 1) << "said once";
             EXPECT_EQ(dialogs.messages[0].text, EventKeeper::unreadText(c.unread));
             EXPECT_TRUE(QFile::exists(path(EventKeeper::damagedFileName()))) << "the damaged file is kept beside";
+        }
+    }
+}
+
+TEST_F(EventKeeping, EveryControlAnOperatorSetsOnAnyPanelComesBack)
+{
+    // Whatever controls the panels have (those added later too): each set away from its default, then a restart.
+    QHash<QString, QJsonObject> before, defaults;
+    {
+        auto console = start();
+        for (const QString &name : ConsoleNavigation::settingsPanels()) {
+            auto *panel = console->findChild<QWidget *>(name, Qt::FindDirectChildrenOnly);
+            ASSERT_TRUE(panel) << name.toStdString();
+            defaults[name] = KeptControls::capture(panel);
+            for (const QString &control : defaults[name].keys()) {
+                QWidget *w = panel->findChild<QWidget *>(control);
+                if (auto *edit = qobject_cast<QLineEdit *>(w))
+                    edit->setText(QStringLiteral("7"));
+                else if (auto *button = qobject_cast<QAbstractButton *>(w))
+                    button->setChecked(!button->isChecked());
+                else if (auto *combo = qobject_cast<QComboBox *>(w))
+                    combo->setCurrentIndex(combo->count() - 1);
+                else if (auto *spin = qobject_cast<QSpinBox *>(w))
+                    spin->setValue(spin->value() == spin->maximum() ? spin->minimum() : spin->maximum());
+                else if (auto *time = qobject_cast<QDateTimeEdit *>(w))
+                    time->setTime(time->time().addSecs(3600 + 60));
+            }
+            before[name] = KeptControls::capture(panel);
+        }
+    }
+    auto console = start();
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messageTexts().join(QLatin1Char('|')).toStdString();
+    for (const QString &name : ConsoleNavigation::settingsPanels()) {
+        SCOPED_TRACE(name.toStdString());
+        auto *panel = console->findChild<QWidget *>(name, Qt::FindDirectChildrenOnly);
+        const QJsonObject after = KeptControls::capture(panel);
+        EXPECT_EQ(after, before[name]);
+        for (const QString &control : before[name].keys()) {
+            auto *button = panel->findChild<QAbstractButton *>(control);
+            // In a group of radio buttons only the last one checked stays so.
+            if (!(button && button->autoExclusive()))
+                EXPECT_NE(before[name].value(control), defaults[name].value(control)) << control.toStdString();
         }
     }
 }
