@@ -198,6 +198,10 @@ void ConsoleWindow::applyLanguage(int language)
     m_startActivity->setHotPicture(source(QStringLiteral("console/start_activity_%1_hot").arg(lang)));
     m_stopActivity->setNormalPicture(source(QStringLiteral("console/stop_activity_%1").arg(lang)));
     m_stopActivity->setHotPicture(source(QStringLiteral("console/stop_activity_%1_hot").arg(lang)));
+    const bool english = language == 2;
+    m_newEvent->setText(english ? QStringLiteral("New event") : QStringLiteral("新建活动"));
+    m_exportEvent->setText(english ? QStringLiteral("Export event") : QStringLiteral("导出活动"));
+    m_importEvent->setText(english ? QStringLiteral("Import event") : QStringLiteral("导入活动"));
     m_voicePage->setLanguage(language);
     m_adsPage->setLanguage(language);
     m_displayPage->setLanguage(language);

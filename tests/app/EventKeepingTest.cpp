@@ -278,6 +278,13 @@ TEST_F(EventKeeping, EveryPanelComesBackAsItStoodAndANewEventReturnsToTheFormDef
     EXPECT_EQ(console->findChild<PokerPanel *>()->durationText(), QStringLiteral("3"));
     EXPECT_TRUE(console->findChild<EggPanel *>()->nameBox(1)->text().endsWith(QStringLiteral("Egg")));
 
+    // The buttons speak the console's language.
+    console->toggleLanguage();
+    EXPECT_EQ(console->findChild<QAbstractButton *>(QStringLiteral("导出活动"))->text(),
+              QStringLiteral("Export event"));
+    console->toggleLanguage();
+    EXPECT_EQ(console->findChild<QAbstractButton *>(QStringLiteral("导出活动"))->text(), QStringLiteral("导出活动"));
+
     // Not while a draw screen uses the panels.
     for (int prize = 1; prize <= 4; ++prize)
         wheel->nameBox(3, prize)->setText(QStringLiteral("奖"));
