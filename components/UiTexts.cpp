@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QWidget>
 
 void UiTexts::apply(QWidget *root, const UiText *texts, std::size_t count, int language)
@@ -17,5 +18,7 @@ void UiTexts::apply(QWidget *root, const UiText *texts, std::size_t count, int l
             button->setText(text);
         else if (auto *group = qobject_cast<QGroupBox *>(w))
             group->setTitle(text);
+        else if (auto *edit = qobject_cast<QLineEdit *>(w))
+            edit->setPlaceholderText(text);
     }
 }

@@ -12,7 +12,8 @@ struct UiText
 };
 
 // The language switch: gives every named control under root its caption in the language (1 Chinese,
-// 2 English). Labels, buttons and group boxes take the text; a control the panel does not have is skipped.
+// 2 English). Labels, buttons and group boxes take the text, an edit box its placeholder; a control the panel does
+// not have is skipped.
 class UiTexts
 {
 public:

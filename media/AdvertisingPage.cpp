@@ -217,8 +217,11 @@ void AdvertisingPage::addPicture()
 {
     if (lockedHint())
         return;
+    const bool english = m_language == 2;
     const QString file =
-        Dialogs::openFile(this, QStringLiteral("添加广告图片"), QStringLiteral("图像文件 (*.jpg *.JPG *.jpeg *.JPEG)"));
+        Dialogs::openFile(this, english ? QStringLiteral("Add a picture") : QStringLiteral("添加广告图片"),
+                          english ? QStringLiteral("Pictures (*.jpg *.JPG *.jpeg *.JPEG)")
+                                  : QStringLiteral("图像文件 (*.jpg *.JPG *.jpeg *.JPEG)"));
     if (file.isEmpty())
         return;
     m_files->addItem(file);
@@ -366,6 +369,7 @@ void AdvertisingPage::setButtonPictures(int language)
 
 void AdvertisingPage::setLanguage(int language)
 {
+    m_language = language;
     const bool english = language == 2;
     m_captions->setText(QString::fromUtf8(english ? kCaptionsEn : kCaptionsZh));
     // The two directions change their texts in place.

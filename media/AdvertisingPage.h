@@ -81,4 +81,5 @@ private:
     bool m_playing = false;
     int m_direction = 1;
     int m_rowPitch = 36;
+    int m_language = 1;
 };

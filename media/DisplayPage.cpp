@@ -260,6 +260,8 @@ void DisplayPage::setLanguage(int language)
 {
     const bool english = language == 2;
     m_shared->setLanguage(language);
+    m_primaryPicture->setLanguage(language);
+    m_secondaryPicture->setLanguage(language);
     m_displayCaption->setText(english ? QStringLiteral("Lottery display：") : QStringLiteral("开奖界面显示器："));
     m_modesGroup->setTitle(english ? QStringLiteral("SupportResolution") : QStringLiteral("支持分辨率"));
     m_currentGroup->setTitle(english ? QStringLiteral("Current resolution") : QStringLiteral("当前分辨率设置"));

@@ -78,15 +78,24 @@ void DisplayPicture::paintEvent(QPaintEvent *)
     font.setBold(true);
     p.setFont(font);
     p.setPen(present ? QColor(255, 244, 214) : QColor(170, 160, 160));
-    QString text;
-    if (present) {
-        const QRect g = m_display->geometry;
-        text = QStringLiteral("%1\n%2 × %3")
-                   .arg(m_display->name.isEmpty() ? QStringLiteral("显示器") : m_display->name)
-                   .arg(g.width())
-                   .arg(g.height());
-    } else {
-        text = QStringLiteral("未连接");
-    }
-    p.drawText(glass, Qt::AlignCenter | Qt::TextWordWrap, text);
+    p.drawText(glass, Qt::AlignCenter | Qt::TextWordWrap, caption());
+}
+
+void DisplayPicture::setLanguage(int language)
+{
+    m_language = language;
+    update();
+}
+
+QString DisplayPicture::caption() const
+{
+    const bool english = m_language == 2;
+    if (!m_display)
+        return english ? QStringLiteral("Not connected") : QStringLiteral("未连接");
+    const QRect g = m_display->geometry;
+    return QStringLiteral("%1\n%2 × %3")
+        .arg(m_display->name.isEmpty() ? (english ? QStringLiteral("Display") : QStringLiteral("显示器"))
+                                       : m_display->name)
+        .arg(g.width())
+        .arg(g.height());
 }

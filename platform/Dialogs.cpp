@@ -1,5 +1,6 @@
 #include "platform/Dialogs.h"
 
+#include "platform/FileDialogTexts.h"
 #include "platform/MessageBox.h"
 #include "platform/Sequence.h"
 
@@ -527,6 +528,8 @@ std::unique_ptr<QFileDialog> Dialogs::createFileDialog(QWidget *parent, const Fi
         header->setSectionResizeMode(QHeaderView::ResizeToContents);
         header->setSectionResizeMode(0, QHeaderView::Stretch);
     }
+    if (g_language != 2)
+        dialog->setProxyModel(new FileDialogTexts(dialog.get()));
     // Over the window it belongs to, also without a window manager (which would otherwise leave it in the
     // screen's top-left corner).
     centreOver(dialog.get(), dialog->parentWidget());

@@ -431,5 +431,7 @@ void RedemptionPage::setLanguage(int language)
     const bool english = language == 2;
     m_export->setNormalPicture(picture(english ? "export_en" : "export"));
     m_export->setHotPicture(picture(english ? "export_en_hot" : "export_hot"));
+    m_pastWinners->setNormalPicture(picture(english ? "past_winners_en" : "past_winners"));
+    m_pastWinners->setHotPicture(picture(english ? "past_winners_en_hot" : "past_winners_hot"));
     showForfeit();
 }

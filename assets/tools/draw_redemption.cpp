@@ -408,6 +408,10 @@ void drawRedemption(AssetKit &kit)
              "redemption/past_winners.png");
     kit.save(drawPillButton(150, 40, QStringLiteral("往期中奖"), navy, true, 16, historyIcon),
              "redemption/past_winners_hot.png");
+    kit.save(drawPillButton(150, 40, QStringLiteral("Past winners"), navy, false, 14, historyIcon),
+             "redemption/past_winners_en.png");
+    kit.save(drawPillButton(150, 40, QStringLiteral("Past winners"), navy, true, 14, historyIcon),
+             "redemption/past_winners_en_hot.png");
     const QColor teal(0x14, 0x68, 0x70);
     kit.save(drawPillButton(150, 40, QStringLiteral("导出表格"), teal, false, 16, exportIcon), "redemption/export.png");
     kit.save(drawPillButton(150, 40, QStringLiteral("导出表格"), teal, true, 16, exportIcon),

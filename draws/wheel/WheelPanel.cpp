@@ -362,7 +362,9 @@ void WheelPanel::applyLanguage(int language)
                                    {"转3超级按钮", "三个奖项", "Three"},
                                    {"转4超级按钮", "四个奖项", "Four"},
                                    {"转5超级按钮", "五个奖项", "Five"},
-                                   {"转8超级按钮", "八个奖项", "Eight"}};
+                                   {"转8超级按钮", "八个奖项", "Eight"},
+                                   // The white prize of the five-prize wheel may be left empty.
+                                   {"编辑框26", "可留空", "Optional"}};
     UiTexts::apply(this, texts, language);
     for (int k = 0; k < kLayouts; ++k)
         m_layouts[k].caption->setText(QString::fromUtf8(language == 2 ? kForms[k].en : kForms[k].zh));

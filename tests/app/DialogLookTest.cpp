@@ -6,7 +6,10 @@
 #include "state/AppState.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QMap>
 #include <QHash>
 #include <QLabel>
 #include <QHeaderView>
@@ -205,6 +208,51 @@ TEST_F(DialogLook, FileDialogsSpeakTheLanguageOfTheConsole)
     EXPECT_EQ(captions(), english);
     state.setUiLanguage(1);
     EXPECT_EQ(captions(), chinese);
+}
+
+// Qt's file list says what a file is and when it changed in the console's language too: "文件夹" and "2027/1/3 09:05"
+// in Chinese, Qt's own "Folder" in English.
+TEST_F(DialogLook, FileListKindsAndDatesFollowTheLanguage)
+{
+    AppState state(dir.path(), QSize(1024, 768));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("活动")));
+    const QDateTime when(QDate(2027, 1, 3), QTime(9, 5));
+    {
+        QFile file(path(QStringLiteral("名单.txt")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("1\r\n");
+        file.flush();
+        ASSERT_TRUE(file.setFileTime(when, QFileDevice::FileModificationTime));
+    }
+    const auto rows = [&] {
+        FileRequest request;
+        request.kind = FileRequest::Kind::OpenFile;
+        request.title = QStringLiteral("添加图片");
+        request.directory = dir.path();
+        const std::unique_ptr<QFileDialog> dialog = Dialogs::createFileDialog(&console, request);
+        auto *view = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+        QMap<QString, QStringList> out;
+        if (!view)
+            return out;
+        QAbstractItemModel *model = view->model();
+        const QModelIndex root = view->rootIndex();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return model->rowCount(root) >= 2; }, 5000));
+        for (int r = 0; r < model->rowCount(root); ++r) {
+            QStringList cells;
+            for (int c = 0; c < model->columnCount(root); ++c)
+                cells << model->index(r, c, root).data().toString();
+            out.insert(cells.value(0), cells);
+        }
+        return out;
+    };
+    QMap<QString, QStringList> chinese = rows();
+    ASSERT_TRUE(chinese.contains(QStringLiteral("活动"))) << chinese.keys().join(' ').toStdString();
+    EXPECT_EQ(chinese.value(QStringLiteral("活动")).value(2), QStringLiteral("文件夹"));
+    EXPECT_EQ(chinese.value(QStringLiteral("名单.txt")).value(2), QStringLiteral("txt 文件"));
+    EXPECT_EQ(chinese.value(QStringLiteral("名单.txt")).value(3), QStringLiteral("2027/1/3 09:05"));
+    state.setUiLanguage(2);
+    EXPECT_EQ(rows().value(QStringLiteral("活动")).value(2), QStringLiteral("Folder"));
+    state.setUiLanguage(1);
 }
 
 // At the smallest display the console runs on, the file dialog fits, and its columns show whole names and dates

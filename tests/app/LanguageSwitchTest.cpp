@@ -3,11 +3,13 @@
 #include "state/AppState.h"
 #include "app/ConsoleWindow.h"
 #include "components/PictureButton.h"
+#include "media/DisplayPicture.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QTest>
 #include <memory>
@@ -184,6 +186,16 @@ protected:
                 << control;
         EXPECT_EQ(shown(child("导出按钮")),
                   resource(language == 2 ? QStringLiteral("redemption/export_en") : QStringLiteral("redemption/export")));
+        EXPECT_EQ(shown(child("图形按钮8")), resource(language == 2 ? QStringLiteral("redemption/past_winners_en")
+                                                                     : QStringLiteral("redemption/past_winners")));
+        auto *white = child("转盘五奖框")->findChild<QLineEdit *>(QStringLiteral("编辑框26"));
+        ASSERT_NE(white, nullptr);
+        EXPECT_EQ(white->placeholderText(), language == 2 ? QStringLiteral("Optional") : QStringLiteral("可留空"));
+        auto *second = console->findChild<DisplayPicture *>(QStringLiteral("显示图片框2"));
+        ASSERT_NE(second, nullptr);
+        if (language == 2)
+            EXPECT_FALSE(second->caption().contains(QRegularExpression(QStringLiteral("[\\x{4e00}-\\x{9fff}]"))))
+                << second->caption().toStdString();
         EXPECT_EQ(shown(child("广告播放"), true),
                   resource(QStringLiteral("media/play_%1_hot").arg(QLatin1String(lang))));
     }
