@@ -141,6 +141,22 @@ void BM_ThreeThousandGuestsFromThreeHundredAddresses(benchmark::State &state)
             return;
         }
         const QByteArray path = QUrl(hall.hall->signInUrl()).path().toLatin1();
+        // The same probe over 3 s of the idle screen first: the stalls this machine makes by itself.
+        double idleGapMs = 0;
+        {
+            QElapsedTimer since;
+            qint64 longest = 0;
+            QTimer idle;
+            idle.setTimerType(Qt::PreciseTimer);
+            QObject::connect(&idle, &QTimer::timeout, [&] {
+                longest = std::max(longest, since.nsecsElapsed());
+                since.restart();
+            });
+            idle.start(2);
+            since.start();
+            spin(3000);
+            idleGapMs = std::max(0.0, longest / 1e6 - 2.0);
+        }
         constexpr int kGuests = 3000, kAddresses = 300, kClients = 30;
         std::atomic<int> next{0}, failed{0}, tooFast{0}, running{kClients};
         QElapsedTimer sinceTick;
@@ -193,6 +209,7 @@ void BM_ThreeThousandGuestsFromThreeHundredAddresses(benchmark::State &state)
         state.counters["failed"] = int(failed);
         state.counters["answered_429"] = int(tooFast);
         state.counters["longest_gui_stall_ms"] = std::max(0.0, longestGapNs / 1e6 - 2.0);
+        state.counters["longest_idle_stall_ms"] = idleGapMs;
     }
 }
 BENCHMARK(BM_ThreeThousandGuestsFromThreeHundredAddresses)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

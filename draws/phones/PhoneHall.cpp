@@ -14,6 +14,7 @@
 #include "platform/TimeScale.h"
 
 #include <QCryptographicHash>
+#include <QTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -345,7 +346,14 @@ PhoneSignInAnswer PhoneHall::take(const PhoneSignIn &signIn)
     answer.number = int(m_entries.size());
     answer.name = name;
     answer.receipt = QString::fromLatin1(HallRules::receipt(m_key, phone));
-    publish();
+    // Many guests a second: their count reaches the phones a few times a second, not once per guest.
+    if (!m_publishSoon) {
+        m_publishSoon = true;
+        QTimer::singleShot(TimeScale::scaledPeriod(200), this, [this] {
+            m_publishSoon = false;
+            publish();
+        });
+    }
     emit countChanged(count());
     return answer;
 }

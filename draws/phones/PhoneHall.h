@@ -135,6 +135,7 @@ private:
     QList<int> m_excluded;
     bool m_complete = false;
     bool m_photo = false;
+    bool m_publishSoon = false;
     int m_photoCount = 0;
     QString m_token;
     QString m_photoSeedSha256;
