@@ -218,7 +218,14 @@ QString WinnersDatabase::stateText(int language) const
     if (m_reachable)
         return english ? QStringLiteral("Connected to %1 as station %2.").arg(name, m_station)
                        : QStringLiteral("已连接 %1（本机站点名：%2）。").arg(name, m_station);
-    return problemText(language) + (english ? QStringLiteral(".") : QStringLiteral("。"));
+    // One line of the settings box: in English the short form, the reason in its own words.
+    if (english) {
+        const QString full = problemText(2);
+        const qsizetype open = full.indexOf(QLatin1Char('('));
+        return open < 0 ? full + QLatin1Char('.')
+                        : QStringLiteral("Not connected: ") + full.mid(open + 1).chopped(1) + QLatin1Char('.');
+    }
+    return problemText(language) + QStringLiteral("。");
 }
 
 int WinnersDatabase::waitingCount() const
