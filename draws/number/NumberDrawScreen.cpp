@@ -546,6 +546,7 @@ void NumberDrawScreen::closePhoneSignIn()
 {
     m_hall->closeSignIn();
     m_hallCard->hide();
+    m_bottomBanner->setText(QStringLiteral("签到已结束，%1 人参加抽奖").arg(m_hall->count()));
     // The list is fixed: the draw reads it as it now stands.
     prepareList();
     m_listCommitment->showLine(QStringLiteral("签到名单 %1 人 SHA-256：%2").arg(m_hall->count()).arg(m_hall->listSha256()));

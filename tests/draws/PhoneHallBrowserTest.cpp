@@ -140,6 +140,12 @@ TEST_F(PhoneHallBrowser, AGuestSignsInWatchesTheDrawAndThePageChecksItAgainstThe
     EXPECT_TRUE(page.contains(QStringLiteral("张*")));
     keepScreenshot(browser, QStringLiteral("hall-results"));
 
+    // Opened again without the link (a reload, a lost tab), the phone still knows its receipt.
+    ASSERT_TRUE(browser.open(hall->resultsUrl()));
+    ASSERT_TRUE(runUntil([&] { return text(browser, "verify").startsWith(QStringLiteral("✓")); }, 10000));
+    EXPECT_TRUE(text(browser, "mine").contains(QStringLiteral("第 1 位")));
+    EXPECT_TRUE(text(browser, "won").startsWith(QStringLiteral("恭喜您获得")));
+
     // A list that is not the one committed to.
     const QByteArray published = hall->publishedList();
     QByteArray tampered = published;

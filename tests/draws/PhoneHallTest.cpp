@@ -131,9 +131,23 @@ TEST_F(PhoneHallFixture, GuestsSignInFromPhonesAndAreDrawnFromTheListWithTheSeed
     EXPECT_EQ(screenLabel("手机签到人数")->text(), QStringLiteral("已签到 6 人"));
     EXPECT_EQ(state_().value("count").toInt(), 6);
 
-    // The draw minute: sign-in closes, the list is published, the winners are drawn.
+    // The draw minute: sign-in closes, the list is published, the winners are drawn. While they roll, the card
+    // is gone and the list's commitment stands above the seed's.
+    bool listShown = false, cardGone = false;
+    QObject::connect(screen.data(), &NumberDrawScreen::frameShown, screen.data(), [&] {
+        const QLabel *list = screenLabel("名单承诺标签");
+        listShown = list && list->isVisible() && list->text().contains(hall->listSha256()) &&
+                    list->text().contains(QStringLiteral("6 人"));
+        cardGone = !screen->findChild<QWidget *>(QStringLiteral("手机签到卡片"))->isVisible() &&
+                   screenLabel("标签2")->text() == QStringLiteral("签到已结束，6 人参加抽奖");
+        const QString folder = qEnvironmentVariable("PRIZEDRAW_SCREENSHOTS");
+        if (!folder.isEmpty() && !QFile::exists(folder + QStringLiteral("/hall-drawing.png")))
+            screen->grab().save(folder + QStringLiteral("/hall-drawing.png"));
+    });
     Clock::setNow(QDateTime(QDate(2024, 5, 6), QTime(10, 30, 0)));
     ASSERT_TRUE(waitUntilGone());
+    EXPECT_TRUE(listShown);
+    EXPECT_TRUE(cardGone);
     ASSERT_TRUE(hall);
     EXPECT_EQ(hall->phase(), PhoneHall::Phase::Ended);
     EXPECT_EQ(hall->entries(), phones);
