@@ -87,6 +87,8 @@ bool MarkupScanner::feed(QByteArrayView piece)
 {
     if (m_tooLarge || m_broken)
         return false;
+    if (m_done)
+        return true;
     m_pending.append(piece.data(), piece.size());
     const QByteArrayView data(m_pending);
     qsizetype pos = 0;
@@ -107,6 +109,11 @@ bool MarkupScanner::feed(QByteArrayView piece)
         if (m_tooLarge || m_broken)
             return false;
         pos = end;
+        // What follows is not wanted: it is neither read nor judged, however it is cut.
+        if (m_done) {
+            m_pending.clear();
+            return true;
+        }
     }
     m_pending.remove(0, pos);
     // What waits for its end is one piece of markup: beyond a megabyte it is not a sheet's.

@@ -47,6 +47,8 @@ protected:
     virtual void characters(QByteArrayView text) = 0;
 
     bool m_ended = false;
+    // Set by a subclass that has read all it wants: the rest of the part is not scanned.
+    bool m_done = false;
     bool m_tooLarge = false;
     bool m_broken = false;
 

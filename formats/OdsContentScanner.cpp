@@ -11,6 +11,9 @@ namespace {
 constexpr qsizetype kMaxCellMarkup = SheetTable::maxCellChars() * MarkupScanner::maxReferenceBytes();
 // Digits a number style may ask for: more is no format anyone uses.
 constexpr int kMaxStyleDigits = 30;
+// Style names and number formats longer than these are nobody's: such a style is not kept.
+constexpr qsizetype kMaxStyleName = 256;
+constexpr qsizetype kMaxFormatCode = 255;
 
 // A count attribute (repeated, spanned, spaces): 1 when absent or not a positive number, at most `most`.
 qint64 countOf(QByteArrayView attributes, QByteArrayView name, qint64 most)
@@ -102,7 +105,7 @@ void OdsContentScanner::startElement(QByteArrayView name, QByteArrayView attribu
         m_tableDepth = 1;
         if (empty) {
             m_tableDepth = 0;
-            m_sheetEnded = true;
+            m_done = true;
             m_ended = true;
         }
     } else if (name == "number-style") {
@@ -114,15 +117,18 @@ void OdsContentScanner::startElement(QByteArrayView name, QByteArrayView attribu
             kMaxStyleDigits, QByteArrayView(localAttribute(attributes, "min-integer-digits")).toInt()));
         const int decimals = static_cast<int>(
             std::min<qint64>(kMaxStyleDigits, QByteArrayView(localAttribute(attributes, "decimal-places")).toInt()));
-        m_numberCode += integers > 0 ? QString(integers, QLatin1Char('0')) : QStringLiteral("#");
-        if (decimals > 0)
-            m_numberCode += QLatin1Char('.') + QString(decimals, QLatin1Char('0'));
+        if (m_numberCode.size() <= kMaxFormatCode) {
+            m_numberCode += integers > 0 ? QString(integers, QLatin1Char('0')) : QStringLiteral("#");
+            if (decimals > 0)
+                m_numberCode += QLatin1Char('.') + QString(decimals, QLatin1Char('0'));
+        }
     } else if (m_inNumberStyle && name == "text" && !empty) {
         m_inNumberText = true;
         m_text.clear();
     } else if (name == "style" && localAttribute(attributes, "family") == "table-cell") {
         const QByteArrayView dataStyle = localAttribute(attributes, "data-style-name");
-        if (!dataStyle.isEmpty() && m_cellNumberStyles.size() < maxStyles())
+        if (!dataStyle.isEmpty() && dataStyle.size() <= kMaxStyleName &&
+            localAttribute(attributes, "name").size() <= kMaxStyleName && m_cellNumberStyles.size() < maxStyles())
             m_cellNumberStyles.insert(localAttribute(attributes, "name").toByteArray(), dataStyle.toByteArray());
     }
 }
@@ -145,7 +151,7 @@ void OdsContentScanner::endElement(QByteArrayView name)
             finishRow();
         } else if (name == "table" && --m_tableDepth == 0) {
             // Only the first sheet is read; the rest of the document is not looked at.
-            m_sheetEnded = true;
+            m_done = true;
             m_ended = true;
         }
         return;
@@ -159,7 +165,7 @@ void OdsContentScanner::endElement(QByteArrayView name)
         const std::optional<QString> literal = decode(m_text);
         if (!literal)
             m_broken = true;
-        else if (!literal->contains(QLatin1Char('"')))
+        else if (!literal->contains(QLatin1Char('"')) && m_numberCode.size() + literal->size() <= kMaxFormatCode)
             m_numberCode += QLatin1Char('"') + *literal + QLatin1Char('"');
         m_text.clear();
     } else if (name == "spreadsheet") {
@@ -188,7 +194,8 @@ void OdsContentScanner::startCell(QByteArrayView attributes, bool covered)
         if (m_value.isEmpty())
             m_value = localAttribute(attributes, other).toByteArray();
     }
-    m_cellStyle = localAttribute(attributes, "style-name").toByteArray();
+    const QByteArrayView style = localAttribute(attributes, "style-name");
+    m_cellStyle = style.size() <= kMaxStyleName ? style.toByteArray() : QByteArray();
     if (countOf(attributes, "number-columns-spanned", 2) > 1 || countOf(attributes, "number-rows-spanned", 2) > 1)
         m_table->addMergedRange();
 }

@@ -24,7 +24,7 @@ public:
     explicit OdsContentScanner(SheetTable *table);
 
     // Whether the first sheet was read to its end: the rest of the document need not be fed.
-    bool sheetEnded() const { return m_sheetEnded; }
+    bool sheetEnded() const { return m_done; }
 
     // The most number and cell styles kept (a file may define any number of them).
     static constexpr int maxStyles() { return 65536; }
@@ -51,7 +51,6 @@ private:
     bool m_inNumberStyle = false;
     bool m_inNumberText = false;
 
-    bool m_sheetEnded = false;
     int m_tableDepth = 0; // inside the first table:table
     int m_noteDepth = 0;  // inside office:annotation, whose text is no cell's
     bool m_inRow = false;

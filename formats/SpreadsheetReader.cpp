@@ -359,7 +359,12 @@ std::vector<QString> readCellFormats(const ZipArchive &zip, const QString &name)
         } else if (inCellStyles && xml.name() == QLatin1String("xf")) {
             if (static_cast<qsizetype>(formats.size()) >= kMaxStyles)
                 break;
-            formats.push_back(codes.value(a.value(QLatin1String("numFmtId")).toInt()));
+            // General and text (LibreOffice names General as a format of its own) show numbers as typed:
+            // kept empty, so that such cells take the quick way.
+            QString code = codes.value(a.value(QLatin1String("numFmtId")).toInt());
+            if (code.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0 || code == QLatin1String("@"))
+                code.clear();
+            formats.push_back(code);
         }
     }
     return formats;

@@ -75,6 +75,25 @@ void sheetSeeds(const QString &scratch)
 #endif
 }
 
+// The office lists LibreOffice wrote (tests/fixtures/office-list.*): the .ods content and the .xls whole.
+void officeSeeds()
+{
+    ZipArchive zip;
+    if (zip.open(QStringLiteral(PRIZEDRAW_TEST_FIXTURES "/office-list.ods")))
+        seed("ods_content", "content.xml", "\x11" + zip.read("content.xml", 1 << 20).value_or(""));
+    seed(
+        "ods_content", "styled.xml",
+        "\x05"
+        R"(<office:document-content><office:automatic-styles><number:number-style style:name="N1"><number:text>E</number:text>)"
+        R"(<number:number number:min-integer-digits="6"/></number:number-style><style:style style:name="c" style:family="table-cell" )"
+        R"(style:data-style-name="N1"/></office:automatic-styles><office:body><office:spreadsheet><table:table>)"
+        R"(<table:table-row table:number-rows-repeated="3"><table:table-cell table:style-name="c" office:value-type="float" )"
+        R"(office:value="37" table:number-columns-repeated="2"/><table:covered-table-cell/></table:table-row></table:table>)"
+        R"(</office:spreadsheet></office:body></office:document-content>)");
+    seed("xls_formats", "office-list.xls", readAll(QStringLiteral(PRIZEDRAW_TEST_FIXTURES "/office-list.xls")));
+    seed("xls_formats", "participants.xls", readAll(QStringLiteral(PRIZEDRAW_TEST_FIXTURES "/participants.xls")));
+}
+
 void csvSeeds()
 {
     const QString text = QStringLiteral("姓名,手机\r\n张三,13800138000\r\n“李四”,13900139000\r\n");
@@ -217,6 +236,7 @@ int main(int argc, char *argv[])
     out = QString::fromLocal8Bit(argv[1]);
     QTemporaryDir scratch;
     sheetSeeds(scratch.path());
+    officeSeeds();
     csvSeeds();
     recordSeeds(scratch.path());
     iniSeeds();

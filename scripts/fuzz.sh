@@ -3,7 +3,7 @@
 #
 # Builds the fuzz targets with clang, libFuzzer and AddressSanitizer in build-fuzz/ (or $FUZZ_BUILD_DIR),
 # writes the seed corpus from the program's own writers, then runs each target (all of them when none is
-# named: sheet_xml csv draw_record ini table_store gbk http_form) for SECONDS, one after the other, at the lowest
+# named: sheet_xml ods_content xls_formats csv draw_record ini table_store gbk http_form) for SECONDS, one after the other, at the lowest
 # priority. Corpora grow in build-fuzz/corpus/TARGET, findings land in build-fuzz/findings/, logs in
 # build-fuzz/logs/. The last lines say how many runs each target made and what it found.
 set -eu
@@ -14,7 +14,7 @@ if [ $# -lt 1 ]; then
 fi
 seconds=$1
 shift
-targets=${*:-sheet_xml csv draw_record ini table_store gbk http_form}
+targets=${*:-sheet_xml ods_content xls_formats csv draw_record ini table_store gbk http_form}
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 build=${FUZZ_BUILD_DIR:-$source_dir/build-fuzz}
 
