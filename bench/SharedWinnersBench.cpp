@@ -69,16 +69,25 @@ class StallWatch
 public:
     StallWatch()
     {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { m_longest = std::max(m_longest, m_clock.restart()); });
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            const qint64 gap = m_clock.restart();
+            if (gap > m_longest) {
+                m_longest = gap;
+                m_longestEndedAt = m_since.elapsed();
+            }
+        });
         m_clock.start();
+        m_since.start();
         m_timer.start(5);
     }
     qint64 longestMs() const { return std::max(m_longest, m_clock.elapsed()); }
+    // When the longest gap ended, from the watch's start.
+    qint64 longestEndedAtMs() const { return m_longestEndedAt; }
 
 private:
     QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_longest = 0;
+    QElapsedTimer m_clock, m_since;
+    qint64 m_longest = 0, m_longestEndedAt = 0;
 };
 
 void turnFor(qint64 ms, const std::function<bool()> &done = {})
@@ -279,6 +288,17 @@ void DrawWithTheServer(benchmark::State &state)
         database.setRetryInterval(1000);
         database.resumeRun();
         turnFor(300);
+        // The fault comes at the first winner: its shell is started before the draw and waits for a line,
+        // so no process is started inside the measured stretch.
+        QProcess fault;
+        if (how == 1 || how == 3) {
+            const QString script =
+                how == 1 ? QStringLiteral("read go; '%1' freeze '%2'; sleep 30; '%1' thaw '%2'")
+                               .arg(QStringLiteral(PRIZEDRAW_SOURCE_DIR "/scripts/pg-test-cluster.sh"), serverFolder())
+                         : QStringLiteral("read go; ip link set lo down; sleep 60; ip link set lo up");
+            fault.start(QStringLiteral("sh"), {QStringLiteral("-c"), script});
+            fault.waitForStarted();
+        }
         QPointer<NumberDrawScreen> screen = new NumberDrawScreen(app, panel, &winners, &console);
         screen->setGeometry(0, 0, 1920, 1080);
         screen->show();
@@ -304,16 +324,8 @@ void DrawWithTheServer(benchmark::State &state)
             if (struck)
                 return;
             struck = true;
-            if (how == 1)
-                QProcess::startDetached(QStringLiteral("sh"),
-                                        {QStringLiteral("-c"),
-                                         QStringLiteral("'%1' freeze '%2'; sleep 30; '%1' thaw '%2'")
-                                             .arg(QStringLiteral(PRIZEDRAW_SOURCE_DIR "/scripts/pg-test-cluster.sh"),
-                                                  serverFolder())});
-            if (how == 3)
-                QProcess::startDetached(QStringLiteral("sh"),
-                                        {QStringLiteral("-c"),
-                                         QStringLiteral("ip link set lo down; sleep 60; ip link set lo up")});
+            if (fault.state() == QProcess::Running)
+                fault.write("go\n");
         });
         turnFor(600000, [&] { return winners.count() >= 8; });
         drawS = clock.elapsed() / 1000.0;
@@ -325,7 +337,10 @@ void DrawWithTheServer(benchmark::State &state)
             database.setBackend(WinnersDatabase::backendFor(uri, run.path(), "bench"));
         QElapsedTimer after;
         after.start();
-        turnFor(180000, [&] { return database.waitingCount() == 0 && database.worker()->pending() == 0; });
+        turnFor(180000, [&] {
+            return database.waitingCount() == 0 && database.worker()->pending() == 0 &&
+                   fault.state() == QProcess::NotRunning;
+        });
         deliveredS = after.elapsed() / 1000.0;
         stall = watch.longestMs();
         longestFrame = FrameWatch::maximum(frameMs);
@@ -371,7 +386,7 @@ void ClaimWithTheRowLocked(benchmark::State &state)
         QStringList texts;
     } recorder;
     Dialogs::setResponder(&recorder);
-    double toldMs = 0, claimedMs = 0, stall = 0;
+    double toldMs = 0, claimedMs = 0, stall = 0, stallAt = 0;
     for (auto _ : state) {
         QTemporaryDir run;
         WinnersList winners;
@@ -404,6 +419,7 @@ void ClaimWithTheRowLocked(benchmark::State &state)
         toldMs = recorder.at.value(0, -1);
         turnFor(10000 - held.elapsed());
         stall = watch->longestMs();
+        stallAt = static_cast<double>(watch->longestEndedAtMs());
         watch.reset();
         PQclear(PQexec(other, "COMMIT"));
         PQfinish(other);
@@ -421,6 +437,7 @@ void ClaimWithTheRowLocked(benchmark::State &state)
     state.counters["told_after_ms"] = toldMs;
     state.counters["claimed_after_release_ms"] = claimedMs;
     state.counters["longest_stall_ms"] = stall;
+    state.counters["stall_ended_at_ms"] = stallAt;
 }
 BENCHMARK(ClaimWithTheRowLocked)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 

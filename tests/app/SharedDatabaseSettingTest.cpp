@@ -3,6 +3,7 @@
 #include "TestEnv.h"
 
 #include "app/ConsoleWindow.h"
+#include "app/SharedDatabaseMark.h"
 #include "formats/IniFile.h"
 #include "media/DisplayPage.h"
 #include "media/SharedDatabaseBox.h"
@@ -92,6 +93,11 @@ TEST_F(SharedDatabaseSetting, TheUriIsKeptWithoutItsPasswordAndTheWinnersGoThere
         ASSERT_TRUE(console->winnersDatabase()->isShared());
         ASSERT_TRUE(idle(*console));
         EXPECT_TRUE(console->displayPage()->sharedDatabaseBox()->stateLabel()->text().startsWith("已连接"));
+        // The console's header says it with a small mark; its words on hover.
+        auto *mark = console->findChild<SharedDatabaseMark *>("共享数据库标记");
+        ASSERT_TRUE(mark);
+        EXPECT_TRUE(mark->isVisible());
+        EXPECT_EQ(mark->toolTip(), "共享数据库：已连接");
         EXPECT_TRUE(console->redemptionPage()->statusLine()->text().startsWith("共享中奖数据库："));
 
         // Not a PostgreSQL URI: the setting stays as it was.
@@ -124,11 +130,20 @@ TEST_F(SharedDatabaseSetting, TheUriIsKeptWithoutItsPasswordAndTheWinnersGoThere
     ASSERT_TRUE(idle(*console));
     EXPECT_FALSE(console->winnersDatabase()->isReachable());
     EXPECT_TRUE(console->redemptionPage()->statusLine()->text().startsWith("无法连接共享中奖数据库"));
+    // Winners won meanwhile are counted on the mark until they are on the server.
+    console->winnersList()->appendWinnerRow("13800000002", "转盘奖", "电饭煲");
+    console->winnersList()->appendWinnerRow("13800000003", "转盘奖", "电饭煲");
+    ASSERT_TRUE(idle(*console));
+    auto *mark = console->findChild<SharedDatabaseMark *>("共享数据库标记");
+    ASSERT_TRUE(mark);
+    EXPECT_TRUE(mark->isVisible());
+    EXPECT_EQ(mark->toolTip(), "共享数据库：无法连接，2 位中奖者等待送达");
 
     // An empty box brings the local file back.
     qunsetenv("PRIZEDRAW_WINNERS_DB");
     auto local = start();
     type(*local, "");
     EXPECT_FALSE(local->winnersDatabase()->isShared());
+    EXPECT_FALSE(local->findChild<SharedDatabaseMark *>("共享数据库标记")->isVisible());
     EXPECT_TRUE(saved().isEmpty());
 }
