@@ -97,7 +97,16 @@ PokerDrawScreen::PokerDrawScreen(AppState &state, PokerPanel *panel, WinnersList
     }
     m_bar.reset();
     fill(PowerBar::blank());
-    m_end = PokerRules::endTime(Clock::now(), m_panel ? m_panel->durationText() : QString());
+    if (m_panel && m_panel->activity()) {
+        // An activity the program was running when it stopped unexpectedly: its countdown and ranking go on.
+        m_end = m_panel->activity()->end;
+        for (const PokerPanel::Registration &r : m_panel->activity()->registrations)
+            m_ranking->add(r.card, r.phone);
+    } else {
+        m_end = PokerRules::endTime(Clock::now(), m_panel ? m_panel->durationText() : QString());
+        if (m_panel)
+            m_panel->beginActivity(m_end);
+    }
     m_countdown->setText(PokerRules::countdownText(PokerRules::secondsLeft(Clock::now(), m_end)));
     m_countdownTimer->start(TimeScale::scaledPeriod(1000));
     designLayout()->relayout();
@@ -330,6 +339,8 @@ void PokerDrawScreen::register_(const QString &phone)
     if (m_phase != Phase::Registering || isClosing())
         return;
     const int position = m_ranking->add(m_current, phone);
+    if (m_panel)
+        m_panel->addRegistration(m_current, phone);
     tell(QStringLiteral("已登记 %1，目前排第 %2 名。请按空格键换下一位。").arg(m_current.name()).arg(position + 1));
 }
 
@@ -390,6 +401,9 @@ void PokerDrawScreen::endOfActivity()
     m_phase = Phase::Ended;
     tell(QStringLiteral("活动时间已结束，不再接受抽牌。"));
 
+    // Ended before the prizes go to the winners' journal: a crash in between never hands them out twice.
+    if (m_panel)
+        m_panel->endActivity();
     const double q1 = m_panel ? m_panel->quantity(1) : 0, q2 = m_panel ? m_panel->quantity(2) : 0,
                  q3 = m_panel ? m_panel->quantity(3) : 0;
     const auto awards = m_ranking->ranking().awards(q1, q2, q3);
@@ -481,6 +495,9 @@ void PokerDrawScreen::closeEvent(QCloseEvent *event)
 
 void PokerDrawScreen::onClosing()
 {
+    // Closed on purpose (its registrations settled or given up): nothing to carry on after a restart.
+    if (m_panel)
+        m_panel->endActivity();
     m_powerTimer->stop();
     m_countdownTimer->stop();
     sound().stop();

@@ -14,6 +14,7 @@
 #include "draws/poker/PokerRules.h"
 
 #include <QDateTime>
+#include <QPointer>
 
 class AppState;
 class Keypad;
@@ -102,7 +103,7 @@ private:
     // prizes are handed out); false when the operator chose to go on or the screen went meanwhile.
     bool endEarlyOnRequest();
 
-    PokerPanel *m_panel;
+    QPointer<PokerPanel> m_panel; // the console's, which may go first when the program ends
     WinnersList *m_winners;
     Phase m_phase = Phase::Ready;
     PowerBar m_bar;

@@ -3,6 +3,8 @@
 #include "state/AppState.h"
 #include "components/PictureButton.h"
 #include "components/KeptControls.h"
+
+#include <QJsonArray>
 #include "draws/game/PrizeQuantity.h"
 #include "platform/Dialogs.h"
 
@@ -168,14 +170,66 @@ QString PokerPanel::durationText() const
     return m_duration->text();
 }
 
+void PokerPanel::setBestCard(const PokerCard &card)
+{
+    m_bestCard = card;
+    if (m_activity)
+        emit setupChanged();
+}
+
+void PokerPanel::beginActivity(const QDateTime &end)
+{
+    m_activity = Activity{end, {}};
+    emit setupChanged();
+}
+
+void PokerPanel::addRegistration(const PokerCard &card, const QString &phone)
+{
+    if (!m_activity)
+        return;
+    m_activity->registrations.append({card, phone});
+    emit setupChanged();
+}
+
+void PokerPanel::endActivity()
+{
+    if (!m_activity)
+        return;
+    m_activity.reset();
+    emit setupChanged();
+}
+
+namespace {
+
+// A card code of PokerCard::code() ("4013"), or no card.
+PokerCard cardFromCode(const QString &code)
+{
+    if (code.size() != 4 || code[1] != QLatin1Char('0'))
+        return {};
+    const PokerCard card{code.left(1).toInt(), code.mid(2).toInt()};
+    return card.isValid() ? card : PokerCard{};
+}
+
+} // namespace
+
 QJsonObject PokerPanel::setup() const
 {
-    return {{QStringLiteral("controls"), KeptControls::capture(this)}};
+    QJsonObject setup{{QStringLiteral("controls"), KeptControls::capture(this)}};
+    if (m_activity) {
+        QJsonArray registrations;
+        for (const Registration &r : m_activity->registrations)
+            registrations.append(QJsonArray{r.card.code(), r.phone});
+        setup.insert(QStringLiteral("activity"),
+                     QJsonObject{{QStringLiteral("end"), m_activity->end.toString(Qt::ISODate)},
+                                 {QStringLiteral("best"), m_bestCard.isValid() ? m_bestCard.code() : QString()},
+                                 {QStringLiteral("registrations"), registrations}});
+    }
+    return setup;
 }
 
 bool PokerPanel::restoreSetup(const QJsonObject &setup, const QJsonObject &defaults)
 {
-    const bool read = KeptControls::apply(
+    bool read = KeptControls::apply(
         this, setup.value(QStringLiteral("controls")).toObject(), defaults.value(QStringLiteral("controls")).toObject(),
         [this](const QString &name, const QString &text) {
             for (const QLineEdit *quantity : m_quantities) {
@@ -184,5 +238,25 @@ bool PokerPanel::restoreSetup(const QJsonObject &setup, const QJsonObject &defau
             }
             return name != m_duration->objectName() || KeptControls::isNumberText(text, -1e9, 1e9);
         });
+    m_activity.reset();
+    const QJsonValue kept = setup.value(QStringLiteral("activity"));
+    if (kept.isUndefined() || kept.isNull())
+        return read;
+    const QJsonObject activity = kept.toObject();
+    Activity carried{QDateTime::fromString(activity.value(QStringLiteral("end")).toString(), Qt::ISODate), {}};
+    bool whole = kept.isObject() && carried.end.isValid();
+    for (const QJsonValue &v : activity.value(QStringLiteral("registrations")).toArray()) {
+        const QJsonArray row = v.toArray();
+        const PokerCard card = cardFromCode(row.at(0).toString());
+        const QString phone = row.at(1).toString();
+        whole = whole && card.isValid() && row.size() == 2 && !phone.isEmpty() && phone.size() <= 64;
+        carried.registrations.append({card, phone});
+    }
+    const QString best = activity.value(QStringLiteral("best")).toString();
+    whole = whole && (best.isEmpty() || cardFromCode(best).isValid());
+    if (!whole)
+        return false;
+    m_activity = carried;
+    m_bestCard = cardFromCode(best);
     return read;
 }

@@ -1,10 +1,13 @@
 #pragma once
 #include "draws/poker/PokerCard.h"
 
+#include <QDateTime>
 #include <QJsonObject>
+#include <QList>
 #include <QWidget>
 
 #include <array>
+#include <optional>
 
 class AppState;
 class PictureButton;
@@ -39,10 +42,32 @@ public:
 
     // The best card drawn so far: it outlives every poker screen and starts as no card with the program.
     PokerCard bestCard() const { return m_bestCard; }
-    void setBestCard(const PokerCard &card) { m_bestCard = card; }
+    void setBestCard(const PokerCard &card);
+
+    // The poker activity under way, kept with the setup (event.json) while a poker screen runs it: its end and the
+    // cards registered so far. A screen that opens after a crash carries on with it, ranking and countdown as they
+    // stood; a screen that ends or closes ends it.
+    struct Registration
+    {
+        PokerCard card;
+        QString phone;
+    };
+    struct Activity
+    {
+        QDateTime end;
+        QList<Registration> registrations;
+    };
+    const std::optional<Activity> &activity() const { return m_activity; }
+    void beginActivity(const QDateTime &end);
+    void addRegistration(const PokerCard &card, const QString &phone);
+    void endActivity();
 
     // The captions in the language (1 Chinese, 2 English).
     void applyLanguage(int language);
+
+signals:
+    // The activity under way or its best card changed.
+    void setupChanged();
 
 private:
     AppState &m_state;
@@ -54,4 +79,5 @@ private:
     QLabel *m_sealMark = nullptr;
     PictureButton *m_saveButton = nullptr;
     PokerCard m_bestCard;
+    std::optional<Activity> m_activity;
 };

@@ -15,7 +15,11 @@
 #include "draws/wheel/WheelPanel.h"
 #include "draws/dice/DicePanel.h"
 #include "draws/photo/PhotoPanel.h"
+#include "draws/poker/PokerDrawScreen.h"
 #include "draws/poker/PokerPanel.h"
+#include "draws/poker/PokerRanking.h"
+#include "components/PictureButton.h"
+#include "platform/Clock.h"
 #include "records/WinnersJournal.h"
 #include "records/WinnersList.h"
 #include "state/AppState.h"
@@ -149,6 +153,42 @@ TEST_F(EventCrashRun, WinsOnTheWheelAndTheEggsThenIsKilled)
     ::kill(::getpid(), SIGKILL);
 }
 
+TEST_F(EventCrashRun, RegistersAPokerCardThenIsKilled)
+{
+    const QString folder = qEnvironmentVariable(kCrashDir);
+    if (folder.isEmpty())
+        GTEST_SKIP() << "started by EventKeeping.APokerActivityGoesOnAfterAKillWithItsRankingAndCountdown";
+    AppState state(folder, QSize(1024, 768));
+    ConsoleWindow console(state);
+    console.show();
+    auto *poker = console.findChild<PokerPanel *>();
+    console.openModePanel(5);
+    for (int prize = 1; prize <= 3; ++prize)
+        poker->nameBox(prize)->setText(QStringLiteral("扑克奖品%1").arg(prize));
+    ASSERT_TRUE(poker->save());
+    QPointer<PokerDrawScreen> screen = openScreen<PokerDrawScreen>(console, 6);
+    ASSERT_TRUE(screen);
+    auto *spin = screen->findChild<PictureButton *>(QStringLiteral("图形按钮1"));
+    QTest::mousePress(spin, Qt::LeftButton);
+    screen->onPowerTick();
+    QTest::mouseRelease(spin, Qt::LeftButton);
+    auto &model = screen->stage()->model();
+    for (int i = 0; i < 1000 && (model.isRotating(screen->rankPointer()) || model.isRotating(screen->suitPointer()));
+         ++i)
+        model.step(10);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(screen->phase(), PokerDrawScreen::Phase::Registering) << "the first card always registers";
+    typeNumber(screen->keypad(), QStringLiteral("13600000006"));
+    ASSERT_EQ(screen->ranking().rowCount(), 1);
+    // What the second start must find, for the test that started this run.
+    QFile expected(QDir(folder).filePath(QStringLiteral("expected.txt")));
+    ASSERT_TRUE(expected.open(QIODevice::WriteOnly));
+    expected.write(
+        (screen->currentCard().code() + QLatin1Char(' ') + screen->endTime().toString(Qt::ISODate)).toUtf8());
+    expected.close();
+    ::kill(::getpid(), SIGKILL);
+}
+
 class EventKeeping : public TestEnv
 {
 protected:
@@ -167,22 +207,30 @@ protected:
         file.write(bytes);
     }
 
+    // The first run, in a process of its own on this data folder, to its SIGKILL.
+    void runKilled(const char *test)
+    {
+        QProcess first;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(kCrashDir), dir.path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
+        first.setProcessEnvironment(env);
+        first.setProcessChannelMode(QProcess::MergedChannels);
+        first.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=EventCrashRun.") + QLatin1String(test)});
+        ASSERT_TRUE(first.waitForFinished(60000));
+        ASSERT_EQ(first.exitStatus(), QProcess::CrashExit) << first.readAll().toStdString();
+    }
+
     std::unique_ptr<AppState> state;
 };
 
 TEST_F(EventKeeping, AKillRightAfterAWinLosesNeitherTheWinnerNorTheLoweredQuantity)
 {
-    QProcess first;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(kCrashDir), dir.path());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
-    first.setProcessEnvironment(env);
-    first.setProcessChannelMode(QProcess::MergedChannels);
-    first.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=EventCrashRun.WinsOnTheWheelAndTheEggsThenIsKilled")});
-    ASSERT_TRUE(first.waitForFinished(60000));
-    ASSERT_EQ(first.exitStatus(), QProcess::CrashExit) << first.readAll().toStdString();
+    runKilled("WinsOnTheWheelAndTheEggsThenIsKilled");
+    if (HasFatalFailure())
+        return;
 
     // The second start, on the same data folder.
     auto console = start();
@@ -220,6 +268,38 @@ TEST_F(EventKeeping, ASetupThatCannotBeWrittenIsSaidOnceAndTheDrawGoesOn)
     ASSERT_EQ(dialogs.messages.size(), 2) << "said once, not at every change";
     EXPECT_TRUE(dialogs.messages[1].text.startsWith(QStringLiteral("无法写入“event.json”")));
     EXPECT_EQ(wheel->quantityBox(1, 1)->text(), QStringLiteral("4")) << "the panel keeps what was set";
+}
+
+TEST_F(EventKeeping, APokerActivityGoesOnAfterAKillWithItsRankingAndCountdown)
+{
+    runKilled("RegistersAPokerCardThenIsKilled");
+    if (HasFatalFailure())
+        return;
+    QFile expectedFile(path(QStringLiteral("expected.txt")));
+    ASSERT_TRUE(expectedFile.open(QIODevice::ReadOnly));
+    const QStringList expected = QString::fromUtf8(expectedFile.readAll()).split(QLatin1Char(' '));
+    ASSERT_EQ(expected.size(), 2);
+
+    auto console = start();
+    auto *poker = console->findChild<PokerPanel *>();
+    ASSERT_TRUE(poker->activity());
+    EXPECT_EQ(poker->bestCard().code(), expected[0]);
+    console->openModePanel(5);
+    ASSERT_TRUE(poker->save());
+    console->launcher()->startActivity();
+    QPointer<PokerDrawScreen> screen = qobject_cast<PokerDrawScreen *>(console->launcher()->screen(6));
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->endTime().toString(Qt::ISODate), expected[1]) << "the countdown goes on";
+    ASSERT_EQ(screen->ranking().rowCount(), 1) << "the registration before the kill";
+    EXPECT_EQ(screen->bestCard().code(), expected[0]);
+    // The end hands the prize to the card registered before the kill, once.
+    Clock::setNow(screen->endTime());
+    screen->onCountdownTick();
+    ASSERT_EQ(console->winnersList()->count(), 1);
+    EXPECT_EQ(console->winnersList()->row(0).number, QStringLiteral("13600000006"));
+    EXPECT_EQ(console->winnersList()->row(0).prizeName, QStringLiteral("扑克奖品1"));
+    EXPECT_FALSE(poker->activity()) << "ended: a later start begins a new one";
+    screen->close();
 }
 
 TEST_F(EventKeeping, EveryPanelComesBackAsItStoodAndANewEventReturnsToTheFormDefaults)
