@@ -359,7 +359,7 @@ void WinnersDatabase::ask(std::function<DeskReply(WinnersBackend &)> job, QObjec
     auto settled = std::make_shared<bool>(false);
     const int generation = m_generation;
     QPointer<QObject> target(context);
-    QTimer::singleShot(deskDeadlineMs(), context, [settled, answered] {
+    QTimer::singleShot(m_deskDeadlineMs, context, [settled, answered] {
         if (*settled)
             return;
         *settled = true;

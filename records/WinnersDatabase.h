@@ -88,6 +88,8 @@ public:
     void claim(int index, const QString &claimant, QObject *context, DeskDone done);
     // How long the desk waits for the shared server before it says that the server did not answer.
     static int deskDeadlineMs() { return 5000; }
+    // Another wait (tests that make an answer come late).
+    void setDeskDeadline(int ms) { m_deskDeadlineMs = ms; }
 
     // Sends the rows of this run that the shared server does not have yet, in the background.
     void deliverBacklog();
@@ -143,6 +145,7 @@ private:
     QString m_station;
     std::unique_ptr<SharedWinnersWorker> m_worker;
     int m_generation = 0; // answers of an earlier back end are dropped
+    int m_deskDeadlineMs = deskDeadlineMs();
     QTimer *m_retry = nullptr;
     int m_delivered = 0; // rows of the list the shared server has
     bool m_delivering = false;

@@ -267,3 +267,39 @@ TEST_F(MisbehavingServer, ARowHeldByAnotherStationMakesTheClaimBusyNotUnreachabl
     EXPECT_EQ(db.value("select 领取 || 姓名 from winrecord"), QStringLiteral("是李四"));
     EXPECT_LT(meter.longestMs(), 100);
 }
+
+TEST_F(MisbehavingServer, AClaimAnsweredAfterTheDeadlineIsTakenWhenTheAnswerComes)
+{
+    PgTestDatabase db;
+    ASSERT_TRUE(db.isReady());
+    Station station(db.uri());
+    station.win(QStringLiteral("13600000001"));
+    ASSERT_TRUE(station.idle());
+    station.lookUp(QStringLiteral("13600000001"));
+    ASSERT_TRUE(station.desk.claimPanel()->isVisible());
+    PGconn *other = PQconnectdb(db.uri().toUtf8().constData());
+    ASSERT_EQ(PQstatus(other), CONNECTION_OK);
+    PQclear(PQexec(other, "BEGIN"));
+    PQclear(PQexec(other, "SELECT * FROM winrecord FOR UPDATE"));
+
+    // The desk waits less than the server holds the row: it says the claim is not confirmed yet.
+    station.database->setDeskDeadline(300);
+    GapMeter meter;
+    station.claimAs(QStringLiteral("王五"));
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("领奖尚未确认"))) << dialogs.messages[0].text.toStdString();
+    EXPECT_EQ(station.list.row(0).claimed, QStringLiteral("否"));
+    dialogs.clear();
+
+    // The row is let go before the server gives up on it: the claim goes in, and its late answer is taken.
+    PQclear(PQexec(other, "COMMIT"));
+    PQfinish(other);
+    meter.skip();
+    ASSERT_TRUE(turnUntil([&] { return station.list.row(0).claimed == QStringLiteral("是"); }, 10000));
+    EXPECT_EQ(station.list.row(0).claimant, QStringLiteral("王五"));
+    EXPECT_EQ(station.desk.statusLine()->text(), QStringLiteral("服务器已答复：13600000001 的奖品已登记领取（领奖人：王五）"));
+    EXPECT_FALSE(station.desk.claimPanel()->isVisible());
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messageTexts().join('|').toStdString();
+    EXPECT_EQ(db.value("select count(*) || 领取 || 姓名 from winrecord group by 领取, 姓名"), QStringLiteral("1是王五"));
+    EXPECT_LT(meter.longestMs(), 100);
+}
