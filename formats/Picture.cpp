@@ -293,7 +293,9 @@ void cmykToRgb(const uchar *cmyk, QRgb *out, int width, bool inverted)
 }
 
 // The whole picture, or with a valid `bound` fitted inside it, using the decoder's own reduction where it can.
-QImage decodeJpeg(Source &source, const QSize &bound)
+// The decoders leave by longjmp when the data is bad: what they reserve is held by their caller, whose frame
+// the jump never crosses, so that it is given back on every way out.
+QImage decodeJpeg(Source &source, const QSize &bound, Reservation &reservation)
 {
     jpeg_decompress_struct info{};
     JpegError error{};
@@ -356,7 +358,6 @@ QImage decodeJpeg(Source &source, const QSize &bound)
             need += (across + c.h_samp_factor) * (down + c.v_samp_factor) * 128;
         }
     }
-    Reservation reservation;
     if (!reservation.take(need)) {
         jpeg_destroy_decompress(&info);
         return {};
@@ -422,7 +423,7 @@ QImage decodeWholeInterlacedPng(Source &source, FILE *file)
 // With a valid `bound` the picture is reduced while it is read: each square of factor×factor pixels is
 // averaged into one, so only a row of the picture (an interlaced one: the sums of the reduced picture) and
 // the result are in memory.
-QImage decodePng(Source &source, const QSize &bound)
+QImage decodePng(Source &source, const QSize &bound, Reservation &reservation)
 {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngFail, pngQuiet);
     if (!png)
@@ -460,7 +461,6 @@ QImage decodePng(Source &source, const QSize &bound)
     const QSize fit = bound.isValid() ? fittedSize(whole, bound) : whole;
     // A row at up to 8 bytes a pixel, and the result twice over (as read, then converted); an interlaced
     // picture reduced keeps its sums (16 bytes a pixel of the result) too.
-    Reservation reservation;
     if (!reservation.take(kDecoderOverhead + qint64(width) * 8 + qint64(fit.width()) * fit.height() * 8 +
                           (interlaced ? qint64(fit.width()) * fit.height() * 16 : 0))) {
         png_destroy_read_struct(&png, &info, nullptr);
@@ -586,8 +586,14 @@ QImage decodeSource(Source &source, const QSize &bound)
     if (!probe.usable())
         return {};
     switch (probe.kind) {
-    case Picture::Kind::Png: return decodePng(source, bound);
-    case Picture::Kind::Jpeg: return decodeJpeg(source, bound);
+    case Picture::Kind::Png: {
+        Reservation reservation;
+        return decodePng(source, bound, reservation);
+    }
+    case Picture::Kind::Jpeg: {
+        Reservation reservation;
+        return decodeJpeg(source, bound, reservation);
+    }
     default: return decodeWithQt(source, bound, probe.size);
     }
 }
