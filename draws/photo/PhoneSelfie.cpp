@@ -10,6 +10,7 @@ PhoneSelfie::Photo PhoneSelfie::convert(const QByteArray &upload, const QSize &s
 {
     Photo out;
     const QSize stored = Picture::bytesSize(upload);
+    out.stored = stored;
     if (!stored.isValid() || stored.isEmpty() || size.isEmpty()) {
         out.problem = Problem::NotAPicture;
         return out;

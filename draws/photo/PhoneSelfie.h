@@ -22,6 +22,7 @@ public:
         Problem problem = Problem::None;
         QImage picture; // at `size`, upright
         QByteArray bmp;
+        QSize stored; // the upload's own size, from its header
     };
 
     static Photo convert(const QByteArray &upload, const QSize &size);

@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 // A guest's sign-in sent from a phone, as the server hands it to the desk: the form's texts as typed
@@ -12,6 +13,7 @@ struct PhoneSignIn
     QByteArray bmp;  // the photo as the table stores it
     QImage picture;  // the same photo, decoded
     QString address; // the phone's network address
+    QSize sent;      // the picture's size as the phone sent it (the page shrinks a large one first)
 };
 
 // What the desk made of a phone's sign-in.

@@ -421,15 +421,16 @@ void PhoneSignInNetwork::takeForm(Connection &c)
         if (auto *network = static_cast<PhoneSignInNetwork *>(relay->target)) {
             QMetaObject::invokeMethod(
                 network,
-                [network, id, bmp = photo.bmp, picture = photo.picture, problem = int(photo.problem)] {
-                    network->onSelfie(id, bmp, picture, problem);
+                [network, id, bmp = photo.bmp, picture = photo.picture, problem = int(photo.problem),
+                 sent = photo.stored] { network->onSelfie(id, bmp, picture, problem, sent);
                 },
                 Qt::QueuedConnection);
         }
     });
 }
 
-void PhoneSignInNetwork::onSelfie(quint64 id, const QByteArray &bmp, const QImage &picture, int problem)
+void PhoneSignInNetwork::onSelfie(quint64 id, const QByteArray &bmp, const QImage &picture, int problem,
+                                  const QSize &sent)
 {
     Connection *c = find(id);
     if (!c)
@@ -439,7 +440,7 @@ void PhoneSignInNetwork::onSelfie(quint64 id, const QByteArray &bmp, const QImag
     case PhoneSelfie::Problem::TooManyPixels: respondForm(*c, 400, PhoneSignInPage::Message::TooManyPixels); return;
     case PhoneSelfie::Problem::None: break;
     }
-    PhoneSignIn signIn{c->name, c->phone, bmp, picture, c->address};
+    PhoneSignIn signIn{c->name, c->phone, bmp, picture, c->address, sent};
     PhoneSignInServer *server = m_server;
     const quint64 generation = m_generation;
     QMetaObject::invokeMethod(

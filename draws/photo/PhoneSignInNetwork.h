@@ -55,7 +55,7 @@ private:
     void step(Connection &c);
     void route(Connection &c);
     void takeForm(Connection &c);
-    void onSelfie(quint64 id, const QByteArray &bmp, const QImage &picture, int problem);
+    void onSelfie(quint64 id, const QByteArray &bmp, const QImage &picture, int problem, const QSize &sent);
     // The connection's request is dropped and its share of the upload budget given back.
     void release(Connection &c);
     void sweep();

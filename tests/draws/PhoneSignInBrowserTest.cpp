@@ -25,7 +25,11 @@ void keepScreenshot(QWidget *window, const QString &name)
         window->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
-using PhoneSignInBrowser = PhotoFixture;
+class PhoneSignInBrowser : public PhotoFixture
+{
+protected:
+    PhoneSignInServer *server() const { return screen->phoneSignIn(); }
+};
 
 TEST_F(PhoneSignInBrowser, AGuestSignsInWithASelfieFromTheFormInARealBrowser)
 {
@@ -98,6 +102,27 @@ TEST_F(PhoneSignInBrowser, AGuestSignsInWithASelfieFromTheFormInARealBrowser)
     keepScreenshot(browser, QStringLiteral("phone-duplicate"));
     EXPECT_EQ(db.count(), 1);
     EXPECT_EQ(strip->count(), 1);
+
+    // A phone camera's large picture is shrunk by the page before it is sent: at most 1280 pixels a side.
+    QSize sent;
+    QObject::connect(server(), &PhoneSignInServer::answered,
+                     [&](const PhoneSignIn &signIn, const PhoneSignInAnswer &) { sent = signIn.sent; });
+    const QString large = path(QStringLiteral("camera.jpg"));
+    QFile camera(large);
+    ASSERT_TRUE(camera.open(QIODevice::WriteOnly));
+    camera.write(TestPictures::selfieJpeg(4000, 3000));
+    camera.close();
+    ASSERT_TRUE(browser.open(url));
+    ASSERT_TRUE(browser.type(QStringLiteral("input[name=name]"), QStringLiteral("李四")));
+    ASSERT_TRUE(browser.type(QStringLiteral("input[name=phone]"), QStringLiteral("13700000000")));
+    ASSERT_TRUE(browser.chooseFiles(QStringLiteral("input[type=file]"), {large}));
+    browser.clearEvents();
+    // Pressed at once, before the shrinking is done: the form waits for it.
+    ASSERT_TRUE(browser.click(QStringLiteral("button[type=submit]")));
+    ASSERT_TRUE(browser.waitForEvent(QStringLiteral("Page.loadEventFired"), 15000));
+    EXPECT_TRUE(browser.evaluate(QStringLiteral("document.body.innerText")).toString().contains(QStringLiteral("签到成功")));
+    ASSERT_EQ(db.count(), 2);
+    EXPECT_EQ(sent, QSize(1280, 960));
 }
 
 } // namespace
