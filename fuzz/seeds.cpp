@@ -11,7 +11,10 @@
 #include "records/DrawRecord.h"
 #include "records/DrawRecorder.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QImage>
+#include <QImageWriter>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -226,6 +229,44 @@ void httpFormSeeds()
     seed("http_form", "two-lengths.txt", "\x02POST / HTTP/1.1\r\nContent-Length: 5\r\nContent-Length: 6\r\n\r\nhello");
 }
 
+// Selfies as phones send them, small: JPEG (baseline, progressive, with an Exif orientation), PNG and GIF, each
+// alone and inside the form's part; the first byte picks the photo's size.
+void selfieSeeds()
+{
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(QColor(0x30, 0x50, 0x80));
+    for (int y = 8; y < 40; ++y)
+        for (int x = 20; x < 44; ++x)
+            picture.setPixel(x, y, qRgb(0xe8, 0xb8, 0x90));
+    const auto encoded = [&picture](const char *format, bool progressive) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, format);
+        writer.setProgressiveScanWrite(progressive);
+        writer.write(picture);
+        return bytes;
+    };
+    const QByteArray jpeg = encoded("jpg", false);
+    // An Exif block saying "turn right" (orientation 6), big-endian.
+    const QByteArray tiff = QByteArray("MM\0\x2a\0\0\0\x08\0\x01\x01\x12\0\x03\0\0\0\x01\0\x06\0\0\0\0\0\0", 26);
+    const QByteArray exif = QByteArray("Exif\0\0", 6) + tiff;
+    const QByteArray app1 = QByteArray("\xff\xe1", 2) + char((exif.size() + 2) >> 8) + char((exif.size() + 2) & 0xff) + exif;
+    const QList<QPair<QString, QByteArray>> pictures = {{QStringLiteral("baseline.jpg"), jpeg},
+                                                        {QStringLiteral("progressive.jpg"), encoded("jpg", true)},
+                                                        {QStringLiteral("turned.jpg"), jpeg.left(2) + app1 + jpeg.mid(2)},
+                                                        {QStringLiteral("selfie.png"), encoded("png", false)},
+                                                        {QStringLiteral("selfie.gif"), encoded("gif", false)}};
+    for (const auto &p : pictures) {
+        if (p.second.isEmpty())
+            continue;
+        seed("selfie", p.first, "\x11" + p.second);
+        seed("selfie", p.first + QStringLiteral(".form"),
+             "\x22--b\r\nContent-Disposition: form-data; name=\"selfie\"; filename=\"a\"\r\n\r\n" + p.second +
+                 "\r\n--b--\r\n");
+    }
+}
+
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
@@ -243,5 +284,6 @@ int main(int argc, char *argv[])
     tableSeeds(scratch.path());
     gbkSeeds();
     httpFormSeeds();
+    selfieSeeds();
     return 0;
 }

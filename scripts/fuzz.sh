@@ -3,9 +3,10 @@
 #
 # Builds the fuzz targets with clang, libFuzzer and AddressSanitizer in build-fuzz/ (or $FUZZ_BUILD_DIR),
 # writes the seed corpus from the program's own writers, then runs each target (all of them when none is
-# named: sheet_xml ods_content xls_formats csv draw_record ini table_store gbk http_form) for SECONDS, one after the other, at the lowest
+# named: sheet_xml ods_content xls_formats csv draw_record ini table_store gbk http_form selfie) for SECONDS, one after the other, at the lowest
 # priority. Corpora grow in build-fuzz/corpus/TARGET, findings land in build-fuzz/findings/, logs in
-# build-fuzz/logs/. The last lines say how many runs each target made and what it found.
+# build-fuzz/logs/. The last lines say how many runs each target made and what it found. FUZZ_JOBS sets the
+# build's parallel jobs (2, so that fuzzing in the background leaves the machine usable).
 set -eu
 
 if [ $# -lt 1 ]; then
@@ -14,7 +15,7 @@ if [ $# -lt 1 ]; then
 fi
 seconds=$1
 shift
-targets=${*:-sheet_xml ods_content xls_formats csv draw_record ini table_store gbk http_form}
+targets=${*:-sheet_xml ods_content xls_formats csv draw_record ini table_store gbk http_form selfie}
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 build=${FUZZ_BUILD_DIR:-$source_dir/build-fuzz}
 
@@ -27,7 +28,7 @@ cmake -S "$source_dir" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 fuzz_targets=fuzz_seeds
 for t in $targets; do fuzz_targets="$fuzz_targets fuzz_$t"; done
 # shellcheck disable=SC2086
-nice -n 19 cmake --build "$build" -j2 --target $fuzz_targets
+nice -n 19 cmake --build "$build" -j"${FUZZ_JOBS:-2}" --target $fuzz_targets
 
 mkdir -p "$build/seeds" "$build/findings" "$build/logs"
 ASAN_OPTIONS=detect_leaks=0 "$build/fuzz/fuzz_seeds" "$build/seeds"

@@ -27,3 +27,12 @@ cmake --build build-asan -j"$(nproc)"
 (cd build-asan &&
   QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
   UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j"$(nproc)" --timeout 600 -E '^Lint[.]')
+
+# The fuzz targets (readers of files and of what phones send) are built with clang, libFuzzer and
+# AddressSanitizer, and each runs for a few seconds on its seeds and what it finds: a target that no longer
+# builds, or a reader that crashes, fails the run here instead of rotting until the next fuzzing session.
+if command -v clang++ >/dev/null 2>&1; then
+  FUZZ_BUILD_DIR="$PWD/build-fuzz" FUZZ_JOBS="$(nproc)" ./scripts/fuzz.sh 5
+else
+  echo "clang is not installed: the fuzz targets are not built"
+fi

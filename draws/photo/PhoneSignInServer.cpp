@@ -92,7 +92,10 @@ void PhoneSignInServer::takeNext()
 {
     if (m_waiting.isEmpty() || !m_network)
         return;
-    const auto [connection, signIn] = m_waiting.takeFirst();
+    // Named copies, not a structured binding: a lambda below captures them (clang 14 cannot capture a binding).
+    const QPair<quint64, PhoneSignIn> taken = m_waiting.takeFirst();
+    const quint64 connection = taken.first;
+    const PhoneSignIn &signIn = taken.second;
     PhoneSignInAnswer answer;
     if (m_handler)
         answer = m_handler(signIn);
