@@ -17,6 +17,8 @@
 #include "records/WinnersList.h"
 #include "state/AppState.h"
 
+#include "formats/Picture.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -29,6 +31,11 @@
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <thread>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -43,6 +50,85 @@ double residentKilobytes()
     }
     return 0;
 }
+
+double peakResidentKilobytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble();
+    }
+    return 0;
+}
+
+// The process's peak resident memory starts again from what it holds now.
+void resetPeakResident()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+// A hostile phone on a thread of its own: it connects from `source`, sends `head` a byte every periodMs (then
+// `body` a byte every periodMs), and when the server cuts it off comes straight back, until stopped.
+class Trickler
+{
+public:
+    Trickler(quint16 port, QByteArray source, QByteArray head, QByteArray body, int periodMs)
+        : m_thread([=, this] { run(port, source, head, body, periodMs); })
+    {
+    }
+    ~Trickler()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    int connections() const { return m_connections; }
+
+private:
+    void run(quint16 port, const QByteArray &source, const QByteArray &head, const QByteArray &body, int periodMs)
+    {
+        BackgroundThread::yieldToTheScreen();
+        const QByteArray bytes = head + body;
+        while (!m_stop) {
+            const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_in local{};
+            local.sin_family = AF_INET;
+            inet_pton(AF_INET, source.constData(), &local.sin_addr);
+            sockaddr_in peer{};
+            peer.sin_family = AF_INET;
+            peer.sin_port = htons(port);
+            inet_pton(AF_INET, "127.0.0.1", &peer.sin_addr);
+            if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr *>(&local), sizeof local) != 0 ||
+                ::connect(fd, reinterpret_cast<sockaddr *>(&peer), sizeof peer) != 0) {
+                if (fd >= 0)
+                    ::close(fd);
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                continue;
+            }
+            ++m_connections;
+            qsizetype next = 0;
+            while (!m_stop) {
+                pollfd p{fd, POLLIN, 0};
+                if (::poll(&p, 1, periodMs) > 0) {
+                    char buffer[4096];
+                    if (::recv(fd, buffer, sizeof buffer, 0) <= 0)
+                        break;
+                    continue;
+                }
+                if (next < bytes.size() && ::send(fd, bytes.constData() + next, 1, MSG_NOSIGNAL) == 1)
+                    ++next;
+            }
+            ::close(fd);
+        }
+    }
+
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_connections{0};
+    std::thread m_thread;
+};
 
 void spin(int ms)
 {
@@ -76,6 +162,11 @@ struct Desk
     {
         delete screen;
         CaptureService::setProvider(nullptr);
+    }
+    // Guests one phone address may sign in per opening of the screen.
+    void allowGuestsPerPhone(int guests)
+    {
+        panel->findChild<QSpinBox *>(QStringLiteral("手机签到每机人数编辑框"))->setValue(guests);
     }
     PhotoSignInScreen *open()
     {
@@ -207,5 +298,216 @@ void BM_IdleMemory(benchmark::State &state)
     }
 }
 BENCHMARK(BM_IdleMemory)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A phone that signs in once a second from its own address while one address trickles eight uploads (each
+// declaring 7 MB, a byte every 15 s) and 100 connections from 13 other addresses send their heads a byte every
+// 5 s, coming back whenever they are cut off. Counters: how many of its sign-ins were answered 200, the slowest
+// answer, and how often the flood got in. The goal: every sign-in answered 200 within 2 s.
+void BM_SignInsThroughSlowFloods(benchmark::State &state)
+{
+    const QByteArray selfie = TestPictures::selfieJpeg(640, 480);
+    for (auto _ : state) {
+        Desk desk(true);
+        desk.allowGuestsPerPhone(99);
+        PhotoSignInScreen *screen = desk.open();
+        PhoneSignInServer *server = screen->phoneSignIn();
+        if (!server || !server->isListening()) {
+            state.SkipWithError("the page is not served");
+            return;
+        }
+        const QByteArray path = "/s/" + server->token().toLatin1();
+        const quint16 port = server->port();
+        std::vector<std::unique_ptr<Trickler>> hostile;
+        const QByteArray uploadHead = "POST " + path +
+                                      " HTTP/1.1\r\nHost: phone\r\nContent-Type: multipart/form-data; boundary=b\r\n"
+                                      "Content-Length: 7340032\r\n\r\n";
+        for (int i = 0; i < 8; ++i)
+            hostile.push_back(std::make_unique<Trickler>(port, "127.0.20.1", uploadHead, QByteArray(7340032, 'x'),
+                                                         15000));
+        const QByteArray slowHead = "GET " + path + " HTTP/1.1\r\nHost: phone\r\nX-Slow: aaaaaaaaaaaaaaaaaaaa";
+        for (int i = 0; i < 100; ++i)
+            hostile.push_back(std::make_unique<Trickler>(port, "127.0.21." + QByteArray::number(i % 13 + 1),
+                                                         QByteArray(), slowHead, 5000));
+        spin(3000); // the flood takes its places
+        constexpr int kSignIns = 30;
+        int answered = 0;
+        double slowestMs = 0;
+        for (int i = 0; i < kSignIns; ++i) {
+            QElapsedTimer took;
+            took.start();
+            std::future<RawHttpResponse> r = RawHttpClient::start(
+                {RawHttpClient::formPost(path, {{"name", "常客" + QByteArray::number(i)}, {"phone", "139"}}, "selfie",
+                                         "selfie.jpg", "image/jpeg", selfie),
+                 "127.0.0.1", port, "127.0.22.1", 10000});
+            QEventLoop loop;
+            QTimer poll;
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                if (r.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+                    loop.quit();
+            });
+            poll.start(1);
+            loop.exec();
+            const double ms = took.nsecsElapsed() / 1e6;
+            const RawHttpResponse answer = r.get();
+            answered += answer.status == 200 && ms <= 2000 ? 1 : 0;
+            slowestMs = std::max(slowestMs, ms);
+            spin(std::max(0, 1000 - int(ms)));
+        }
+        int floodConnections = 0;
+        for (const auto &h : hostile)
+            floodConnections += h->connections();
+        hostile.clear();
+        state.counters["sign_ins"] = kSignIns;
+        state.counters["answered_200_within_2s"] = answered;
+        state.counters["slowest_answer_ms"] = slowestMs;
+        state.counters["flood_connections_made"] = floodConnections;
+    }
+}
+BENCHMARK(BM_SignInsThroughSlowFloods)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// 24 picture bombs at once from 8 addresses (progressive JPEGs claiming 8192×8192 and 4600×4600, PNGs of
+// 4000×4000 black pixels in a few kilobytes), then a normal guest from a ninth. Counters: the program's peak
+// resident memory while they are handled (run this in a process of its own:
+// --benchmark_filter=PictureBombs), the decoders' own peak, and how long the normal guest waited for its 200.
+void BM_PictureBombs(benchmark::State &state)
+{
+    const QByteArray bombs[] = {TestPictures::jpegBomb(8192, 8192, true), TestPictures::jpegBomb(4600, 4600, true),
+                                TestPictures::pngDeflateBomb(4000, 4000)};
+    const QByteArray selfie = TestPictures::selfieJpeg(640, 480);
+    for (auto _ : state) {
+        Desk desk(true);
+        desk.allowGuestsPerPhone(99);
+        PhotoSignInScreen *screen = desk.open();
+        PhoneSignInServer *server = screen->phoneSignIn();
+        if (!server || !server->isListening()) {
+            state.SkipWithError("the page is not served");
+            return;
+        }
+        const QByteArray path = "/s/" + server->token().toLatin1();
+        const quint16 port = server->port();
+        spin(1000);
+        const double before = residentKilobytes();
+        resetPeakResident();
+        Picture::resetDecodePeak();
+        std::vector<std::future<RawHttpResponse>> answers;
+        for (int i = 0; i < 24; ++i)
+            answers.push_back(RawHttpClient::start(
+                {RawHttpClient::formPost(path, {{"name", "炸弹" + QByteArray::number(i)}, {"phone", "139"}}, "selfie",
+                                         "bomb", "image/jpeg", bombs[i % 3]),
+                 "127.0.0.1", port, "127.0.30." + QByteArray::number(i % 8 + 1), 60000}));
+        QElapsedTimer took;
+        took.start();
+        std::future<RawHttpResponse> guest = RawHttpClient::start(
+            {RawHttpClient::formPost(path, {{"name", "正常来宾"}, {"phone", "139"}}, "selfie", "selfie.jpg",
+                                     "image/jpeg", selfie),
+             "127.0.0.1", port, "127.0.31.1", 60000});
+        double guestMs = -1;
+        int guestStatus = 0;
+        QEventLoop loop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (guestMs < 0 && guest.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+                guestMs = took.nsecsElapsed() / 1e6;
+                guestStatus = guest.get().status;
+            }
+            if (guestMs >= 0 && std::all_of(answers.begin(), answers.end(), [](auto &a) {
+                    return a.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+                }))
+                loop.quit();
+        });
+        poll.start(1);
+        loop.exec();
+        const double allMs = took.nsecsElapsed() / 1e6;
+        int refused = 0;
+        for (auto &a : answers)
+            refused += a.get().status == 200 ? 0 : 1;
+        state.counters["rss_before_MB"] = before / 1024.0;
+        state.counters["peak_rss_MB"] = peakResidentKilobytes() / 1024.0;
+        state.counters["decoders_peak_MB"] = Picture::decodePeak() / 1048576.0;
+        state.counters["normal_guest_ms"] = guestMs;
+        state.counters["normal_guest_status"] = guestStatus;
+        state.counters["all_answered_ms"] = allMs;
+        state.counters["bombs_refused"] = refused;
+    }
+}
+BENCHMARK(BM_PictureBombs)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// 1,000 guests from 100 addresses (ten each, as the panel is set to allow), 640×480 JPEG selfies (the page
+// sends a picture within 1280 px and 600 KB as it is), posted by 10 clients at once. Counters: the time, the
+// failures, the longest GUI stall (a 2 ms probe) and the peak resident memory (run in a process of its own).
+void BM_ThousandGuestsFromHundredAddresses(benchmark::State &state)
+{
+    const QByteArray selfie = TestPictures::selfieJpeg(640, 480);
+    for (auto _ : state) {
+        Desk desk(true);
+        desk.allowGuestsPerPhone(10);
+        PhotoSignInScreen *screen = desk.open();
+        PhoneSignInServer *server = screen->phoneSignIn();
+        if (!server || !server->isListening()) {
+            state.SkipWithError("the page is not served");
+            return;
+        }
+        const QByteArray path = "/s/" + server->token().toLatin1();
+        const quint16 port = server->port();
+        spin(1000);
+        resetPeakResident();
+        constexpr int kGuests = 1000, kClients = 10;
+        std::atomic<int> next{0}, stored{0}, refused{0}, running{kClients};
+        QElapsedTimer sinceTick;
+        qint64 longestGapNs = 0;
+        QTimer probe;
+        probe.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            longestGapNs = std::max(longestGapNs, sinceTick.nsecsElapsed());
+            sinceTick.restart();
+        });
+        probe.start(2);
+        sinceTick.start();
+        QElapsedTimer wall;
+        wall.start();
+        std::vector<std::thread> clients;
+        for (int c = 0; c < kClients; ++c) {
+            clients.emplace_back([&] {
+                BackgroundThread::yieldToTheScreen();
+                for (int i = next++; i < kGuests; i = next++) {
+                    const QByteArray source = "127.0.40." + QByteArray::number(i % 100 + 1);
+                    RawHttpResponse r;
+                    // A phone told to wait a moment (429, 503) tries again, as its guest would.
+                    for (int attempt = 0; attempt < 20; ++attempt) {
+                        r = RawHttpClient::exchange(
+                            {RawHttpClient::formPost(path,
+                                                     {{"name", "宾" + QByteArray::number(i + 1)},
+                                                      {"phone", "139" + QByteArray::number(10000000 + i)}},
+                                                     "selfie", "selfie.jpg", "image/jpeg", selfie),
+                             "127.0.0.1", port, source, 60000});
+                        if (r.status != 429 && r.status != 503)
+                            break;
+                        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                    }
+                    (r.status == 200 ? stored : refused)++;
+                }
+                running--;
+            });
+        }
+        QEventLoop loop;
+        QTimer done;
+        QObject::connect(&done, &QTimer::timeout, [&] {
+            if (running == 0)
+                loop.quit();
+        });
+        done.start(1);
+        loop.exec();
+        const double seconds = wall.nsecsElapsed() / 1e9;
+        probe.stop();
+        for (std::thread &t : clients)
+            t.join();
+        state.counters["seconds"] = seconds;
+        state.counters["stored"] = screen->database().count();
+        state.counters["failures"] = int(refused);
+        state.counters["longest_gui_stall_ms"] = std::max(0.0, longestGapNs / 1e6 - 2.0);
+        state.counters["peak_rss_MB"] = peakResidentKilobytes() / 1024.0;
+    }
+}
+BENCHMARK(BM_ThousandGuestsFromHundredAddresses)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
