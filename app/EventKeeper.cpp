@@ -112,6 +112,8 @@ QStringList EventKeeper::restore()
         const QString damaged = QFileInfo(m_path).dir().filePath(damagedFileName());
         QFile::remove(damaged);
         QFile::copy(m_path, damaged);
+        // The panels as they now stand, so that the next start reads them without a word.
+        write();
     }
     return unread;
 }

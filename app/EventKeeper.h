@@ -20,7 +20,8 @@ class QWidget;
 //
 // The file: {"format": "prizedraw-event", "version": 1, "panels": {panel object name: that panel's setup()}}, UTF-8
 // JSON. A panel whose part is missing, damaged or out of range falls back to its form defaults for what cannot be
-// read; restore() names those panels once, and a damaged file is kept beside as "event.damaged.json".
+// read; restore() names those panels, keeps the damaged file beside as "event.damaged.json" and writes the panels
+// as they now stand, so the operator hears of it once.
 //
 // A panel joins with its setup() and restoreSetup(setup, defaults) (see WheelPanel), and, for a setup that lives
 // beside its controls, a setupChanged() signal; the controls themselves are found by KeptControls.

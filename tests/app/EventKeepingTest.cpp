@@ -42,6 +42,12 @@ namespace {
 
 const char *const kCrashDir = "PRIZEDRAW_TEST_CRASH_DIR";
 
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 template <class Screen> Screen *openScreen(ConsoleWindow &console, int mode)
 {
     console.launcher()->startActivity();
@@ -260,13 +266,15 @@ TEST_F(EventKeeping, ASetupThatCannotBeWrittenIsSaidOnceAndTheDrawGoesOn)
     // A folder where the file should be: it can be neither read nor replaced.
     ASSERT_TRUE(QDir(dir.path()).mkdir(EventKeeper::fileName()));
     auto console = start();
-    ASSERT_EQ(dialogs.messages.size(), 1) << "unreadable at start";
+    // Unreadable at start, and the panels as they now stand cannot be written either.
+    ASSERT_EQ(dialogs.messages.size(), 2);
+    EXPECT_TRUE(dialogs.messages[0].text.startsWith(QStringLiteral("无法写入“event.json”")));
+    EXPECT_EQ(dialogs.messages[1].text.left(8), EventKeeper::unreadText({}).left(8));
     auto *wheel = console->findChild<WheelPanel *>();
     wheel->chooseLayout(1);
     wheel->quantityBox(1, 1)->setText(QStringLiteral("4"));
     wheel->quantityBox(1, 2)->setText(QStringLiteral("4"));
-    ASSERT_EQ(dialogs.messages.size(), 2) << "said once, not at every change";
-    EXPECT_TRUE(dialogs.messages[1].text.startsWith(QStringLiteral("无法写入“event.json”")));
+    EXPECT_EQ(dialogs.messages.size(), 2) << "said once, not at every change";
     EXPECT_EQ(wheel->quantityBox(1, 1)->text(), QStringLiteral("4")) << "the panel keeps what was set";
 }
 
@@ -525,6 +533,12 @@ TEST_F(EventKeeping, ADamagedEventFileGivesFormDefaultsForWhatCannotBeReadAndSay
             ASSERT_EQ(dialogs.messages.size(), 1) << "said once";
             EXPECT_EQ(dialogs.messages[0].text, EventKeeper::unreadText(c.unread));
             EXPECT_TRUE(QFile::exists(path(EventKeeper::damagedFileName()))) << "the damaged file is kept beside";
+            EXPECT_EQ(readFile(path(EventKeeper::damagedFileName())), c.bytes);
+            console.reset();
+            dialogs.clear();
+            auto again = start();
+            EXPECT_TRUE(dialogs.messages.isEmpty()) << "said once, not at every start";
+            EXPECT_EQ(again->findChild<WheelPanel *>()->quantityBox(1, 1)->text(), c.wheelQuantity);
         }
     }
 }
