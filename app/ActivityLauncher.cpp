@@ -22,11 +22,10 @@ void ActivityLauncher::startActivity()
 {
     const int mode = m_state.drawMode();
     if (mode < 1 || mode > 6) {
-        Dialogs::message(m_console,
-                         m_state.uiLanguage() == 1
-                             ? QStringLiteral("请先设定开奖方式再点击启动")
-                             : QStringLiteral("Please set the lottery method and then click Start."),
-                         Dialogs::defaultTitle(), MessageIcon::Error);
+        Dialogs::show(m_console,
+                      m_state.uiLanguage() == 1 ? QStringLiteral("请先设定开奖方式再点击启动")
+                                                : QStringLiteral("Please set the lottery method and then click Start."),
+                      Dialogs::defaultTitle(), MessageIcon::Error);
         return;
     }
     if (QWidget *open = screen(mode)) {
@@ -69,13 +68,14 @@ QWidget *ActivityLauncher::screen(int drawMode) const
     return w && w->isVisible() ? w : nullptr;
 }
 
-bool ActivityLauncher::settleBeforeShutdown()
+bool ActivityLauncher::settleBeforeShutdown(std::function<void()> settled)
 {
-    // A screen's question runs the event loop: walk a copy of the modes, and look each screen up afresh.
+    // The first screen that has something to settle asks; `settled` comes back here when it has been settled,
+    // for the next one.
     const QList<int> modes = m_screens.keys();
     for (const int mode : modes) {
         auto *game = qobject_cast<GameScreen *>(screen(mode));
-        if (game && !game->settleBeforeShutdown())
+        if (game && !game->settleBeforeShutdown(settled))
             return false;
     }
     return true;

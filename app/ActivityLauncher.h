@@ -24,9 +24,10 @@ public:
     void startActivity();
     // Clears the draw mode; an open screen is neither closed nor told.
     void stopActivity();
-    // Before the program ends: each open game screen settles what it holds for the winners list (it may ask the
-    // operator). False when the operator chose to go on with an activity: the program stays.
-    bool settleBeforeShutdown();
+    // Before the program ends: each open game screen settles what it holds for the winners list. False while a
+    // screen asks the operator (the program stays meanwhile); `settled` runs once it has been settled, and never
+    // when the operator chose to go on with the activity.
+    bool settleBeforeShutdown(std::function<void()> settled);
     // Closes every open screen (at the end of the program): each ends its sequence and removes its files.
     void closeAll();
 

@@ -763,16 +763,26 @@ void ConsoleWindow::onClockTick()
 bool ConsoleWindow::shutdown()
 {
     ensureBuilt();
-    // The save to a shared server is on its way: its answer closes the console again.
-    if (m_exitSave == ExitSave::Running)
+    // The save to a shared server is on its way: its answer closes the console again. A question of the
+    // shutdown stands: its answer does.
+    if (m_exitSave == ExitSave::Running || m_askingToLeave)
         return false;
     // An activity still running settles first (the poker ranking hands out its prizes), so its winners are among
-    // those saved; the operator may instead choose to go on with it.
-    if (!m_launcher->settleBeforeShutdown())
+    // those saved; the operator may instead choose to go on with it. Settled later, it closes the console again.
+    m_settling = true;
+    m_settledInCall = false;
+    const bool settled = m_launcher->settleBeforeShutdown([this] {
+        if (m_settling)
+            m_settledInCall = true;
+        else
+            close();
+    });
+    m_settling = false;
+    if (!settled && !m_settledInCall)
         return false;
     // A failed write or delete of the advertising list is ignored; the shutdown goes on.
     AdvertisingList::save(m_state.dataPath(AdvertisingList::fileName()), m_adsPage->entries());
-    if (m_exitSave == ExitSave::NotStarted) {
+    if (m_exitSave == ExitSave::NotStarted && !m_leaveUnsaved) {
         m_exitSave = ExitSave::Running;
         ++m_inShutdown;
         m_database->saveWinnersAtExit(this, [this](bool saved) {
@@ -789,8 +799,27 @@ bool ConsoleWindow::shutdown()
     const bool saved = m_exitSave == ExitSave::Saved;
     // The next close asks the database again.
     m_exitSave = ExitSave::NotStarted;
-    if (!saved && !leaveWithoutSave())
-        return false;
+    if (!saved && !m_leaveUnsaved) {
+        // The question stands without a loop of its own; Yes closes the console again, without another save.
+        m_askingToLeave = true;
+        m_inLeaveQuestion = true;
+        m_leaveAnsweredInCall = -1;
+        QCoro::connect(askToLeaveWithoutSave(), this, [this](bool leave) {
+            m_askingToLeave = false;
+            if (m_inLeaveQuestion) {
+                m_leaveAnsweredInCall = leave ? 1 : 0;
+                m_leaveUnsaved = leave;
+                return;
+            }
+            if (leave) {
+                m_leaveUnsaved = true;
+                close();
+            }
+        });
+        m_inLeaveQuestion = false;
+        if (m_leaveAnsweredInCall != 1)
+            return false;
+    }
     m_event->flush();
     m_shutDown = true;
     m_voicePage->stopSchedule();
@@ -817,17 +846,19 @@ void ConsoleWindow::showWinnersDatabaseState()
                              m_state.uiLanguage());
 }
 
-bool ConsoleWindow::leaveWithoutSave()
+QCoro::Task<bool> ConsoleWindow::askToLeaveWithoutSave()
 {
     // A save that cannot succeed (a full disk, a folder that cannot be written, a foreign file) must not
     // hold the console open for ever: the winners are safe in the journal, which the next start reads.
+    // Leaving is the choice that loses something: a stray Enter stays.
     if (!m_winners->journalUpToDate()) {
-        return Dialogs::ask(this,
-                            QStringLiteral("中奖记录未能保存，也无法写入“Winrecord.journal”。\n"
-                                           "现在退出将丢失本次的中奖记录。仍要退出吗？"),
-                            QStringLiteral("退出确认"), MessageIcon::Warning);
+        return Dialogs::askAsync(this,
+                                 QStringLiteral("中奖记录未能保存，也无法写入“Winrecord.journal”。\n"
+                                                "现在退出将丢失本次的中奖记录。仍要退出吗？"),
+                                 QStringLiteral("退出确认"), MessageIcon::Warning, MessageAnswer::No);
     }
-    return Dialogs::ask(this, m_database->leaveQuestion(), QStringLiteral("退出确认"), MessageIcon::Question);
+    return Dialogs::askAsync(this, m_database->leaveQuestion(), QStringLiteral("退出确认"), MessageIcon::Question,
+                             MessageAnswer::No);
 }
 
 void ConsoleWindow::closeEvent(QCloseEvent *event)

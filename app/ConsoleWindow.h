@@ -19,6 +19,8 @@
 #include <QPoint>
 #include <QWidget>
 
+#include <qcoro/qcorotask.h>
+
 class ActivityLauncher;
 class EventKeeper;
 class EventTransfer;
@@ -125,7 +127,7 @@ private:
     void useWinnersDatabase(const QString &uri);
     void showWinnersDatabaseState();
     // After a failed save of the winners: whether the operator leaves anyway (the journal keeps them).
-    bool leaveWithoutSave();
+    QCoro::Task<bool> askToLeaveWithoutSave();
 
     AppState &m_state;
     WinnersList *m_winners = nullptr;
@@ -159,6 +161,14 @@ private:
     enum class ExitSave { NotStarted, Running, Saved, Failed };
     ExitSave m_exitSave = ExitSave::NotStarted;
     int m_inShutdown = 0;
+    // The shutdown's questions (settling an activity, leaving without a save) stand without a loop of their own;
+    // an answer given inside the call that asked is taken there, a later one closes the console again.
+    bool m_settling = false;
+    bool m_settledInCall = false;
+    bool m_askingToLeave = false;
+    bool m_inLeaveQuestion = false;
+    int m_leaveAnsweredInCall = -1;
+    bool m_leaveUnsaved = false;
     SharedDatabaseMark *m_databaseMark = nullptr;
     bool m_painted = false;
     bool m_built = false;

@@ -2,6 +2,7 @@
 
 #include "platform/Dialogs.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 StartupGuard::StartupGuard(const QString &runDirectory) : m_runDirectory(runDirectory), m_lock(runDirectory) {}
@@ -20,16 +21,21 @@ QString StartupGuard::notWritableText(const QString &runDirectory)
         .arg(QDir::toNativeSeparators(runDirectory));
 }
 
-bool StartupGuard::admit(QWidget *parent)
+bool StartupGuard::admit(QWidget *parent, std::function<void()> whenRead)
 {
     switch (m_lock.acquire()) {
     case DataFolderLock::Result::Acquired: return true;
     case DataFolderLock::Result::InUse:
-        Dialogs::message(parent, inUseText(m_runDirectory), QStringLiteral("无法启动"), MessageIcon::Error);
+        Dialogs::messageAsync(parent, inUseText(m_runDirectory), QStringLiteral("无法启动"), MessageIcon::Error)
+            .then([whenRead = std::move(whenRead)](MessageAnswer) {
+                // Answered at once (a scripted answer) comes before the event loop runs: the call waits for it.
+                if (whenRead)
+                    QMetaObject::invokeMethod(QCoreApplication::instance(), whenRead, Qt::QueuedConnection);
+            });
         return false;
     case DataFolderLock::Result::NotWritable:
-        Dialogs::message(parent, notWritableText(m_runDirectory), QStringLiteral("数据文件夹无法写入"),
-                         MessageIcon::Warning);
+        Dialogs::show(parent, notWritableText(m_runDirectory), QStringLiteral("数据文件夹无法写入"),
+                      MessageIcon::Warning);
         return true;
     }
     return true;

@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 // What is checked before the console starts: the data folder is this console's alone, and it can be
@@ -14,8 +16,9 @@ class StartupGuard
 public:
     explicit StartupGuard(const QString &runDirectory);
 
-    // Shows the message the operator must see; false when this start must end at once.
-    bool admit(QWidget *parent = nullptr);
+    // Shows the message the operator must see; false when this start must end: `whenRead` is then called once
+    // the refusal has been answered (from the event loop), and the program ends there.
+    bool admit(QWidget *parent = nullptr, std::function<void()> whenRead = {});
 
     static QString inUseText(const QString &runDirectory);
     static QString notWritableText(const QString &runDirectory);

@@ -64,8 +64,9 @@ int main(int argc, char *argv[])
     // before anything else happens.
     const QString runDirectory = DataFolder::prepare();
     StartupGuard guard(runDirectory);
-    if (!guard.admit())
-        return 1;
+    // A refusal stands until it is read; the program ends then, with 1.
+    if (!guard.admit(nullptr, [] { QCoreApplication::exit(1); }))
+        return app.exec();
     const QScreen *screen = QGuiApplication::primaryScreen();
     AppState state(runDirectory, screen ? screen->size() : QSize(1024, 768));
 

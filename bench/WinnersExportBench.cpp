@@ -62,7 +62,9 @@ void exportPastWinners(benchmark::State &state, const char *suffix)
         });
         sinceTick.start();
         ticker.start();
-        WinnersExportJob *job = WinnersExportJob::start(&owner, dir.path(), QStringLiteral("winners"), table);
+        WinnersExportJob *job = nullptr;
+        WinnersExportJob::start(&owner, dir.path(), QStringLiteral("winners"), table,
+                                [&](WinnersExportJob *started) { job = started; });
         QEventLoop loop;
         bool ok = false;
         QObject::connect(job, &WinnersExportJob::finished, &loop, [&](bool done) {

@@ -218,14 +218,16 @@ void AdvertisingPage::addPicture()
     if (lockedHint())
         return;
     const bool english = m_language == 2;
-    const QString file =
-        Dialogs::openFile(this, english ? QStringLiteral("Add a picture") : QStringLiteral("添加广告图片"),
-                          english ? QStringLiteral("Pictures (*.jpg *.JPG *.jpeg *.JPEG)")
-                                  : QStringLiteral("图像文件 (*.jpg *.JPG *.jpeg *.JPEG)"));
-    if (file.isEmpty())
-        return;
-    m_files->addItem(file);
-    showValues(file);
+    QCoro::connect(Dialogs::openFileAsync(this,
+                                          english ? QStringLiteral("Add a picture") : QStringLiteral("添加广告图片"),
+                                          english ? QStringLiteral("Pictures (*.jpg *.JPG *.jpeg *.JPEG)")
+                                                  : QStringLiteral("图像文件 (*.jpg *.JPG *.jpeg *.JPEG)")),
+                   this, [this](const QString &file) {
+                       if (file.isEmpty())
+                           return;
+                       m_files->addItem(file);
+                       showValues(file);
+                   });
 }
 
 void AdvertisingPage::dropFiles(const QStringList &paths)
@@ -247,7 +249,7 @@ void AdvertisingPage::deleteSelected()
         return;
     QListWidgetItem *item = m_files->currentItem();
     if (!item || !item->isSelected()) {
-        Dialogs::message(this, QStringLiteral("请先选择一个项目！"), title(), MessageIcon::Information);
+        Dialogs::show(this, QStringLiteral("请先选择一个项目！"), title(), MessageIcon::Information);
         return;
     }
     delete item;
@@ -257,12 +259,18 @@ void AdvertisingPage::clearAll()
 {
     if (lockedHint())
         return;
-    if (!Dialogs::ask(this, QStringLiteral("你确定要全部删除吗？"), title(), MessageIcon::Question))
-        return;
-    m_files->clear();
-    // The block counts stay as they were.
-    m_width->clear();
-    m_height->clear();
+    // Yes empties the list: a stray Enter keeps it.
+    QCoro::connect(Dialogs::askAsync(this, QStringLiteral("你确定要全部删除吗？"), title(), MessageIcon::Question,
+                                     MessageAnswer::No),
+                   this, [this](bool yes) {
+                       // The slideshow may have started while the question stood.
+                       if (!yes || m_playing)
+                           return;
+                       m_files->clear();
+                       // The block counts stay as they were.
+                       m_width->clear();
+                       m_height->clear();
+                   });
 }
 
 void AdvertisingPage::play()
@@ -313,8 +321,7 @@ void AdvertisingPage::onSlideshowFinished(bool nothingShown)
     if (m_slideshow && !m_slideshow->isVisible())
         m_slideshow->deleteLater();
     if (nothingShown)
-        Dialogs::message(this, QStringLiteral("列表中没有可以显示的图片,广告播放已停止。"), title(),
-                         MessageIcon::Warning);
+        Dialogs::show(this, QStringLiteral("列表中没有可以显示的图片,广告播放已停止。"), title(), MessageIcon::Warning);
 }
 
 bool AdvertisingPage::eventFilter(QObject *watched, QEvent *event)

@@ -70,13 +70,12 @@ void SharedDatabaseBox::save()
     const QString typed = uri();
     if (!typed.isEmpty() && !SharedDatabaseUri::isPostgres(typed)) {
         Dialogs::show(this,
-                         english
-                             ? QStringLiteral("Enter a PostgreSQL connection URI, such as "
-                                              "postgresql://user@server:5432/prizes, or leave the box empty to "
-                                              "keep the winners in Winrecord.edb on this computer.")
-                             : QStringLiteral("请输入 PostgreSQL 连接地址，例如 postgresql://用户@服务器:5432/数据库；"
-                                              "留空则中奖记录保存在本机的 Winrecord.edb。"),
-                         english ? QStringLiteral("Settings error") : QStringLiteral("设置错误"), MessageIcon::Warning);
+                      english ? QStringLiteral("Enter a PostgreSQL connection URI, such as "
+                                               "postgresql://user@server:5432/prizes, or leave the box empty to "
+                                               "keep the winners in Winrecord.edb on this computer.")
+                              : QStringLiteral("请输入 PostgreSQL 连接地址，例如 postgresql://用户@服务器:5432/数据库；"
+                                               "留空则中奖记录保存在本机的 Winrecord.edb。"),
+                      english ? QStringLiteral("Settings error") : QStringLiteral("设置错误"), MessageIcon::Warning);
         return;
     }
     // libpq's own reading decides; a text it cannot read is refused with its reason.
@@ -93,7 +92,7 @@ void SharedDatabaseBox::save()
                                             "not kept here in any case).")
                            : QStringLiteral("连接地址中密码里的“@”必须写成 %40（密码本来也不会保存在这里）。"));
         Dialogs::show(this, text, english ? QStringLiteral("Settings error") : QStringLiteral("设置错误"),
-                         MessageIcon::Warning);
+                      MessageIcon::Warning);
         return;
     }
     const QString kept = SharedDatabaseUri::withoutPassword(typed);
@@ -101,12 +100,12 @@ void SharedDatabaseBox::save()
         m_edit->setText(kept);
         m_edit->setCursorPosition(0);
         Dialogs::show(this,
-                         english ? QStringLiteral("The password is not kept. Put it in ~/.pgpass (or the PGPASSWORD "
-                                                  "environment variable) of the user who runs the program.")
-                                 : QStringLiteral("密码不会保存。请把密码写入运行本程序的用户的 ~/.pgpass 文件"
-                                                  "（或环境变量 PGPASSWORD）。"),
-                         english ? QStringLiteral("Shared winners database") : QStringLiteral("共享中奖数据库"),
-                         MessageIcon::Information);
+                      english ? QStringLiteral("The password is not kept. Put it in ~/.pgpass (or the PGPASSWORD "
+                                               "environment variable) of the user who runs the program.")
+                              : QStringLiteral("密码不会保存。请把密码写入运行本程序的用户的 ~/.pgpass 文件"
+                                               "（或环境变量 PGPASSWORD）。"),
+                      english ? QStringLiteral("Shared winners database") : QStringLiteral("共享中奖数据库"),
+                      MessageIcon::Information);
     }
     showWarning();
     emit uriChosen(kept);

@@ -232,7 +232,12 @@ QCoro::Task<> VoicePage::listFolder(unsigned generation, bool waitForLateFiles)
 
 void VoicePage::chooseFolder()
 {
-    const QString dir = Dialogs::chooseFolder(this, QStringLiteral("选定语音文件所在目录"), m_voiceDirectory);
+    QCoro::connect(Dialogs::chooseFolderAsync(this, QStringLiteral("选定语音文件所在目录"), m_voiceDirectory), this,
+                   [this](const QString &dir) { useFolder(dir); });
+}
+
+void VoicePage::useFolder(const QString &dir)
+{
     // A cancelled browser keeps the folder the run had.
     if (dir.isEmpty())
         return;
@@ -253,10 +258,14 @@ void VoicePage::onFolderRowContextMenu(const QPoint &pos)
         return;
     m_files->setCurrentItem(item);
     hideTimePanel();
-    if (Dialogs::ask(this, QStringLiteral("在列表中删除当前指定文件?"), QStringLiteral("删除确认"))) {
-        // The file itself stays on disk.
-        delete m_files->currentItem();
-    }
+    // Yes takes the file off the list: a stray Enter keeps it. The file itself stays on disk.
+    QCoro::connect(Dialogs::askAsync(this, QStringLiteral("在列表中删除当前指定文件?"), QStringLiteral("删除确认"),
+                                     MessageIcon::Question, MessageAnswer::No),
+                   this, [this, item](bool yes) {
+                       // Still listed: the folder may have been listed anew while the question stood.
+                       if (yes && m_files->indexOfTopLevelItem(item) >= 0)
+                           delete item;
+                   });
 }
 
 void VoicePage::onPlaylistContextMenu(const QPoint &pos)
@@ -266,10 +275,12 @@ void VoicePage::onPlaylistContextMenu(const QPoint &pos)
         return;
     m_playlist->setCurrentItem(item);
     hideTimePanel();
-    if (Dialogs::ask(this, QStringLiteral("确定删除 [") + item->text(0) + QStringLiteral("] ?"),
-                     QStringLiteral("操作提示"))) {
-        delete m_playlist->currentItem();
-    }
+    QCoro::connect(Dialogs::askAsync(this, QStringLiteral("确定删除 [") + item->text(0) + QStringLiteral("] ?"),
+                                     QStringLiteral("操作提示"), MessageIcon::Question, MessageAnswer::No),
+                   this, [this, item](bool yes) {
+                       if (yes && m_playlist->indexOfTopLevelItem(item) >= 0)
+                           delete item;
+                   });
 }
 
 bool VoicePage::eventFilter(QObject *watched, QEvent *event)
@@ -353,8 +364,7 @@ void VoicePage::onConfirmTime()
     const QDateTime first(m_timePanel->date(), QTime(m_timePanel->hour(), m_timePanel->minute()));
     const QString time = VoiceSchedule::playTimeText(first);
     if (hasPlayTime(time)) {
-        Dialogs::message(m_timePanel, QStringLiteral("已有文件,请重置时间"), Dialogs::defaultTitle(),
-                         MessageIcon::None);
+        Dialogs::show(m_timePanel, QStringLiteral("已有文件,请重置时间"), Dialogs::defaultTitle(), MessageIcon::None);
         return;
     }
     QTreeWidgetItem *row = m_playlist->currentItem();
@@ -367,9 +377,9 @@ void VoicePage::onConfirmTime()
         plays = VoiceSchedule::wholeNumber(m_timePanel->playsText());
         interval = VoiceSchedule::wholeNumber(m_timePanel->intervalText());
         if (!VoiceSchedule::repeatAllowed(interval, plays)) {
-            Dialogs::message(m_timePanel,
-                             QStringLiteral("间隔播放时间至少1分钟,播放次数不能超过%1次").arg(VoiceSchedule::kMaxPlays),
-                             QStringLiteral("设置错误"), MessageIcon::Warning);
+            Dialogs::show(m_timePanel,
+                          QStringLiteral("间隔播放时间至少1分钟,播放次数不能超过%1次").arg(VoiceSchedule::kMaxPlays),
+                          QStringLiteral("设置错误"), MessageIcon::Warning);
             return;
         }
     }
@@ -384,9 +394,9 @@ void VoicePage::onConfirmTime()
                 appendPlaylistRow(fileName, copy);
         }
         // One message for every copy that met an existing time.
+        // Over the page: the time panel goes away below.
         if (skipped > 0)
-            Dialogs::message(m_timePanel, QStringLiteral("已有文件,请重置时间"), Dialogs::defaultTitle(),
-                             MessageIcon::None);
+            Dialogs::show(this, QStringLiteral("已有文件,请重置时间"), Dialogs::defaultTitle(), MessageIcon::None);
     }
     hideTimePanel();
 }
@@ -404,8 +414,8 @@ void VoicePage::startSchedule()
             delete m_playlist->takeTopLevelItem(i);
     }
     if (m_playlist->topLevelItemCount() == 0) {
-        Dialogs::message(this, QStringLiteral("播放时间未确认,无法运行"), QStringLiteral("操作提示"),
-                         MessageIcon::Information);
+        Dialogs::show(this, QStringLiteral("播放时间未确认,无法运行"), QStringLiteral("操作提示"),
+                      MessageIcon::Information);
     } else {
         m_active = true;
         // The voices come when they are due, perhaps while a draw turns: the device is opened now, on the click.

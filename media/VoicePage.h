@@ -59,6 +59,7 @@ public:
 
 public slots:
     void chooseFolder();
+    void useFolder(const QString &dir);
     void startSchedule();
     void stopSchedule();
     void onScheduleTick();

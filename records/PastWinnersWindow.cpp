@@ -371,13 +371,14 @@ void PastWinnersWindow::appendChunk()
 void PastWinnersWindow::sayCannotRead(const QString &details)
 {
     if (m_backend->isShared()) {
-        Dialogs::show(this,
-                         QStringLiteral("无法连接共享中奖数据库（%1），不能显示以往的中奖记录。").arg(m_backend->displayName()) +
-                             (details.isEmpty() ? QString() : QStringLiteral("\n\n详情：") + details),
-                         QStringLiteral("错误"), MessageIcon::Error);
+        Dialogs::show(
+            this,
+            QStringLiteral("无法连接共享中奖数据库（%1），不能显示以往的中奖记录。").arg(m_backend->displayName()) +
+                (details.isEmpty() ? QString() : QStringLiteral("\n\n详情：") + details),
+            QStringLiteral("错误"), MessageIcon::Error);
     } else {
         Dialogs::show(this, QStringLiteral("无法打开中奖记录数据库.“Winrecord.edb”！"), QStringLiteral("错误"),
-                         MessageIcon::Error);
+                      MessageIcon::Error);
     }
 }
 
@@ -430,8 +431,8 @@ void PastWinnersWindow::findAndShow(const QString &typed)
         }
     }
     if (found < 0) {
-        Dialogs::message(this, QStringLiteral("没有") + typed + QStringLiteral("的中奖记录!"),
-                         QStringLiteral("领取信息错误"), MessageIcon::Warning);
+        Dialogs::show(this, QStringLiteral("没有") + typed + QStringLiteral("的中奖记录!"),
+                      QStringLiteral("领取信息错误"), MessageIcon::Warning);
         return;
     }
     const QModelIndex index = m_model->index(found, 0);
@@ -444,9 +445,9 @@ void PastWinnersWindow::exportAll()
 {
     if ((m_exportJob && m_exportJob->isRunning()) || !m_loaded)
         return;
-    m_exportJob = WinnersExportJob::start(this, m_runDirectory,
-                                          QStringLiteral("以往中奖记录%1.xlsx").arg(Clock::dateText(Clock::today())),
-                                          WinnersExport::tableOf(*this));
+    WinnersExportJob::start(this, m_runDirectory,
+                            QStringLiteral("以往中奖记录%1.xlsx").arg(Clock::dateText(Clock::today())),
+                            WinnersExport::tableOf(*this), [this](WinnersExportJob *job) { m_exportJob = job; });
 }
 
 void PastWinnersWindow::exportFound()
@@ -457,8 +458,9 @@ void PastWinnersWindow::exportFound()
     const QString number = rowCells(row).value(NumberColumn);
     QString safeName = number.trimmed();
     safeName.replace(QLatin1Char('/'), QLatin1Char('_')).replace(QLatin1Char('\\'), QLatin1Char('_'));
-    m_exportJob = WinnersExportJob::start(this, m_runDirectory, QStringLiteral("以往中奖记录_%1.xlsx").arg(safeName),
-                                          WinnersExport::tableOf(*this, number));
+    WinnersExportJob::start(this, m_runDirectory, QStringLiteral("以往中奖记录_%1.xlsx").arg(safeName),
+                            WinnersExport::tableOf(*this, number),
+                            [this](WinnersExportJob *job) { m_exportJob = job; });
 }
 
 void PastWinnersWindow::closeEvent(QCloseEvent *event)

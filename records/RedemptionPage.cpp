@@ -113,7 +113,7 @@ RedemptionPage::RedemptionPage(WinnersList *list, QWidget *parent)
     });
     connect(m_list, &WinnersList::forfeitableChanged, this, &RedemptionPage::showForfeit);
     connect(m_list, &WinnersList::forfeitRefused, this,
-            [this](const QString &why) { Dialogs::message(this, why, QStringLiteral("弃奖"), MessageIcon::Warning); });
+            [this](const QString &why) { Dialogs::show(this, why, QStringLiteral("弃奖"), MessageIcon::Warning); });
 
     m_pastWinners = new PictureButton(m_strip);
     m_pastWinners->setObjectName(QStringLiteral("图形按钮8"));
@@ -269,7 +269,7 @@ void RedemptionPage::lookUp()
             return;
         if (found < 0) {
             Dialogs::show(this, QStringLiteral("没有") + typed + QStringLiteral("的中奖记录!"),
-                             QStringLiteral("领取信息错误"), MessageIcon::Warning);
+                          QStringLiteral("领取信息错误"), MessageIcon::Warning);
             return;
         }
         const QModelIndex index = m_list->index(found, 0);
@@ -294,14 +294,14 @@ void RedemptionPage::activateCurrentRow()
             return;
         if (answer.kind == DeskAnswer::AlreadyClaimed) {
             Dialogs::show(this,
-                             QStringLiteral("该手机号奖品已经领取,领取人姓名") + QLatin1Char('"') +
-                                 answer.row.claimant + QLatin1Char('"'),
-                             QStringLiteral("领取信息重复"), MessageIcon::Information);
+                          QStringLiteral("该手机号奖品已经领取,领取人姓名") + QLatin1Char('"') + answer.row.claimant +
+                              QLatin1Char('"'),
+                          QStringLiteral("领取信息重复"), MessageIcon::Information);
             return;
         }
         if (answer.kind != DeskAnswer::Found || row >= m_list->count()) {
             Dialogs::show(this, QStringLiteral("没有") + m_list->row(row).number + QStringLiteral("的中奖记录!"),
-                             QStringLiteral("领取信息错误"), MessageIcon::Warning);
+                          QStringLiteral("领取信息错误"), MessageIcon::Warning);
             return;
         }
         const WinnerRow &winner = m_list->row(row);
@@ -340,9 +340,9 @@ void RedemptionPage::claim()
         if (answer.kind == DeskAnswer::AlreadyClaimed) {
             // Another desk was first.
             Dialogs::show(this,
-                             QStringLiteral("该手机号奖品已经领取,领取人姓名") + QLatin1Char('"') +
-                                 answer.row.claimant + QLatin1Char('"'),
-                             QStringLiteral("领取信息重复"), MessageIcon::Information);
+                          QStringLiteral("该手机号奖品已经领取,领取人姓名") + QLatin1Char('"') + answer.row.claimant +
+                              QLatin1Char('"'),
+                          QStringLiteral("领取信息重复"), MessageIcon::Information);
         }
         m_claimRow = -1;
         m_claimPanel->hide();
@@ -374,8 +374,8 @@ void RedemptionPage::onClaimSettledLate(int index, bool claimed)
 void RedemptionPage::showPastWinners()
 {
     if (!database().backend()->hasPastWinners()) {
-        Dialogs::message(this, QStringLiteral("中奖记录数据库不存在.“Winrecord.edb”！"), QStringLiteral("提示"),
-                         MessageIcon::Information);
+        Dialogs::show(this, QStringLiteral("中奖记录数据库不存在.“Winrecord.edb”！"), QStringLiteral("提示"),
+                      MessageIcon::Information);
         return;
     }
     // One window at a time: a second click brings the open one forward.
@@ -392,9 +392,9 @@ void RedemptionPage::exportWinners()
 {
     if (m_exportJob && m_exportJob->isRunning())
         return;
-    m_exportJob = WinnersExportJob::start(this, m_runDirectory,
-                                          QStringLiteral("中奖记录%1.xlsx").arg(Clock::dateText(Clock::today())),
-                                          WinnersExport::tableOf(*m_list));
+    WinnersExportJob::start(this, m_runDirectory,
+                            QStringLiteral("中奖记录%1.xlsx").arg(Clock::dateText(Clock::today())),
+                            WinnersExport::tableOf(*m_list), [this](WinnersExportJob *job) { m_exportJob = job; });
 }
 
 void RedemptionPage::paintEvent(QPaintEvent *event)

@@ -562,20 +562,19 @@ void WinnersDatabase::showSaveFailure(QWidget *parent, WinnersBackend::SaveResul
     switch (result) {
     case WinnersBackend::SaveResult::Saved: return;
     case WinnersBackend::SaveResult::CannotCreate:
-        Dialogs::message(parent, QStringLiteral("创建中奖记录数据库“Winrecord.edb”失败！"), title, MessageIcon::Error);
+        Dialogs::show(parent, QStringLiteral("创建中奖记录数据库“Winrecord.edb”失败！"), title, MessageIcon::Error);
         return;
     case WinnersBackend::SaveResult::CannotOpen:
         if (!isShared()) {
-            Dialogs::message(parent, QStringLiteral("无法打开中奖记录数据库“Winrecord.edb”！"), title,
-                             MessageIcon::Error);
+            Dialogs::show(parent, QStringLiteral("无法打开中奖记录数据库“Winrecord.edb”！"), title, MessageIcon::Error);
         } else {
-            Dialogs::message(parent, QStringLiteral("中奖记录未能写入共享中奖数据库。") + details, title,
-                             MessageIcon::Error);
+            Dialogs::show(parent, QStringLiteral("中奖记录未能写入共享中奖数据库。") + details, title,
+                          MessageIcon::Error);
         }
         return;
     case WinnersBackend::SaveResult::Unreachable:
-        Dialogs::message(parent, problemText(1) + QStringLiteral("，中奖记录未能保存。") + details, title,
-                         MessageIcon::Error);
+        Dialogs::show(parent, problemText(1) + QStringLiteral("，中奖记录未能保存。") + details, title,
+                      MessageIcon::Error);
         return;
     }
 }

@@ -23,18 +23,23 @@ constexpr int kPollMs = 40;
 
 } // namespace
 
-WinnersExportJob *WinnersExportJob::start(QWidget *owner, const QString &runDirectory, const QString &suggestedName,
-                                          ExportTable table)
+void WinnersExportJob::start(QWidget *owner, const QString &runDirectory, const QString &suggestedName,
+                             ExportTable table, std::function<void(WinnersExportJob *)> started)
 {
     if (table.rows.isEmpty()) {
-        Dialogs::message(owner, QStringLiteral("没有可导出的中奖记录。"), kTitle, MessageIcon::Information);
-        return nullptr;
+        Dialogs::show(owner, QStringLiteral("没有可导出的中奖记录。"), kTitle, MessageIcon::Information);
+        return;
     }
-    const QString chosen =
-        Dialogs::saveFile(owner, kTitle, WinnersExport::fileFilter(), QDir(runDirectory).filePath(suggestedName));
-    if (chosen.isEmpty())
-        return nullptr;
-    return new WinnersExportJob(owner, WinnersExport::withSuffix(chosen), std::move(table));
+    auto rows = std::make_shared<ExportTable>(std::move(table));
+    QCoro::connect(
+        Dialogs::saveFileAsync(owner, kTitle, WinnersExport::fileFilter(), QDir(runDirectory).filePath(suggestedName)),
+        owner, [owner, rows, started](const QString &chosen) {
+            if (chosen.isEmpty())
+                return;
+            auto *job = new WinnersExportJob(owner, WinnersExport::withSuffix(chosen), std::move(*rows));
+            if (started)
+                started(job);
+        });
 }
 
 WinnersExportJob::WinnersExportJob(QWidget *owner, const QString &path, ExportTable table)
@@ -125,14 +130,14 @@ void WinnersExportJob::finish()
     setParent(nullptr);
     const bool cancelled = !m_ok && m_cancel.load();
     if (m_ok) {
-        Dialogs::message(
+        Dialogs::show(
             m_owner, QStringLiteral("已导出 %1 条中奖记录到\n%2").arg(rowCount()).arg(QDir::toNativeSeparators(m_path)),
             kTitle, MessageIcon::Information);
     } else if (!cancelled) {
-        Dialogs::message(m_owner,
-                         QStringLiteral("无法导出中奖记录到“%1”：%2\n中奖记录都还在，请换一个文件夹再试。")
-                             .arg(QDir::toNativeSeparators(m_path), m_error),
-                         QStringLiteral("导出失败"), MessageIcon::Error);
+        Dialogs::show(m_owner,
+                      QStringLiteral("无法导出中奖记录到“%1”：%2\n中奖记录都还在，请换一个文件夹再试。")
+                          .arg(QDir::toNativeSeparators(m_path), m_error),
+                      QStringLiteral("导出失败"), MessageIcon::Error);
     }
     emit finished(m_ok);
     deleteLater();

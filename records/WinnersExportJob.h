@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include "records/WinnersExport.h"
 
 #include <QDialog>
@@ -26,11 +27,12 @@ class WinnersExportJob : public QObject
 {
     Q_OBJECT
 public:
-    // Asks where to write (suggesting suggestedName in the run directory) and starts the export. Tells
-    // the operator when there is nothing to export. Returns the running job, or nullptr when nothing
-    // was started.
-    static WinnersExportJob *start(QWidget *owner, const QString &runDirectory, const QString &suggestedName,
-                                   ExportTable table);
+    // Asks where to write (suggesting suggestedName in the run directory; the file dialog does not nest an
+    // event loop) and starts the export; `started` is handed the running job, unless the owner has gone
+    // meanwhile. Tells the operator when there is nothing to export; nothing starts when the dialog is
+    // cancelled.
+    static void start(QWidget *owner, const QString &runDirectory, const QString &suggestedName, ExportTable table,
+                      std::function<void(WinnersExportJob *)> started = {});
     ~WinnersExportJob() override;
 
     QString path() const { return m_path; }

@@ -193,7 +193,8 @@ bool DicePanel::eventFilter(QObject *watched, QEvent *event)
 void DicePanel::browsePicture()
 {
     // No file-type filter: the operator may pick any file; one that is no picture shows an empty pop-up.
-    m_picturePath->setText(Dialogs::openFile(this, QStringLiteral("打开"), QString()));
+    QCoro::connect(Dialogs::openFileAsync(this, QStringLiteral("打开"), QString()), this,
+                   [this](const QString &path) { m_picturePath->setText(path); });
 }
 
 bool DicePanel::save()
@@ -203,16 +204,16 @@ bool DicePanel::save()
         return std::all_of(boxes.begin(), boxes.end(), [](const QLineEdit *box) { return box->text().isEmpty(); });
     };
     if (allEmpty(m_names)) {
-        Dialogs::message(this, QStringLiteral("奖品名称不能为空,"), title, MessageIcon::Warning);
+        Dialogs::show(this, QStringLiteral("奖品名称不能为空,"), title, MessageIcon::Warning);
         return false;
     }
     if (allEmpty(m_quantities)) {
-        Dialogs::message(this, QStringLiteral("奖品数量不能都为空,"), title, MessageIcon::Warning);
+        Dialogs::show(this, QStringLiteral("奖品数量不能都为空,"), title, MessageIcon::Warning);
         return false;
     }
     for (const QLineEdit *box : m_quantities) {
         if (PrizeQuantity::readNumber(box->text()) < -kEpsilon) {
-            Dialogs::message(this, QStringLiteral("奖品数量不能都为负数,"), title, MessageIcon::Warning);
+            Dialogs::show(this, QStringLiteral("奖品数量不能都为负数,"), title, MessageIcon::Warning);
             return false;
         }
     }

@@ -123,7 +123,7 @@ bool EggPanel::save()
     const QString title = QStringLiteral("设置错误");
     for (const QLineEdit *name : m_names) {
         if (name->text().isEmpty()) {
-            Dialogs::message(this, QStringLiteral("奖品名称忘记写啦?"), title, MessageIcon::Warning);
+            Dialogs::show(this, QStringLiteral("奖品名称忘记写啦?"), title, MessageIcon::Warning);
             return false;
         }
     }
@@ -132,7 +132,7 @@ bool EggPanel::save()
     for (const QLineEdit *quantity : m_quantities)
         anyPrize = anyPrize || PrizeQuantity::readNumber(quantity->text()) > kEpsilon;
     if (!anyPrize) {
-        Dialogs::message(this, QStringLiteral("奖品数量不能都为零"), title, MessageIcon::Warning);
+        Dialogs::show(this, QStringLiteral("奖品数量不能都为零"), title, MessageIcon::Warning);
         return false;
     }
     // The screen then reads the same number the check read; a negative quantity could never be given.

@@ -58,8 +58,14 @@ public:
     bool isClosing() const { return m_closing; }
 
     // The console is closing with this screen open: what the screen holds that belongs among the run's winners is
-    // settled first (it may ask the operator). False: the operator chose to go on, and the console stays open.
-    virtual bool settleBeforeShutdown() { return true; }
+    // settled first. True: nothing to settle. False: the screen asks the operator (without a loop of its own) and
+    // the console stays open meanwhile; `settled` runs once it has been settled (the operator chose to end), never
+    // when the operator chose to go on.
+    virtual bool settleBeforeShutdown(std::function<void()> settled)
+    {
+        Q_UNUSED(settled);
+        return true;
+    }
 
 public slots:
     // Esc: asks whether to end the activity and closes the screen on Yes.

@@ -325,13 +325,13 @@ void NumberPanel::onConfirm()
     if (m_busyWorking)
         return;
     if (m_names[0]->text().isEmpty() && m_names[1]->text().isEmpty() && m_names[2]->text().isEmpty()) {
-        Dialogs::message(this, QStringLiteral("奖品内容不能为空"), QStringLiteral("设置错误"), MessageIcon::Warning);
+        Dialogs::show(this, QStringLiteral("奖品内容不能为空"), QStringLiteral("设置错误"), MessageIcon::Warning);
         return;
     }
     for (int i = 0; i < 3; ++i) {
         if (!(NumberRules::readNumber(m_quantities[i]->text()) > 0.0000001)) {
-            Dialogs::message(this, QStringLiteral("奖品数量不能为空或负数"), QStringLiteral("设置错误"),
-                             MessageIcon::Warning);
+            Dialogs::show(this, QStringLiteral("奖品数量不能为空或负数"), QStringLiteral("设置错误"),
+                          MessageIcon::Warning);
             return;
         }
     }
@@ -373,8 +373,8 @@ QCoro::Task<> NumberPanel::writeCodesAndConfirm()
     m_busy->hide();
     m_busyWorking = false;
     if (!written) {
-        Dialogs::message(this, QStringLiteral("无法写入抽奖号码文件“phonenumauto.txt”！"), QStringLiteral("错误"),
-                         MessageIcon::Error);
+        Dialogs::show(this, QStringLiteral("无法写入抽奖号码文件“phonenumauto.txt”！"), QStringLiteral("错误"),
+                      MessageIcon::Error);
         co_return;
     }
     completeConfirm();
@@ -435,15 +435,24 @@ void NumberPanel::onImportChosen()
                                  "Spreadsheets (*.xlsx *.xls *.ods);;CSV files (*.csv);;All files (*)")
                 : QStringLiteral("抽奖资料 (*.txt *.xlsx *.xls *.ods *.csv);;文本文件（*.txt) (*.txt);;"
                                  "电子表格 (*.xlsx *.xls *.ods);;CSV 文件 (*.csv);;所有文件 (*)");
-    const QString chosen = Dialogs::openFile(this, QStringLiteral("导入抽奖资料"), filter);
+    m_sequences->run(chooseImport(filter));
+}
+
+QCoro::Task<> NumberPanel::chooseImport(QString filter)
+{
+    const QPointer<NumberPanel> self(this);
+    const QString chosen = co_await Dialogs::openFileAsync(this, QStringLiteral("导入抽奖资料"), filter);
+    // The panel may have gone, or begun other work, while the dialog stood.
+    if (!self || !m_sequences->isOpen() || m_busyWorking)
+        co_return;
     // What the file is comes from its content: a text list is used as it stands, anything else is read as
     // a spreadsheet, and refused with the earlier list kept when it is none.
     if (chosen.isEmpty() || SpreadsheetReader::isTextList(chosen)) {
         m_importFile = chosen;
         emit setupChanged();
-        return;
+        co_return;
     }
-    m_sequences->run(importSpreadsheet(chosen));
+    co_await importSpreadsheet(chosen);
 }
 
 // A spreadsheet becomes a participant list file of our own; until that is written whole, the list chosen
@@ -478,7 +487,7 @@ void NumberPanel::onGenerate()
     // such a range is refused before anything is listed or written.
     const qint64 wanted = std::max<qint64>(0, wholePart(largestText) - wholePart(smallestText) + 1);
     if (wanted > maxCodes() - m_generated.count()) {
-        Dialogs::message(this, tooManyCodesText(), QStringLiteral("设置错误"), MessageIcon::Warning);
+        Dialogs::show(this, tooManyCodesText(), QStringLiteral("设置错误"), MessageIcon::Warning);
         return;
     }
 

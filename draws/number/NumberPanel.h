@@ -107,6 +107,7 @@ private:
     void onConfirm();
     QCoro::Task<> writeCodesAndConfirm();
     void completeConfirm();
+    QCoro::Task<> chooseImport(QString filter);
     QCoro::Task<> importSpreadsheet(QString chosen);
     void onCustomerEntry();
     void onGenerateChosen();

@@ -231,18 +231,18 @@ QCoro::Task<std::optional<QString>> SpreadsheetImport::run(SequenceScope &scope,
         co_return std::nullopt;
     if (read->error != Error::None) {
         // Why libzip or freexl refused the file helps nobody at the console once the reason is given.
-        Dialogs::message(owner, errorText(read->error, spreadsheetPath, QString(), language), title(language),
-                         MessageIcon::Warning);
+        Dialogs::show(owner, errorText(read->error, spreadsheetPath, QString(), language), title(language),
+                      MessageIcon::Warning);
         co_return std::nullopt;
     }
     // Shared with the worker that writes the list, which may outlive a cancelled import for a moment.
     const std::shared_ptr<const SheetTable> table(read, &read->table);
     if (table->rowCount() == 0) {
-        Dialogs::message(owner,
-                         (english ? QStringLiteral("“%1” holds no data.\nThe previous participant list is unchanged.")
-                                  : QStringLiteral("“%1”中没有任何数据。\n原来的抽奖名单保持不变。"))
-                             .arg(QDir::toNativeSeparators(spreadsheetPath)),
-                         title(language), MessageIcon::Warning);
+        Dialogs::show(owner,
+                      (english ? QStringLiteral("“%1” holds no data.\nThe previous participant list is unchanged.")
+                               : QStringLiteral("“%1”中没有任何数据。\n原来的抽奖名单保持不变。"))
+                          .arg(QDir::toNativeSeparators(spreadsheetPath)),
+                      title(language), MessageIcon::Warning);
         co_return std::nullopt;
     }
 
@@ -273,20 +273,20 @@ QCoro::Task<std::optional<QString>> SpreadsheetImport::run(SequenceScope &scope,
     if (!outcome.finished || !scope.isOpen())
         co_return std::nullopt;
     if (!written->load()) {
-        Dialogs::message(owner,
-                         (english ? QStringLiteral("The participant list “%1” cannot be written.\nThe previous "
-                                                   "participant list is unchanged.")
-                                  : QStringLiteral("无法写入抽奖名单文件“%1”！\n原来的抽奖名单保持不变。"))
-                             .arg(QFileInfo(listPath).fileName()),
-                         title(language), MessageIcon::Error);
+        Dialogs::show(owner,
+                      (english ? QStringLiteral("The participant list “%1” cannot be written.\nThe previous "
+                                                "participant list is unchanged.")
+                               : QStringLiteral("无法写入抽奖名单文件“%1”！\n原来的抽奖名单保持不变。"))
+                          .arg(QFileInfo(listPath).fileName()),
+                      title(language), MessageIcon::Error);
         co_return std::nullopt;
     }
     if (outcome.cancelTooLate)
-        Dialogs::message(owner,
-                         (english ? QStringLiteral("The import was already complete when it was cancelled: the new "
-                                                   "participant list (%1 entries) is in use.")
-                                  : QStringLiteral("取消时导入已经完成：新的抽奖名单（%1 个号码）已经启用。"))
-                             .arg(entries),
-                         title(language), MessageIcon::Information);
+        Dialogs::show(owner,
+                      (english ? QStringLiteral("The import was already complete when it was cancelled: the new "
+                                                "participant list (%1 entries) is in use.")
+                               : QStringLiteral("取消时导入已经完成：新的抽奖名单（%1 个号码）已经启用。"))
+                          .arg(entries),
+                      title(language), MessageIcon::Information);
     co_return listPath;
 }

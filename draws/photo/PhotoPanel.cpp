@@ -147,19 +147,19 @@ bool PhotoPanel::confirm()
         const QString title = QStringLiteral("错误提示");
         for (int i = 0; i < 3; ++i) {
             if (m_names[i]->text().isEmpty()) {
-                Dialogs::message(this, QStringLiteral("奖品名称不能为空,"), title, MessageIcon::Warning);
+                Dialogs::show(this, QStringLiteral("奖品名称不能为空,"), title, MessageIcon::Warning);
                 return false;
             }
         }
         for (int i = 0; i < 3; ++i) {
             if (m_quantities[i]->text().isEmpty()) {
-                Dialogs::message(this, QStringLiteral("奖品数量不能为空,"), title, MessageIcon::Warning);
+                Dialogs::show(this, QStringLiteral("奖品数量不能为空,"), title, MessageIcon::Warning);
                 return false;
             }
         }
         for (int i = 0; i < 3; ++i) {
             if (PhotoRules::readNumber(m_quantities[i]->text()) < -0.0000001) {
-                Dialogs::message(this, QStringLiteral("奖品数量不能为负,"), title, MessageIcon::Warning);
+                Dialogs::show(this, QStringLiteral("奖品数量不能为负,"), title, MessageIcon::Warning);
                 return false;
             }
         }

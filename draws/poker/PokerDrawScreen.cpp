@@ -378,17 +378,23 @@ void PokerDrawScreen::onCountdownTick()
         return;
     const QDateTime now = Clock::now();
     if (now >= m_end) {
+        // Not behind a question: the end comes at the first tick after it has been answered.
+        if (Dialogs::standing(this) > 0)
+            return;
         endOfActivity();
         return;
     }
     m_countdown->setText(PokerRules::countdownText(PokerRules::secondsLeft(now, m_end)));
 }
 
-void PokerDrawScreen::endOfActivity()
+void PokerDrawScreen::endOfActivity(std::function<void()> then)
 {
     // Once: the countdown and an early end asked for by the operator may both come.
-    if (m_phase == Phase::Ended || isClosing())
+    if (m_phase == Phase::Ended || isClosing()) {
+        if (then && !isClosing())
+            then();
         return;
+    }
     // Whatever was going on stops here: the bar, an open keypad (its number would come too late), further spins.
     m_countdown->setText(PokerRules::endedText());
     m_powerTimer->stop();
@@ -416,7 +422,11 @@ void PokerDrawScreen::endOfActivity()
     if (!awards.empty())
         DailyDrawLog::bumpDailyCount(appState().runDirectory(), DailyDrawLog::pokerLogName(), DailyCounter::Wins,
                                      int(awards.size()));
-    Dialogs::message(this, QStringLiteral("活动结束,请在前台报手机号查询中奖情况"));
+    QCoro::connect(Dialogs::messageAsync(this, QStringLiteral("活动结束,请在前台报手机号查询中奖情况")), this,
+                   [this, then](MessageAnswer) {
+                       if (then && !isClosing())
+                           then();
+                   });
 }
 
 bool PokerDrawScreen::holdsUnfinishedRegistrations() const
@@ -434,29 +444,41 @@ void PokerDrawScreen::dropCharge()
     m_phase = Phase::Ready;
 }
 
-bool PokerDrawScreen::endEarlyOnRequest()
+void PokerDrawScreen::askToEndEarly(std::function<void()> then)
 {
-    const QPointer<PokerDrawScreen> self(this);
-    const bool yes = Dialogs::ask(this, QStringLiteral("活动时间还没有结束，已有 %1 张牌登记。\n"
-                                                       "现在结束活动，并按已登记的牌发奖吗?")
-                                            .arg(m_ranking->rowCount()));
-    if (!self || !yes || isClosing())
-        return false;
-    // The countdown may have ended the activity while the question was up: it ends once.
-    endOfActivity();
-    return self && !isClosing();
+    if (m_askingToEnd || isClosing())
+        return;
+    m_askingToEnd = true;
+    QCoro::connect(Dialogs::askAsync(this,
+                                     QStringLiteral("活动时间还没有结束，已有 %1 张牌登记。\n"
+                                                    "现在结束活动，并按已登记的牌发奖吗?")
+                                         .arg(m_ranking->rowCount()),
+                                     Dialogs::defaultTitle(), MessageIcon::Question, MessageAnswer::No),
+                   this, [this, then](bool yes) {
+                       m_askingToEnd = false;
+                       if (yes && !isClosing())
+                           endOfActivity(then);
+                   });
 }
 
-bool PokerDrawScreen::settleBeforeShutdown()
+void PokerDrawScreen::closeSoon()
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!isClosing())
+                close();
+        },
+        Qt::QueuedConnection);
+}
+
+bool PokerDrawScreen::settleBeforeShutdown(std::function<void()> settled)
 {
     if (isClosing() || !holdsUnfinishedRegistrations())
         return true;
     dropCharge();
-    const QPointer<PokerDrawScreen> self(this);
-    if (endEarlyOnRequest())
-        return true;
-    // A screen that went meanwhile holds nothing more; otherwise the operator chose to go on.
-    return !self || isClosing();
+    askToEndEarly(std::move(settled));
+    return false;
 }
 
 void PokerDrawScreen::keyPressEvent(QKeyEvent *event)
@@ -471,8 +493,7 @@ void PokerDrawScreen::keyPressEvent(QKeyEvent *event)
         }
         dropCharge();
         if (holdsUnfinishedRegistrations()) {
-            if (endEarlyOnRequest())
-                close();
+            askToEndEarly([this] { closeSoon(); });
             return;
         }
     }
@@ -482,13 +503,12 @@ void PokerDrawScreen::keyPressEvent(QKeyEvent *event)
 void PokerDrawScreen::closeEvent(QCloseEvent *event)
 {
     // Esc and the console's end settle the registrations before they close; any other close (the window system,
-    // a logout) asks here, the same question.
+    // a logout) asks here, the same question, and closes again once the activity has ended.
     if (!isClosing() && holdsUnfinishedRegistrations()) {
         dropCharge();
-        if (!endEarlyOnRequest()) {
-            event->ignore();
-            return;
-        }
+        event->ignore();
+        askToEndEarly([this] { closeSoon(); });
+        return;
     }
     GameScreen::closeEvent(event);
 }

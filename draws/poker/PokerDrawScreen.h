@@ -77,8 +77,9 @@ public slots:
     void reset();
 
     // The console is closing: registrations that would be lost are settled first, after the same question Esc
-    // asks. Yes ends the activity now, as the countdown would (prizes handed out, rows written); No keeps it going.
-    bool settleBeforeShutdown() override;
+    // asks. Yes ends the activity now, as the countdown would (prizes handed out, rows written), and `settled`
+    // runs once its end message is answered; No keeps it going.
+    bool settleBeforeShutdown(std::function<void()> settled) override;
 
 protected:
     void onClosing() override;
@@ -93,15 +94,20 @@ private:
     void showCard();
     void register_(const QString &phone);
     void closeKeypadPanel();
-    void endOfActivity();
+    // `then` runs once the end message has been answered (unless the screen has gone).
+    void endOfActivity(std::function<void()> then = {});
     void tell(const QString &text);
     void wrapNotice();
     bool holdsUnfinishedRegistrations() const;
     // A held button is let go (its release may never come while a question is up): back to Ready, bar blank.
     void dropCharge();
-    // Before the screen goes while registrations stand: asks whether to end the activity now. Yes ends it (the
-    // prizes are handed out); false when the operator chose to go on or the screen went meanwhile.
-    bool endEarlyOnRequest();
+    // Before the screen goes while registrations stand: asks whether to end the activity now (the question
+    // stands without a loop of its own; 否 by default). Yes ends it, the prizes handed out, and runs `then` once
+    // the end message is answered; No goes on.
+    void askToEndEarly(std::function<void()> then);
+    // Closes the screen on a later turn of the event loop, never inside the handler that decided it.
+    void closeSoon();
+    bool m_askingToEnd = false;
 
     QPointer<PokerPanel> m_panel; // the console's, which may go first when the program ends
     WinnersList *m_winners;

@@ -123,7 +123,7 @@ bool PokerPanel::save()
     const QString title = QStringLiteral("设置错误");
     for (QLineEdit *name : m_names) {
         if (name->text().isEmpty()) {
-            Dialogs::message(this, QStringLiteral("奖品名称忘记写啦?"), title, MessageIcon::Warning);
+            Dialogs::show(this, QStringLiteral("奖品名称忘记写啦?"), title, MessageIcon::Warning);
             return false;
         }
     }
@@ -135,7 +135,7 @@ bool PokerPanel::save()
             allZero = false;
     }
     if (allZero) {
-        Dialogs::message(this, QStringLiteral("奖品数量不能都为零"), title, MessageIcon::Warning);
+        Dialogs::show(this, QStringLiteral("奖品数量不能都为零"), title, MessageIcon::Warning);
         return false;
     }
     hide();

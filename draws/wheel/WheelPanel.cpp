@@ -308,7 +308,7 @@ bool WheelPanel::save()
     for (int i = 0; i < c.count; ++i) {
         const bool optional = shown == 3 && i == 4;
         if (!optional && c.names[i]->text().isEmpty()) {
-            Dialogs::message(this, QStringLiteral("奖品内容不能为空"), title, MessageIcon::Warning);
+            Dialogs::show(this, QStringLiteral("奖品内容不能为空"), title, MessageIcon::Warning);
             return false;
         }
     }
@@ -316,7 +316,7 @@ bool WheelPanel::save()
         const double quantity = PrizeQuantity::readNumber(c.quantities[i]->text());
         const bool optional = shown == 3 && i == 4;
         if (optional ? !(quantity >= -kEpsilon) : !(quantity > kEpsilon)) {
-            Dialogs::message(this, QStringLiteral("奖品数量不能为空或负数"), title, MessageIcon::Warning);
+            Dialogs::show(this, QStringLiteral("奖品数量不能为空或负数"), title, MessageIcon::Warning);
             return false;
         }
     }

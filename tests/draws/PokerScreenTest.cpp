@@ -497,8 +497,8 @@ TEST_F(PokerScreen, LeavingWithRegistrationsBeforeTheEndAsksAndYesHandsOutThePri
         EXPECT_EQ(winners->row(0).number, "13700000001");
         EXPECT_EQ(winners->row(0).prizeName, panel->nameBox(1)->text());
         EXPECT_EQ(count(DailyCounter::Wins), byEsc ? 1 : 2);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_FALSE(screen);
+        // The screen closes from the event loop once the end message is answered.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return screen.isNull(); }));
         EXPECT_EQ(state->drawMode(), 0);
     }
 }
@@ -644,36 +644,39 @@ TEST_F(PokerScreen, EscWhileTheButtonIsHeldOrThePointersTurn)
     EXPECT_EQ(state->drawMode(), 0);
 }
 
-TEST_F(PokerScreen, TheEndComingWhileTheQuestionIsUpHandsOutThePrizesOnce)
+// The time runs out while the question to end early stands: nothing is handed out behind it. Yes ends the activity
+// then, the prizes handed out once; after No the next tick of the countdown ends it, and Esc then closes the screen
+// without a question.
+TEST_F(PokerScreen, TheEndComingWhileTheQuestionStandsWaitsForTheAnswerAndHandsOutThePrizesOnce)
 {
     for (const MessageAnswer answer : {MessageAnswer::Yes, MessageAnswer::No}) {
+        SCOPED_TRACE(answer == MessageAnswer::Yes ? "Yes" : "No");
         winners = std::make_unique<WinnersList>();
         dialogs.clear();
         open();
         draw({4, 6});
         screen->keypad()->pressEnter();
-        // The end message comes up inside the question and takes its answer first.
-        dialogs.queueAnswer(MessageAnswer::Ok);
-        dialogs.queueAnswer(answer);
-        dialogs.whileShown = [&](const MessageRequest &request) {
-            if (request.buttons == MessageButtons::YesNo)
-                endByClock();
-        };
+        dialogs.leaveStanding();
         QTest::keyClick(screen, Qt::Key_Escape);
-        dialogs.whileShown = nullptr;
-        EXPECT_EQ(winners->count(), 1);
-        EXPECT_EQ(dialogs.messageTexts().count("活动结束,请在前台报手机号查询中奖情况"), 1);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        // Yes closes the screen; after No it stands at its end, and Esc closes it without a question.
+        ASSERT_EQ(dialogs.standingCount(), 1);
+        endByClock();
+        EXPECT_NE(screen->phase(), PokerDrawScreen::Phase::Ended);
+        EXPECT_EQ(winners->count(), 0);
+        EXPECT_EQ(dialogs.messages.size(), 1);
+        ASSERT_TRUE(dialogs.answerStanding(answer));
         if (answer == MessageAnswer::No) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return Dialogs::standing(screen) == 0; }));
+            QCoreApplication::processEvents();
+            endByClock();
             ASSERT_TRUE(screen);
             EXPECT_EQ(screen->phase(), PokerDrawScreen::Phase::Ended);
             const qsizetype asked = dialogs.messages.size();
             QTest::keyClick(screen, Qt::Key_Escape);
             EXPECT_EQ(dialogs.messages.size(), asked);
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
-        EXPECT_FALSE(screen);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return screen.isNull(); }));
+        EXPECT_EQ(winners->count(), 1);
+        EXPECT_EQ(dialogs.messageTexts().count("活动结束,请在前台报手机号查询中奖情况"), 1);
     }
 }
 

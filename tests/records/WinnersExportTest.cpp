@@ -275,7 +275,8 @@ TEST_F(Export, ALargeExportShowsItsProgressAndCanBeCancelledThere)
     for (int i = 0; i < 200000; ++i)
         table.rows.append({QString::number(13000000000LL + i), "豪华电饭煲"});
     dialogs.queueFiles({path("big.xlsx")});
-    WinnersExportJob *job = WinnersExportJob::start(&owner, dir.path(), "big.xlsx", table);
+    WinnersExportJob *job = nullptr;
+    WinnersExportJob::start(&owner, dir.path(), "big.xlsx", table, [&](WinnersExportJob *started) { job = started; });
     ASSERT_TRUE(job);
     QSignalSpy finished(job, &WinnersExportJob::finished);
     QTRY_VERIFY_WITH_TIMEOUT(job->progressWindow() && job->progressWindow()->isVisible(), 5000);
@@ -300,7 +301,8 @@ TEST_F(Export, ClosingTheWindowDuringAnExportStopsItCleanly)
     for (int i = 0; i < 200000; ++i)
         table.rows.append({QString::number(13000000000LL + i)});
     dialogs.queueFiles({path("big.csv")});
-    QPointer<WinnersExportJob> job = WinnersExportJob::start(owner, dir.path(), "big.csv", table);
+    QPointer<WinnersExportJob> job;
+    WinnersExportJob::start(owner, dir.path(), "big.csv", table, [&](WinnersExportJob *started) { job = started; });
     ASSERT_TRUE(job);
     delete owner;
     EXPECT_FALSE(job);
