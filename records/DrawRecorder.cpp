@@ -92,6 +92,16 @@ bool DrawRecorder::addWinner(const QString &prizeClass, const QString &entry)
     return save();
 }
 
+bool DrawRecorder::addWinners(const QString &prizeClass, const QStringList &entries)
+{
+    if (!m_started)
+        return false;
+    for (const QString &entry : entries)
+        m_record.winners.append({static_cast<int>(m_record.winners.size()) + 1, prizeClass, entry});
+    m_record.winnerCount = static_cast<int>(m_record.winners.size());
+    return save();
+}
+
 void DrawRecorder::setExcluded(const QStringList &excluded)
 {
     m_excluded = excluded;

@@ -30,6 +30,8 @@ public:
     // The sign-in facts of a draw of phone sign-ins, kept in the record that start() begins next.
     void setPhoneSignIn(const DrawRecord::PhoneSignIn &phoneSignIn) { m_phoneSignIn = phoneSignIn; }
     bool addWinner(const QString &prizeClass, const QString &entry);
+    // Several winners drawn at once (a wall), written in one go.
+    bool addWinners(const QString &prizeClass, const QStringList &entries);
     // Winner number (1, 2, …) was absent and the place goes to a later winner; false undoes it.
     bool setForfeited(int number, bool forfeited);
     // The draw reached its end: the record is complete and its seed written.

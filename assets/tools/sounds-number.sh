@@ -57,3 +57,8 @@ for l in A B C D E F G H I J K L M N O P Q R S T U V W X Y Z; do
 done
 # "恭喜中奖" after the last character of a winner.
 say "gong1 xi3 zhong4 jiang3" cmn-latn-pinyin say_end
+# The class of a wall of winners drawn at once ("四等奖中奖名单" …): read instead of every number.
+for c in "4 si4" "3 san1" "2 er4" "1 yi1"; do
+  set -- $c
+  say "$2 deng3 jiang3 zhong4 jiang3 ming2 dan1" cmn-latn-pinyin "say_class_$1"
+done

@@ -7,6 +7,7 @@
 #include "draws/number/NumberPanel.h"
 #include "draws/number/NumberRules.h"
 #include "draws/number/PrizeColumn.h"
+#include "draws/number/WinnerWall.h"
 #include "draws/phones/HallSignInCard.h"
 #include "draws/phones/PhoneHall.h"
 #include "draws/photo/PhoneSignInSettings.h"
@@ -190,6 +191,8 @@ void NumberDrawScreen::buildControls()
     m_forfeitStamp->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_forfeitStamp->hide();
 
+    m_wall = new WinnerWall(this);
+
     m_notice = new QLabel(this);
     m_notice->setObjectName(QStringLiteral("抽奖提示标签"));
     m_notice->setAlignment(Qt::AlignCenter);
@@ -360,6 +363,7 @@ void NumberDrawScreen::takeSettings()
                          m_panel ? m_panel->nameBox(prizeClass)->text() : QString(),
                          m_panel ? m_panel->quantityBox(prizeClass)->text() : QString()});
         m_left[step] = m_prizes.last().quantity;
+        m_perPress[step] = m_panel ? NumberRules::perPress(m_panel->perPressBox(prizeClass)->text()).value_or(0) : 1;
     }
     m_automatic = !m_panel || m_panel->autoDraw();
     m_exclude = m_panel && m_panel->excludeEarlierWinners();
@@ -594,13 +598,22 @@ QCoro::Task<bool> NumberDrawScreen::runAutomaticStep(int step)
     const double quantity = std::trunc(NumberRules::readNumber(m_prizes[step].quantity));
     // Far more winners than any pool holds end at the pool's end anyway.
     const qint64 count = static_cast<qint64>(std::min(quantity, 1e15));
+    if (count > 0 && m_perPress[step] < 1) {
+        stopDraw(badPerPressText());
+        co_return false;
+    }
     while (m_given[step] < count) {
         for (int frame = 0; frame < kSteps[step].frames; ++frame) {
             const bool open = co_await rollFrame();
             if (!open)
                 co_return false;
         }
-        const Pick pick = co_await pickAndRecord(step, false);
+        const int atOnce = static_cast<int>(std::min<qint64>(m_perPress[step], count - m_given[step]));
+        Pick pick = Pick::Closed;
+        if (atOnce > 1)
+            pick = co_await pickWall(step, atOnce, false);
+        else
+            pick = co_await pickAndRecord(step, false);
         if (pick != Pick::Taken)
             co_return false;
     }
@@ -629,7 +642,17 @@ QCoro::Task<bool> NumberDrawScreen::runManualStep(int step)
             if (!open)
                 co_return false;
         }
-        const Pick pick = co_await pickAndRecord(step, true);
+        if (m_perPress[step] < 1) {
+            stopDraw(badPerPressText());
+            co_return false;
+        }
+        const double leftCount = NumberRules::readNumber(m_left[step]);
+        const int atOnce = static_cast<int>(std::min<double>(m_perPress[step], leftCount));
+        Pick pick = Pick::Closed;
+        if (atOnce > 1)
+            pick = co_await pickWall(step, atOnce, true);
+        else
+            pick = co_await pickAndRecord(step, true);
         if (pick != Pick::Taken || !m_panel)
             co_return false;
         m_panel->setSpaceToggle(false);
@@ -784,6 +807,79 @@ QCoro::Task<NumberDrawScreen::Pick> NumberDrawScreen::pickAndRecord(int step, bo
     m_winnersText += entry + QLatin1Char('#');
     // Pending input (a space press, Esc) is taken before the next winner.
     const bool open = co_await m_sequences->pause(0);
+    co_return open ? Pick::Taken : Pick::Closed;
+}
+
+QCoro::Task<NumberDrawScreen::Pick> NumberDrawScreen::pickWall(int step, int count, bool manual)
+{
+    if (!m_record.isStarted()) {
+        const bool committed = co_await commitRecord();
+        if (!committed)
+            co_return Pick::Closed;
+    }
+    closeForfeit();
+    // One after another by the seed, as single winners are: the re-check draws them the same way.
+    QStringList entries;
+    entries.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const std::optional<QString> winner = m_pool->pickWinner(m_winnersText, m_chance, m_winnerNumber + 1);
+        if (!winner)
+            break;
+        ++m_winnerNumber;
+        entries << *winner;
+        m_winnersText += *winner + QLatin1Char('#');
+    }
+    if (entries.isEmpty()) {
+        stopDraw(poolRanOutText());
+        co_return Pick::RanOut;
+    }
+    if (!m_panel || !m_winners)
+        co_return Pick::Closed;
+    const auto &prize = kSteps[step];
+    const QString classText = QString::fromUtf8(prize.classText);
+    QStringList masked;
+    masked.reserve(entries.size());
+    for (const QString &entry : std::as_const(entries)) {
+        if (manual)
+            m_left[step] = NumberRules::countDown(m_left[step]);
+        masked << NumberRules::maskNumber(entry);
+        m_winners->appendWinnerRow(entry, m_prizes[step].prizeClass, m_prizes[step].name);
+        if (m_hall)
+            m_hall->addWinner(classText, entry);
+        ++m_given[step];
+    }
+    m_record.addWinners(classText, entries);
+    if (manual)
+        m_panel->quantityBox(prize.prizeClass)->setText(m_left[step]);
+    // The column keeps one line per wall: how many it gave.
+    m_columns[step]->setText(m_columns[step]->text() + QStringLiteral("%1 人\n").arg(entries.size()));
+    m_banner->setText(QStringLiteral("%1  %2 人中奖").arg(classText).arg(entries.size()));
+
+    m_wall->setGeometry(scaled(10, 6, 1004, 510));
+    const QString name = m_prizes[step].name.trimmed();
+    m_wall->showWinners(QStringLiteral("%1%2 · %3 人中奖")
+                            .arg(classText, name.isEmpty() ? QString() : QStringLiteral(" · ") + name)
+                            .arg(entries.size()),
+                        masked, m_size.height());
+    // The class is read out once, not every number.
+    play(soundPath(QStringLiteral("say_class_%1").arg(prize.prizeClass)));
+    bool open = co_await m_sequences->pause(WinnerWall::revealMs());
+    if (!open)
+        co_return Pick::Closed;
+    m_wall->finishReveal();
+    for (int page = 0; page < m_wall->pages(); ++page) {
+        if (page > 0)
+            m_wall->showPage(page);
+        open = co_await m_sequences->pause(WinnerWall::pageMs());
+        if (!open)
+            co_return Pick::Closed;
+    }
+    m_wall->hide();
+    if (entries.size() < count) {
+        stopDraw(poolRanOutText());
+        co_return Pick::RanOut;
+    }
+    open = co_await m_sequences->pause(0);
     co_return open ? Pick::Taken : Pick::Closed;
 }
 

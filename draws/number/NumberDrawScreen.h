@@ -25,6 +25,7 @@ class QLineEdit;
 class QTimer;
 class SequenceScope;
 class TodaysWinners;
+class WinnerWall;
 class WinnersList;
 
 // The number draw's full-screen stage `NumberDrawScreen`.
@@ -34,7 +35,10 @@ class WinnersList;
 // prize columns and runs the draw as a sequence of its own: entries roll across the banner, and the fourth,
 // third, second and first prizes are drawn in that order, automatically or one winner per space-bar press.
 // Each winner is shown masked, read aloud character by character, and appended to the console's winners
-// list. Then the end is announced and the screen closes itself.
+// list. A prize whose "每次抽出" count is above 1 gives that many winners per press (or per automatic round)
+// at once: drawn one after another by the seed as single winners are, appended in that order, shown together
+// on a WinnerWall with one reveal (a page at a time when they are more than a page holds), and the class is
+// read out instead of every number. Then the end is announced and the screen closes itself.
 //
 // The draw and the add button's confirmation are coroutines on the screen's SequenceScope: every wait
 // returns to the one event loop, so the console, the voice schedule and the slideshow go on at their own
@@ -90,6 +94,9 @@ public:
     // The banner lines of a draw that could not go on.
     static QString poolRanOutText() { return QStringLiteral("参与号码不足,抽奖已停止"); }
     static QString badQuantityText() { return QStringLiteral("奖品数量有误,抽奖已停止"); }
+    static QString badPerPressText() { return QStringLiteral("每次抽出人数有误,抽奖已停止"); }
+    // The wall on view (hidden between presses).
+    const WinnerWall *wall() const { return m_wall; }
     // What the entry box shows for a moment after a number was added.
     static QString confirmationText() { return QStringLiteral("加入成功"); }
     // Shown over a winner who was forfeited, and what a forfeit with nobody left to draw says.
@@ -136,6 +143,8 @@ private:
     QCoro::Task<> showNotice(QString text);
     QCoro::Task<bool> rollFrame();
     QCoro::Task<Pick> pickAndRecord(int step, bool manual);
+    // A wall: count winners of the step drawn at once, shown together, the class read out.
+    QCoro::Task<Pick> pickWall(int step, int count, bool manual);
     QCoro::Task<bool> readAloud(QString entry);
     QCoro::Task<> finish();
     // The prize table and the toggles as the draw starts.
@@ -198,6 +207,9 @@ private:
     std::unique_ptr<TodaysWinners> m_todaysWinners;
     QLabel *m_leftOut = nullptr;
     QLabel *m_forfeitStamp = nullptr;
+    WinnerWall *m_wall = nullptr;
+    // "每次抽出" of each step as the draw started (0: not a valid count).
+    int m_perPress[4] = {1, 1, 1, 1};
     QLabel *m_notice = nullptr;
     int m_noticeSerial = 0;
     // The winner shown last, who can be forfeited until the next winner is drawn or the prize is done.

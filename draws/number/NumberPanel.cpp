@@ -82,7 +82,11 @@ void NumberPanel::buildPrizeTable()
 {
     m_headingLabel = new QLabel(this);
     m_headingLabel->setObjectName(QStringLiteral("透明标签3"));
-    m_headingLabel->setGeometry(82, 8, 200, 18);
+    m_headingLabel->setGeometry(82, 8, 160, 18);
+    m_perPressLabel = new QLabel(this);
+    m_perPressLabel->setObjectName(QStringLiteral("每次抽出标签"));
+    m_perPressLabel->setGeometry(236, 8, 56, 18);
+    m_perPressLabel->setAlignment(Qt::AlignCenter);
 
     m_tableLabel = new QLabel(this);
     m_tableLabel->setObjectName(QStringLiteral("透明标签2"));
@@ -99,10 +103,13 @@ void NumberPanel::buildPrizeTable()
         const int y = top + 2 * i * line + line / 2 - 8;
         m_names[i] = new QLineEdit(QString::fromUtf8(names[i]), this);
         m_names[i]->setObjectName(QString::fromUtf8(nameBoxes[i]));
-        m_names[i]->setGeometry(82, y, 130, 24);
+        m_names[i]->setGeometry(82, y, 116, 24);
         m_quantities[i] = new QLineEdit(QStringLiteral("2"), this);
         m_quantities[i]->setObjectName(QString::fromUtf8(quantityBoxes[i]));
-        m_quantities[i]->setGeometry(220, y, 60, 24);
+        m_quantities[i]->setGeometry(204, y, 40, 24);
+        m_perPress[i] = new QLineEdit(QStringLiteral("1"), this);
+        m_perPress[i]->setObjectName(QStringLiteral("每次抽出编辑框%1").arg(i + 1));
+        m_perPress[i]->setGeometry(250, y, 38, 24);
     }
     const int timeY = top + 8 * line + line / 2 - 8;
     m_hour = new QLineEdit(QStringLiteral("12"), this);
@@ -257,6 +264,11 @@ QLineEdit *NumberPanel::quantityBox(int prizeClass) const
     return prizeClass >= 1 && prizeClass <= 4 ? m_quantities[prizeClass - 1] : nullptr;
 }
 
+QLineEdit *NumberPanel::perPressBox(int prizeClass) const
+{
+    return prizeClass >= 1 && prizeClass <= 4 ? m_perPress[prizeClass - 1] : nullptr;
+}
+
 bool NumberPanel::generateSelected() const
 {
     return m_generateRadio->isChecked();
@@ -268,6 +280,11 @@ void NumberPanel::applyLanguage(int language)
     const bool english = language == 2;
     m_tableLabel->setText(tableText(language));
     m_headingLabel->setText(english ? QStringLiteral(" Prize     Quantity") : QStringLiteral("奖项名称    奖品数量"));
+    m_perPressLabel->setText(english ? QStringLiteral("Per press") : QStringLiteral("每次抽出"));
+    for (QLineEdit *box : m_perPress)
+        box->setToolTip(english ? QStringLiteral("Winners drawn at once, on one press of the space bar or in one "
+                                                 "round of the automatic draw (1 to 100)")
+                                : QStringLiteral("每按一次空格键（或自动抽奖每一轮）同时抽出的中奖人数（1～100）"));
     m_busy->setText(english ? QStringLiteral("Processing...Don't do anything")
                             : QStringLiteral("正在生成......请勿其它操作!"));
     m_customerRadio->setText(english ? QStringLiteral("Input number") : QStringLiteral("客户参与录入"));
@@ -332,6 +349,12 @@ void NumberPanel::onConfirm()
         if (!(NumberRules::readNumber(m_quantities[i]->text()) > 0.0000001)) {
             Dialogs::show(this, QStringLiteral("奖品数量不能为空或负数"), QStringLiteral("设置错误"),
                           MessageIcon::Warning);
+            return;
+        }
+    }
+    for (QLineEdit *box : m_perPress) {
+        if (!NumberRules::perPress(box->text())) {
+            Dialogs::message(this, perPressErrorText(), QStringLiteral("设置错误"), MessageIcon::Warning);
             return;
         }
     }

@@ -44,6 +44,8 @@ public:
     // Prize class 1 (first) to 4 (fourth).
     QLineEdit *nameBox(int prizeClass) const;
     QLineEdit *quantityBox(int prizeClass) const;
+    // "每次抽出": how many winners of the class one press (or one automatic round) draws, 1 to 100.
+    QLineEdit *perPressBox(int prizeClass) const;
 
     int participantSource() const { return m_source; }
     QString importFile() const { return m_importFile; }
@@ -73,6 +75,7 @@ public:
     static QString signInListFileName() { return QStringLiteral("phonenumsignin.txt"); }
     // The most codes one list may hold, and what the operator is told when a range would pass it.
     static constexpr qint64 maxCodes() { return 10000000; }
+    static QString perPressErrorText() { return QStringLiteral("每次抽出的人数须为1到100之间的整数"); }
     static QString tooManyCodesText() { return QStringLiteral("生成的号码最多10000000个，请缩小号码范围后再生成"); }
 
     // The setup the event file keeps: the kept controls, the participant source and import file, the draw time
@@ -122,6 +125,8 @@ private:
     AppState &m_state;
     QLineEdit *m_names[4] = {};
     QLineEdit *m_quantities[4] = {};
+    QLineEdit *m_perPress[4] = {};
+    QLabel *m_perPressLabel = nullptr;
     QLineEdit *m_hour = nullptr;
     QLineEdit *m_minute = nullptr;
     QLabel *m_tableLabel = nullptr;

@@ -72,6 +72,18 @@ QString countUp(const QString &quantityText)
     return QString::number(readNumber(quantityText) + 1, 'g', 17);
 }
 
+std::optional<int> perPress(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return 1;
+    bool ok = false;
+    const int value = trimmed.toInt(&ok);
+    if (!ok || value < 1 || value > maxPerPress())
+        return std::nullopt;
+    return value;
+}
+
 QString withoutSpaces(const QString &text)
 {
     QString out;

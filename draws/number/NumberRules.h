@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <optional>
 
 // The small text rules of the number draw, apart from any widget so that tables of cases can check them.
 namespace NumberRules {
@@ -27,6 +28,13 @@ QString countDown(const QString &quantityText);
 
 // The quantity text when a winner's place is given back (a forfeit): the number plus one, as decimal text.
 QString countUp(const QString &quantityText);
+
+// "每次抽出": winners drawn at once, a whole number from 1 to 100 (a blank box is 1); nullopt otherwise.
+std::optional<int> perPress(const QString &text);
+constexpr int maxPerPress()
+{
+    return 100;
+}
 
 // Removes ordinary and full-width spaces everywhere in the text (the customer entry box).
 QString withoutSpaces(const QString &text);

@@ -7,6 +7,8 @@
 #include "draws/audit/DrawVerifier.h"
 #include "draws/number/EarlierWinners.h"
 #include "draws/number/NumberRules.h"
+#include "draws/number/WallLayout.h"
+#include "draws/number/WinnerWall.h"
 #include "platform/Clock.h"
 #include "records/DrawRecord.h"
 #include "records/RedemptionPage.h"
@@ -15,6 +17,8 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QFontMetrics>
+#include <QTimer>
 #include <QPushButton>
 #include <QSet>
 
@@ -312,6 +316,157 @@ TEST_F(ForfeitTest, TheWinnersPageOffersItsButtonOnlyForTheRunningDrawsWinnerSho
     QTest::keyClick(screen.data(), Qt::Key_Space);
     ASSERT_TRUE(waitForPhase(NumberDrawScreen::Phase::Stopped));
     EXPECT_TRUE(forfeit->isHidden()) << "the draw is over";
+}
+
+// Many winners per press: a wall.
+TEST_F(ForfeitTest, AHundredWinnerClassOnOnePressIsOneWallOneRevealAndVerifies)
+{
+    confirmWithPool(phoneNumbers(300));
+    if (panel->autoDraw())
+        button("开奖自动按钮")->click();
+    setQuantities({"1", "1", "1", "100"});
+    box("每次抽出编辑框4")->setText("100");
+    openScreenAtDrawMinute();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen && screen->phase() == NumberDrawScreen::Phase::Drawing; }));
+    int walls = 0;
+    QStringList onWall;
+    int pagesOfWall = 0;
+    auto *wall = screen->findChild<WinnerWall *>(QStringLiteral("中奖号码墙"));
+    ASSERT_TRUE(wall);
+    QObject::connect(winners, &WinnersList::rowAppended, winners, [&](int row) {
+        if (row == 99) // the wall's last row: the wall is about to show
+            QTimer::singleShot(0, winners, [&] {
+                ++walls;
+                onWall = wall->winners();
+                pagesOfWall = wall->pages();
+            });
+    });
+    const int soundsBefore = static_cast<int>(sounds.log.size());
+    QTest::keyClick(screen.data(), Qt::Key_Space);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return winners->count() == 100; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return walls == 1; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel->spaceToggle(); }, 10000));
+    EXPECT_EQ(box("编辑框8")->text(), "0");
+    // One voice for the wall: the class, no number read out.
+    QStringList said;
+    for (const QString &entry : sounds.log.mid(soundsBefore))
+        if (entry.contains("say_"))
+            said << entry.section('/', -1);
+    EXPECT_EQ(said, QStringList{"say_class_4.wav"});
+    QStringList masked;
+    for (int i = 0; i < 100; ++i)
+        masked << NumberRules::maskNumber(winners->row(i).number);
+    EXPECT_EQ(onWall, masked) << "the wall in drawing order";
+    EXPECT_GE(pagesOfWall, 1);
+    for (int i = 0; i < 3; ++i)
+        drawOne();
+    const QString recordPath = screen->drawRecord().path();
+    ASSERT_TRUE(waitUntilGone());
+    const DrawRecord r = recordAt(recordPath);
+    ASSERT_EQ(r.winners.size(), 103);
+    for (int i = 0; i < 100; ++i) {
+        EXPECT_EQ(r.winners[i].entry, winners->row(i).number);
+        EXPECT_EQ(r.winners[i].prizeClass, "四等奖");
+    }
+    const QStringList all = winnerNumbers();
+    EXPECT_EQ(QSet<QString>(all.cbegin(), all.cend()).size(), 103);
+    expectVerifies(recordPath);
+}
+
+TEST_F(ForfeitTest, AutomaticRoundsDrawThePerPressCountAndTheRestOfTheClass)
+{
+    // Seven fourth prizes, three a round: walls of 3 and 3, then a single winner.
+    confirmWithPool(phoneNumbers(40));
+    if (!panel->voiceMuted())
+        button("语音自动按钮")->click();
+    setQuantities({"1", "1", "1", "7"});
+    box("每次抽出编辑框4")->setText("3");
+    QList<int> wallSizes;
+    openScreenAtDrawMinute();
+    auto *wall = screen->findChild<WinnerWall *>(QStringLiteral("中奖号码墙"));
+    QString recordPath;
+    QObject::connect(screen.data(), &NumberDrawScreen::frameShown, screen.data(), [&] {
+        if (recordPath.isEmpty() && screen->drawRecord().isStarted())
+            recordPath = screen->drawRecord().path();
+    });
+    QStringList wallHeads;
+    QObject::connect(winners, &WinnersList::rowAppended, winners, [&] {
+        QTimer::singleShot(0, wall, [&] {
+            if (wall->isVisible() && !wallHeads.contains(wall->winners().value(0))) {
+                wallHeads << wall->winners().value(0);
+                wallSizes << static_cast<int>(wall->winners().size());
+            }
+        });
+    });
+    ASSERT_TRUE(waitUntilGone());
+    ASSERT_EQ(winners->count(), 10);
+    EXPECT_EQ(wallSizes, (QList<int>{3, 3})) << "the seventh fourth prize and the others one at a time";
+    const DrawRecord r = recordAt(recordPath);
+    EXPECT_EQ(r.winners.size(), 10);
+    expectVerifies(recordPath);
+}
+
+struct PerPressCase
+{
+    const char *text;
+    bool accepted;
+};
+
+TEST_F(DrawRulesTest, ThePanelRefusesAPerPressCountOutsideOneToAHundred)
+{
+    const PerPressCase cases[] = {{"0", false}, {"101", false}, {"-3", false},  {"2.5", false}, {"abc", false},
+                                  {"1", true},  {"100", true},  {" 50 ", true}, {"", true}};
+    TextFile::writeText(path("pool.txt"), phoneNumbers(5).join("\r\n") + "\r\n");
+    dialogs.queueFiles({path("pool.txt")});
+    button("单选框7")->click();
+    for (const PerPressCase &c : cases) {
+        state->setDrawMode(0);
+        const int messages = static_cast<int>(dialogs.messageTexts().size());
+        box("每次抽出编辑框2")->setText(QString::fromUtf8(c.text));
+        button("号码抽奖设置正确")->click();
+        EXPECT_EQ(state->drawMode() == 1, c.accepted) << c.text;
+        const QStringList said = dialogs.messageTexts().mid(messages);
+        if (c.accepted)
+            EXPECT_TRUE(said.isEmpty()) << c.text;
+        else
+            EXPECT_EQ(said, QStringList{NumberPanel::perPressErrorText()}) << c.text;
+    }
+}
+
+TEST(WallLayoutRule, AHundredWinnersStayLegibleInsideTheWallWithoutOverlapping)
+{
+    struct Screen
+    {
+        QSize screen;
+        int count;
+    };
+    for (const Screen s : {Screen{{1920, 1080}, 100}, Screen{{1024, 768}, 100}, Screen{{1920, 1080}, 7},
+                           Screen{{1920, 1080}, 2}, Screen{{1366, 768}, 64}}) {
+        const QSize area(s.screen.width() * 1004 / 1024, s.screen.height() * 510 / 768);
+        const WallLayout layout(area, s.count, s.screen.height());
+        const QString what = QStringLiteral("%1x%2, %3").arg(s.screen.width()).arg(s.screen.height()).arg(s.count);
+        EXPECT_GE(WallLayout::digitHeight(layout.fontPixels()), WallLayout::minimumDigitPixelsFor(s.screen.height()))
+            << what.toStdString();
+        if (s.screen.height() == 1080)
+            EXPECT_GE(WallLayout::digitHeight(layout.fontPixels()), 28) << what.toStdString();
+        EXPECT_GE(layout.pages() * layout.perPage(), s.count);
+        EXPECT_LT((layout.pages() - 1) * layout.perPage(), s.count) << "no empty page";
+        QList<QRect> cells;
+        for (int i = 0; i < s.count; ++i) {
+            const QRect cell = layout.cell(i);
+            EXPECT_TRUE(QRect(QPoint(0, 0), area).contains(cell)) << what.toStdString() << " cell " << i;
+            EXPECT_FALSE(cell.intersects(layout.titleRect()));
+            for (int j = 0; j < cells.size(); ++j)
+                if (layout.pageOf(j) == layout.pageOf(i))
+                    EXPECT_FALSE(cells[j].intersects(cell)) << what.toStdString() << " " << i << "/" << j;
+            cells << cell;
+        }
+        // The sample fits its cell.
+        QFont font;
+        font.setBold(true);
+        font.setPixelSize(layout.fontPixels());
+        EXPECT_LT(QFontMetrics(font).horizontalAdvance("139****4149"), layout.cell(0).width());
+    }
 }
 
 class PhotoDrawRulesTest : public PhotoFixture
