@@ -236,6 +236,15 @@ TEST_F(PhoneHallFixture, SignInsThatBreakTheRulesAreRefusedAndChangeNothing)
         EXPECT_EQ(r.status, c.status) << c.what;
         EXPECT_TRUE(r.text().contains(QString::fromUtf8(c.says))) << c.what << r.body.constData();
     }
+    // The photo page's rules hold: its token, its sizes, its rate per phone.
+    const RawHttpResponse wrongToken = exchange(RawHttpClient::formPost(
+        "/s/AAAAAAAAAAAAAAAAAAAAAA", {{"name", "李四"}, {"phone", "13800138009"}}, {}, {}, {}, {}));
+    EXPECT_EQ(wrongToken.status, 404);
+    EXPECT_EQ(signIn(QByteArray(41, 'a'), "13800138009", "127.0.0.60").status, 400);
+    int tooFast = 0;
+    for (int i = 0; i < 4; ++i)
+        tooFast += signIn("", "13800138009", "127.0.0.61").status == 429 ? 1 : 0;
+    EXPECT_GE(tooFast, 1) << "more than three sign-ins a second from one phone";
     EXPECT_EQ(hall->count(), 1);
     EXPECT_EQ(screenLabel("手机签到人数")->text(), QStringLiteral("已签到 1 人"));
     // The name is kept clean: blanks for control characters, no invisible format characters.
