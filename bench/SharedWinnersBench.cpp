@@ -71,6 +71,11 @@ public:
     {
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             const qint64 gap = m_clock.restart();
+            const double cpu = threadCpuMs();
+            // What the GUI thread itself spent in the gap; the rest of a long gap is the machine's (the
+            // thread waited for a processor).
+            m_busiest = std::max(m_busiest, cpu - m_lastCpu);
+            m_lastCpu = cpu;
             if (gap > m_longest) {
                 m_longest = gap;
                 m_longestEndedAt = m_since.elapsed();
@@ -78,8 +83,11 @@ public:
         });
         m_clock.start();
         m_since.start();
+        m_lastCpu = threadCpuMs();
         m_timer.start(5);
     }
+    // The most processor time the GUI thread spent between two ticks.
+    double busiestMs() const { return m_busiest; }
     qint64 longestMs() const { return std::max(m_longest, m_clock.elapsed()); }
     // When the longest gap ended, from the watch's start.
     qint64 longestEndedAtMs() const { return m_longestEndedAt; }
@@ -88,14 +96,19 @@ private:
     QTimer m_timer;
     QElapsedTimer m_clock, m_since;
     qint64 m_longest = 0, m_longestEndedAt = 0;
+    double m_lastCpu = 0, m_busiest = 0;
 };
 
 void turnFor(qint64 ms, const std::function<bool()> &done = {})
 {
+    // The loop sleeps between events as the program's does (a frame ends when it would sleep); a timer
+    // wakes it for the deadline.
+    QTimer wake;
+    wake.start(10);
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < ms && !(done && done()))
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 QString PgValue(const QString &uri, const char *sql)
@@ -269,7 +282,7 @@ void DrawWithTheServer(benchmark::State &state)
     Clock::setNow(QDateTime(QDate(2024, 5, 6), QTime(10, 30, 0)));
     TimeScale::setFactor(1.0);
 
-    double frameCount = 0;
+    double frameCount = 0, firstWinnerS = 0, stallAtS = 0, busiest = 0;
     double stall = 0, longestFrame = 0, overFrame = 0, onServer = 0, distinct = 0, deliveredS = -1, drawS = 0;
     for (auto _ : state) {
         {
@@ -324,6 +337,7 @@ void DrawWithTheServer(benchmark::State &state)
             if (struck)
                 return;
             struck = true;
+            firstWinnerS = clock.elapsed() / 1000.0;
             if (fault.state() == QProcess::Running)
                 fault.write("go\n");
         });
@@ -343,6 +357,8 @@ void DrawWithTheServer(benchmark::State &state)
         });
         deliveredS = after.elapsed() / 1000.0;
         stall = watch.longestMs();
+        stallAtS = watch.longestEndedAtMs() / 1000.0;
+        busiest = watch.busiestMs();
         longestFrame = FrameWatch::maximum(frameMs);
         overFrame = std::count_if(frameMs.begin(), frameMs.end(), [](double ms) { return ms > 20; });
         frameCount = frameMs.size();
@@ -357,6 +373,9 @@ void DrawWithTheServer(benchmark::State &state)
     state.counters["longest_stall_ms"] = stall;
     state.counters["longest_frame_ms"] = longestFrame;
     state.counters["frames"] = frameCount;
+    state.counters["first_winner_s"] = firstWinnerS;
+    state.counters["stall_ended_at_s"] = stallAtS;
+    state.counters["busiest_gap_cpu_ms"] = busiest;
     state.counters["frames_over_20ms"] = overFrame;
     state.counters["draw_s"] = drawS;
     state.counters["on_server"] = onServer;
@@ -386,7 +405,7 @@ void ClaimWithTheRowLocked(benchmark::State &state)
         QStringList texts;
     } recorder;
     Dialogs::setResponder(&recorder);
-    double toldMs = 0, claimedMs = 0, stall = 0, stallAt = 0;
+    double toldMs = 0, claimedMs = 0, stall = 0, stallAt = 0, busiest = 0;
     for (auto _ : state) {
         QTemporaryDir run;
         WinnersList winners;
@@ -420,6 +439,7 @@ void ClaimWithTheRowLocked(benchmark::State &state)
         turnFor(10000 - held.elapsed());
         stall = watch->longestMs();
         stallAt = static_cast<double>(watch->longestEndedAtMs());
+        busiest = watch->busiestMs();
         watch.reset();
         PQclear(PQexec(other, "COMMIT"));
         PQfinish(other);
@@ -430,6 +450,7 @@ void ClaimWithTheRowLocked(benchmark::State &state)
         turnFor(15000, [&] { return !desk.isAsking(); });
         claimedMs = again.elapsed();
         stall = std::max<double>(stall, watch->longestMs());
+        busiest = std::max(busiest, watch->busiestMs());
         state.SetLabel(recorder.texts.join(QStringLiteral(" | ")).toStdString() + " | claimant then: " +
                        winners.row(0).claimant.toStdString());
     }
@@ -438,6 +459,7 @@ void ClaimWithTheRowLocked(benchmark::State &state)
     state.counters["claimed_after_release_ms"] = claimedMs;
     state.counters["longest_stall_ms"] = stall;
     state.counters["stall_ended_at_ms"] = stallAt;
+    state.counters["busiest_gap_cpu_ms"] = busiest;
 }
 BENCHMARK(ClaimWithTheRowLocked)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
