@@ -1,6 +1,7 @@
 // Participants from a workbook of a million rows: reading the first sheet (shared strings, phone numbers
 // stored as numbers), finding the phone column and writing the participant list, with the peak resident
-// memory the import adds. Then files made to take the import down, each refused at its bound: the time to
+// memory the import adds; the same for an .ods sheet of 200,000 rows under a title row, as LibreOffice lays
+// it out. Then files made to take the import down, each refused at its bound: the time to
 // the refusal and the peak memory it added.
 //
 // The peak of the whole process for one of them: /usr/bin/time -v build-bench/bench/SpreadsheetImportBench
@@ -65,22 +66,23 @@ bool writeWorkbook(const QString &path)
     return workbook_close(workbook) == LXW_NO_ERROR;
 }
 
-void BM_ImportMillionRowXlsx(benchmark::State &state)
+// The file is written by a child process, so the memory its writer takes does not stay in this one's heap
+// and the import's peak is its own. The list must come out with `rows` entries from column B below the
+// caption row (firstRow).
+void importBenchmark(benchmark::State &state, const QString &file, const std::function<bool(const QString &)> &write,
+                     int firstRow, qint64 rows)
 {
     static QTemporaryDir dir;
-    static const QString workbook = dir.filePath(QStringLiteral("participants.xlsx"));
-    // Written by a child process, so the memory libxlsxwriter takes does not stay in this one's heap
-    // and the import's peak is its own.
-    static const bool written = [] {
+    const QString workbook = dir.filePath(file);
+    if (!QFile::exists(workbook)) {
         const pid_t child = fork();
         if (child == 0)
-            _exit(writeWorkbook(workbook) ? 0 : 1);
+            _exit(write(workbook) ? 0 : 1);
         int status = 0;
-        return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    }();
-    if (!written) {
-        state.SkipWithError("cannot write the workbook");
-        return;
+        if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("cannot write the workbook");
+            return;
+        }
     }
     const QString list = dir.filePath(QStringLiteral("phonenumimport.txt"));
     double peakGrowth = 0;
@@ -96,12 +98,12 @@ void BM_ImportMillionRowXlsx(benchmark::State &state)
                 break;
             }
             const int column = ImportColumns::guessColumn(table);
-            const int firstRow = ImportColumns::guessFirstRow(table);
-            if (column != 1 || firstRow != 1 || ImportColumns::entryCount(table, column, firstRow) != kRows) {
+            const int first = ImportColumns::guessFirstRow(table);
+            if (column != 1 || first != firstRow || ImportColumns::entryCount(table, column, first) != rows) {
                 state.SkipWithError("wrong column or count");
                 break;
             }
-            if (!TextFile::writeBytes(list, ImportColumns::participantFile(table, column, firstRow))) {
+            if (!TextFile::writeBytes(list, ImportColumns::participantFile(table, column, first))) {
                 state.SkipWithError("cannot write the list");
                 break;
             }
@@ -110,28 +112,20 @@ void BM_ImportMillionRowXlsx(benchmark::State &state)
         peakGrowth = std::max(peakGrowth, statusMb("VmHWM:") - before);
         state.ResumeTiming();
     }
-    state.counters["xlsx_MB"] = QFile(workbook).size() / (1024.0 * 1024.0);
+    state.counters["file_MB"] = QFile(workbook).size() / (1024.0 * 1024.0);
     state.counters["peak_rss_growth_MB"] = peakGrowth;
     state.counters["peak_rss_MB"] = statusMb("VmHWM:");
 }
+
+void BM_ImportMillionRowXlsx(benchmark::State &state)
+{
+    importBenchmark(state, QStringLiteral("participants.xlsx"), writeWorkbook, 1, kRows);
+}
 BENCHMARK(BM_ImportMillionRowXlsx)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// A workbook of one sheet laid out by hand, its parts given as their bytes (libzip packs them).
-bool writeCraftedWorkbook(const QString &path, const QByteArray &sheet, const QByteArray &shared)
+// A zip archive of these parts, as their bytes (libzip packs them).
+bool writeZip(const QString &path, const std::map<QString, QByteArray> &parts)
 {
-    const QByteArray workbook =
-        R"(<?xml version="1.0" encoding="UTF-8"?><workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
-        R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets><sheet name="A" r:id="rId1"/></sheets></workbook>)";
-    const QByteArray rels =
-        R"(<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
-        R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/>)"
-        R"(<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="sharedStrings.xml"/>)"
-        R"(</Relationships>)";
-    std::map<QString, QByteArray> parts = {{QStringLiteral("xl/workbook.xml"), workbook},
-                                           {QStringLiteral("xl/_rels/workbook.xml.rels"), rels},
-                                           {QStringLiteral("xl/worksheets/sheet1.xml"), sheet}};
-    if (!shared.isEmpty())
-        parts[QStringLiteral("xl/sharedStrings.xml")] = shared;
     int code = 0;
     zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
     if (!archive)
@@ -149,6 +143,70 @@ bool writeCraftedWorkbook(const QString &path, const QByteArray &sheet, const QB
     }
     return zip_close(archive) == 0;
 }
+
+// A workbook of one sheet laid out by hand.
+bool writeCraftedWorkbook(const QString &path, const QByteArray &sheet, const QByteArray &shared)
+{
+    const QByteArray workbook =
+        R"(<?xml version="1.0" encoding="UTF-8"?><workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
+        R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets><sheet name="A" r:id="rId1"/></sheets></workbook>)";
+    const QByteArray rels =
+        R"(<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+        R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/>)"
+        R"(<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="sharedStrings.xml"/>)"
+        R"(</Relationships>)";
+    std::map<QString, QByteArray> parts = {{QStringLiteral("xl/workbook.xml"), workbook},
+                                           {QStringLiteral("xl/_rels/workbook.xml.rels"), rels},
+                                           {QStringLiteral("xl/worksheets/sheet1.xml"), sheet}};
+    if (!shared.isEmpty())
+        parts[QStringLiteral("xl/sharedStrings.xml")] = shared;
+    return writeZip(path, parts);
+}
+
+// An OpenDocument spreadsheet whose first sheet holds these rows, laid out as LibreOffice writes them.
+bool writeOds(const QString &path, const QByteArray &rows)
+{
+    const QByteArray content =
+        R"(<?xml version="1.0" encoding="UTF-8"?><office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" )"
+        R"(xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0">)"
+        R"(<office:body><office:spreadsheet><table:table table:name="名单">)" +
+        rows + "</table:table></office:spreadsheet></office:body></office:document-content>";
+    return writeZip(path, {{QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.spreadsheet"},
+                           {QStringLiteral("content.xml"), content}});
+}
+
+// A merged title, the captions, then 200,000 rows of a name, a phone number stored as a number and an
+// employee code shown through the format 000000, as LibreOffice stores them.
+constexpr int kOdsRows = 200000;
+bool writeOdsList(const QString &path)
+{
+    QByteArray rows =
+        R"(<table:table-row><table:table-cell table:number-columns-spanned="3" office:value-type="string"><text:p>2025年会抽奖名单</text:p>)"
+        R"(</table:table-cell><table:covered-table-cell table:number-columns-repeated="2"/></table:table-row>)"
+        R"(<table:table-row><table:table-cell office:value-type="string"><text:p>姓名</text:p></table:table-cell>)"
+        R"(<table:table-cell office:value-type="string"><text:p>手机</text:p></table:table-cell>)"
+        R"(<table:table-cell office:value-type="string"><text:p>工号</text:p></table:table-cell></table:table-row>)";
+    rows.reserve(kOdsRows * 420);
+    for (int r = 1; r <= kOdsRows; ++r) {
+        const QByteArray phone = QByteArray::number(13000000000LL + r);
+        const QByteArray code = QByteArray::number(r);
+        rows += R"(<table:table-row table:style-name="ro1"><table:table-cell office:value-type="string"><text:p>)" +
+                QStringLiteral("顾客%1").arg(r % 1000).toUtf8() +
+                R"(</text:p></table:table-cell><table:table-cell office:value-type="float" office:value=")" + phone +
+                R"("><text:p>)" + phone +
+                R"(</text:p></table:table-cell><table:table-cell office:value-type="float" office:value=")" + code +
+                R"("><text:p>)" + code.rightJustified(6, '0') + "</text:p></table:table-cell></table:table-row>";
+    }
+    rows +=
+        R"(<table:table-row table:number-rows-repeated="848574"><table:table-cell table:number-columns-repeated="1024"/></table:table-row>)";
+    return writeOds(path, rows);
+}
+
+void BM_ImportOds200kRows(benchmark::State &state)
+{
+    importBenchmark(state, QStringLiteral("participants.ods"), writeOdsList, 2, kOdsRows);
+}
+BENCHMARK(BM_ImportOds200kRows)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 QByteArray sheetOf(const QByteArray &rows)
 {
@@ -219,6 +277,23 @@ const Crafted kCrafted[] = {
      [](const QString &path) {
          return writeCraftedWorkbook(path, sheetOf("<row>" + repeated("<c/>", 128 << 20) + "<c><v>1</v></c></row>"),
                                      {});
+     },
+     SpreadsheetReader::Error::TooLarge},
+    // An .ods row with something in it that claims to repeat two billion times, and one cell of the longest
+    // text repeated across every column of a row repeated a million times (a few hundred bytes each).
+    {"ods_rows_repeated", "rows-repeated.ods",
+     [](const QString &path) {
+         return writeOds(path, R"(<table:table-row table:number-rows-repeated="2000000000"><table:table-cell )"
+                               R"(office:value-type="float" office:value="13800138000"><text:p>13800138000</text:p>)"
+                               R"(</table:table-cell></table:table-row>)");
+     },
+     SpreadsheetReader::Error::TooLarge},
+    {"ods_cells_repeated", "cells-repeated.ods",
+     [](const QString &path) {
+         return writeOds(path, R"(<table:table-row table:number-rows-repeated="1000000"><table:table-cell )"
+                               R"(table:number-columns-repeated="16384" office:value-type="string"><text:p>)" +
+                                   QByteArray(SheetTable::maxCellChars(), 'x') +
+                                   "</text:p></table:table-cell></table:table-row>");
      },
      SpreadsheetReader::Error::TooLarge},
     // A CSV file of one line of 512 MB: fields, and one field.

@@ -235,6 +235,8 @@ void OdsContentScanner::finishCell()
         text = *value;
     if (text.isEmpty())
         return;
+    if (!repeatCopies(m_cellRepeat - 1))
+        return;
     for (int i = 0; i < m_cellRepeat; ++i) {
         if (m_cellColumn + i >= SheetTable::maxColumns()) {
             m_tooLarge = true;
@@ -244,12 +246,21 @@ void OdsContentScanner::finishCell()
     }
 }
 
+bool OdsContentScanner::repeatCopies(qint64 copies)
+{
+    m_repeatedCells += copies;
+    if (m_repeatedCells > maxRepeatedCells())
+        m_tooLarge = true;
+    return !m_tooLarge;
+}
+
 void OdsContentScanner::finishRow()
 {
     m_inRow = false;
     if (m_rowCells.empty())
         return;
-    // Each repeat adds cells, so the table's bound on cells ends even a row repeated without end.
+    if (!repeatCopies((m_rowRepeat - 1) * static_cast<qint64>(m_rowCells.size())))
+        return;
     for (qint64 k = 0; k < m_rowRepeat; ++k) {
         m_table->beginRow();
         for (const auto &[column, text] : m_rowCells) {

@@ -16,8 +16,9 @@ class SheetTable;
 // notes left out), except for a number: its value as typed, or as its number style makes it
 // (number:min-integer-digits pads with zeros, number:decimal-places fixes the decimals), or the stored text
 // when that is the same number written with leading zeros. A row or cell that the file repeats
-// (table:number-rows-repeated, table:number-columns-repeated) is repeated when it holds something; empty
-// runs cost nothing however long they claim to be. Covered cells of a merged range are empty.
+// (table:number-rows-repeated, table:number-columns-repeated) is repeated when it holds something, up to a
+// million copies in all; empty runs cost nothing however long they claim to be. Covered cells of a merged range are
+// empty.
 class OdsContentScanner : public MarkupScanner
 {
 public:
@@ -28,6 +29,9 @@ public:
 
     // The most number and cell styles kept (a file may define any number of them).
     static constexpr int maxStyles() { return 65536; }
+    // The most cells that repeats may add: a few bytes that claim a cell a million times over must not
+    // fill the table (LibreOffice repeats only identical neighbours, which a participant list hardly has).
+    static constexpr qint64 maxRepeatedCells() { return qint64(1) << 20; }
 
 private:
     void startElement(QByteArrayView name, QByteArrayView attributes, bool empty) override;
@@ -38,6 +42,8 @@ private:
     void finishCell();
     void finishRow();
     void appendRaw(QByteArrayView bytes);
+    // Counts cells added by a repeat; false (too large) past maxRepeatedCells().
+    bool repeatCopies(qint64 copies);
     QString numberCellText(const QString &shown) const;
 
     SheetTable *m_table;
@@ -57,6 +63,7 @@ private:
     qint64 m_rowRepeat = 1;
     int m_nextColumn = 0;
     std::vector<std::pair<int, QString>> m_rowCells;
+    qint64 m_repeatedCells = 0;
 
     bool m_inCell = false;
     bool m_inParagraph = false;

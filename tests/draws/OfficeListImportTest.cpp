@@ -212,6 +212,13 @@ TEST(OdsContentScannerTest, NumberStylesRepeatsNotesAndCoveredCells)
     EXPECT_FALSE(wideScanner.feed(
         R"(<table:table><table:table-row><table:table-cell table:number-columns-repeated="16380"/><table:table-cell table:number-columns-repeated="9" office:value-type="string"><text:p>x</text:p></table:table-cell></table:table-row></table:table>)"));
     EXPECT_TRUE(wideScanner.tooLarge());
+    // A few bytes that claim a cell two million times over are refused before anything is copied.
+    SheetTable repeated;
+    OdsContentScanner repeatedScanner(&repeated);
+    EXPECT_FALSE(repeatedScanner.feed(
+        R"(<table:table><table:table-row table:number-rows-repeated="2000000"><table:table-cell office:value-type="string"><text:p>x</text:p></table:table-cell></table:table-row></table:table>)"));
+    EXPECT_TRUE(repeatedScanner.tooLarge());
+    EXPECT_EQ(repeated.rowCount(), 0);
     SheetTable bad;
     OdsContentScanner badScanner(&bad);
     EXPECT_FALSE(badScanner.feed(
