@@ -6,6 +6,7 @@
 #include "RawHttpClient.h"
 
 #include "draws/number/ParticipantPool.h"
+#include "draws/phones/HallRules.h"
 #include "draws/phones/PhoneHall.h"
 #include "draws/phones/ResultsBoard.h"
 #include "draws/photo/PhoneSignInSettings.h"
@@ -259,4 +260,79 @@ TEST(HallCheckRule, ThePagesScriptDrawsTheSameWinnersAsTheProgram)
             DrawChance::sha256Hex(bytes))
             << length;
     }
+}
+
+TEST(HallCheckRule, ThePagesCheckFollowsEarlierWinnersKeptOutAndForfeits)
+{
+    // 50 guests, three of them earlier winners kept out; the second winner forfeits and the prize goes on.
+    const QByteArray seed = QCryptographicHash::hash("exclusions", QCryptographicHash::Sha256);
+    const QByteArray key(32, '\x11');
+    QStringList entries;
+    for (int i = 0; i < 50; ++i)
+        entries << QStringLiteral("1390000%1").arg(1000 + i * 13);
+    const QList<int> excludedPlaces{3, 10, 20};
+    QStringList drawnFrom;
+    for (int i = 0; i < entries.size(); ++i)
+        if (!excludedPlaces.contains(i + 1))
+            drawnFrom << entries[i];
+    const ParticipantPool pool(drawnFrom);
+    const DrawChance chance(seed);
+    const QStringList classes{QStringLiteral("四等奖"), QStringLiteral("三等奖"), QStringLiteral("二等奖"),
+                              QStringLiteral("一等奖")};
+    const QList<int> counts{2, 1, 1, 1};
+    const QList<int> stepOf{0, 0, 0, 1, 2, 3}; // winner 2 forfeits: the fourth prize takes three draws
+    QJsonArray winners;
+    QString winnersText;
+    for (int k = 1; k <= 6; ++k) {
+        const QString w = *pool.pickWinner(winnersText, chance, std::uint32_t(k));
+        winnersText += w + QLatin1Char('#');
+        QJsonObject o{{"k", k}, {"class", classes[stepOf[k - 1]]}, {"place", int(entries.indexOf(w)) + 1}};
+        if (k == 2)
+            o.insert("forfeited", true);
+        winners.append(o);
+    }
+    const QByteArray list =
+        HallRules::publishedList(key, entries.size(), [&](qsizetype i) { return entries.at(i - 1); });
+    QJsonArray prizes, excluded;
+    for (int s = 0; s < 4; ++s)
+        prizes.append(QJsonObject{{"class", classes[s]}, {"winners", counts[s]}});
+    for (int p : excludedPlaces)
+        excluded.append(p);
+    QJsonObject state{{"seed", QString::fromLatin1(seed.toHex())},
+                      {"seedSha256", DrawChance::sha256Hex(seed)},
+                      {"listSha256", HallRules::publishedSha256(list)},
+                      {"listSize", int(entries.size())},
+                      {"prizes", prizes},
+                      {"winners", winners},
+                      {"excluded", excluded},
+                      {"phase", "complete"}};
+
+    HeadlessBrowser browser;
+    QString why;
+    ASSERT_TRUE(browser.start(&why)) << qPrintable(why);
+    auto verify = [&](const QJsonObject &s) {
+        return browser
+            .evaluate(
+                PhoneHall::checkScript() +
+                QStringLiteral(";JSON.stringify(HallCheck.verify(%1,%2,{}))")
+                    .arg(QString::fromUtf8(QJsonDocument(s).toJson(QJsonDocument::Compact)),
+                         QString::fromUtf8(
+                             QJsonDocument(QJsonArray{QString::fromLatin1(list)}).toJson(QJsonDocument::Compact)) +
+                             QStringLiteral("[0]")))
+            .toString();
+    };
+    const QJsonObject ok = QJsonDocument::fromJson(verify(state).toUtf8()).object();
+    EXPECT_TRUE(ok.value("ok").toBool()) << qPrintable(ok.value("text").toString());
+    // Without the places kept out the seed draws other places.
+    QJsonObject without = state;
+    without.insert("excluded", QJsonArray());
+    EXPECT_FALSE(QJsonDocument::fromJson(verify(without).toUtf8()).object().value("ok").toBool());
+    // A forfeit not announced leaves the prizes out of step.
+    QJsonArray unmarked = winners;
+    QJsonObject second = unmarked.at(1).toObject();
+    second.remove("forfeited");
+    unmarked.replace(1, second);
+    QJsonObject noForfeit = state;
+    noForfeit.insert("winners", unmarked);
+    EXPECT_FALSE(QJsonDocument::fromJson(verify(noForfeit).toUtf8()).object().value("ok").toBool());
 }

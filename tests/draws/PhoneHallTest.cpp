@@ -114,6 +114,13 @@ TEST_F(PhoneHallFixture, GuestsSignInFromPhonesAndAreDrawnFromTheListWithTheSeed
     EXPECT_EQ(screenLabel("手机签到网址")->text(), hall->signInUrl());
     EXPECT_TRUE(screenLabel("手机签到网址")->isVisible());
     EXPECT_EQ(state_().value("seedSha256").toString(), commitment);
+    // One small answer per change: a phone that has it gets 304 and no body.
+    const RawHttpResponse first = exchange(RawHttpClient::get(resultsPath + "/state"));
+    ASSERT_FALSE(first.header("etag").isEmpty());
+    const RawHttpResponse again = exchange("GET " + resultsPath + "/state HTTP/1.1\r\nHost: x\r\nIf-None-Match: " +
+                                           first.header("etag") + "\r\n\r\n");
+    EXPECT_EQ(again.status, 304);
+    EXPECT_TRUE(again.body.isEmpty());
 
     const QStringList phones = phoneNumbers(6);
     for (int i = 0; i < phones.size(); ++i) {
