@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QSpinBox>
+#include <QStringList>
 #include <QValidator>
 #include <QWidget>
 
@@ -140,6 +141,27 @@ QJsonObject KeptControls::capture(const QWidget *panel)
             values.insert(w->objectName(), valueOf(w));
     }
     return values;
+}
+
+QJsonObject KeptControls::setupOf(const QWidget *panel)
+{
+    return {{QStringLiteral("controls"), capture(panel)}};
+}
+
+bool KeptControls::restore(QWidget *panel, const QJsonObject &setup, const QJsonObject &defaults, const Check &check)
+{
+    return apply(panel, setup.value(QStringLiteral("controls")).toObject(),
+                 defaults.value(QStringLiteral("controls")).toObject(), check);
+}
+
+KeptControls::Check KeptControls::numbers(const QList<const QWidget *> &boxes, double low, double high)
+{
+    QStringList names;
+    for (const QWidget *box : boxes)
+        names << box->objectName();
+    return [names, low, high](const QString &name, const QString &text) {
+        return !names.contains(name) || isNumberText(text, low, high);
+    };
 }
 
 bool KeptControls::isNumberText(const QString &text, double low, double high)

@@ -1,6 +1,7 @@
 #pragma once
 #include <QJsonObject>
 #include <QString>
+#include <QList>
 #include <functional>
 
 class QObject;
@@ -22,6 +23,11 @@ public:
     using Check = std::function<bool(const QString &name, const QString &text)>;
 
     static QJsonObject capture(const QWidget *panel);
+    // A panel's setup with its controls under "controls", and putting those back from a setup and its defaults.
+    static QJsonObject setupOf(const QWidget *panel);
+    static bool restore(QWidget *panel, const QJsonObject &setup, const QJsonObject &defaults, const Check &check = {});
+    // A check that holds these boxes to numbers from low to high; any other box may hold any text.
+    static Check numbers(const QList<const QWidget *> &boxes, double low = -1e9, double high = 1e9);
 
     // The usual check of a number box: empty, or a decimal number from low to high.
     static bool isNumberText(const QString &text, double low, double high);

@@ -175,20 +175,13 @@ void EggPanel::applyLanguage(int language)
 
 QJsonObject EggPanel::setup() const
 {
-    return {{QStringLiteral("controls"), KeptControls::capture(this)}};
+    return KeptControls::setupOf(this);
 }
 
 bool EggPanel::restoreSetup(const QJsonObject &setup, const QJsonObject &defaults)
 {
-    const bool read = KeptControls::apply(
-        this, setup.value(QStringLiteral("controls")).toObject(), defaults.value(QStringLiteral("controls")).toObject(),
-        [this](const QString &name, const QString &text) {
-            for (const QLineEdit *quantity : m_quantities) {
-                if (quantity->objectName() == name)
-                    return KeptControls::isNumberText(text, -1e9, 1e9);
-            }
-            return name != m_ratio->objectName() || KeptControls::isNumberText(text, -1e9, 1e9);
-        });
+    const bool read = KeptControls::restore(
+        this, setup, defaults, KeptControls::numbers({m_quantities[0], m_quantities[1], m_quantities[2], m_ratio}));
     showRatioControls(m_ratioRule->isChecked());
     return read;
 }

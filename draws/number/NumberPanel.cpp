@@ -571,12 +571,13 @@ void NumberPanel::showSource()
 
 QJsonObject NumberPanel::setup() const
 {
-    return {{QStringLiteral("controls"), KeptControls::capture(this)},
-            {QStringLiteral("source"), m_source},
-            {QStringLiteral("importFile"), m_importFile},
-            {QStringLiteral("drawTime"), m_drawTimeText},
-            {QStringLiteral("automatic"), m_autoDraw},
-            {QStringLiteral("voiceMuted"), m_voiceMuted}};
+    QJsonObject setup = KeptControls::setupOf(this);
+    setup.insert(QStringLiteral("source"), m_source);
+    setup.insert(QStringLiteral("importFile"), m_importFile);
+    setup.insert(QStringLiteral("drawTime"), m_drawTimeText);
+    setup.insert(QStringLiteral("automatic"), m_autoDraw);
+    setup.insert(QStringLiteral("voiceMuted"), m_voiceMuted);
+    return setup;
 }
 
 bool NumberPanel::restoreSetup(const QJsonObject &setup, const QJsonObject &defaults)
@@ -599,19 +600,14 @@ bool NumberPanel::restoreSetup(const QJsonObject &setup, const QJsonObject &defa
     m_drawTimeText = value("drawTime", isText).toString();
     m_autoDraw = value("automatic", isBool).toBool();
     m_voiceMuted = value("voiceMuted", isBool).toBool();
-    read = KeptControls::apply(this, setup.value(QStringLiteral("controls")).toObject(),
-                               defaults.value(QStringLiteral("controls")).toObject(),
-                               [this](const QString &name, const QString &text) {
-                                   if (name == m_hour->objectName())
-                                       return KeptControls::isNumberText(text, 0, 23);
-                                   if (name == m_minute->objectName())
-                                       return KeptControls::isNumberText(text, 0, 59);
-                                   for (const QLineEdit *quantity : m_quantities) {
-                                       if (quantity->objectName() == name)
-                                           return KeptControls::isNumberText(text, -1e9, 1e9);
-                                   }
-                                   return true;
-                               }) &&
+    const KeptControls::Check quantities =
+        KeptControls::numbers({m_quantities[0], m_quantities[1], m_quantities[2], m_quantities[3]});
+    const KeptControls::Check hour = KeptControls::numbers({m_hour}, 0, 23);
+    const KeptControls::Check minute = KeptControls::numbers({m_minute}, 0, 59);
+    read = KeptControls::restore(this, setup, defaults,
+                                 [&](const QString &name, const QString &text) {
+                                     return quantities(name, text) && hour(name, text) && minute(name, text);
+                                 }) &&
            read;
     // A setup put back from the event file, not the form defaults of a new event.
     m_drawTimeKept = setup != defaults;

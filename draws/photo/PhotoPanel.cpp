@@ -225,20 +225,14 @@ int PhotoPanel::guestsPerPhone() const
 
 QJsonObject PhotoPanel::setup() const
 {
-    return {{QStringLiteral("controls"), KeptControls::capture(this)}};
+    return KeptControls::setupOf(this);
 }
 
 bool PhotoPanel::restoreSetup(const QJsonObject &setup, const QJsonObject &defaults)
 {
-    const bool read = KeptControls::apply(this, setup.value(QStringLiteral("controls")).toObject(),
-                                          defaults.value(QStringLiteral("controls")).toObject(),
-                                          [this](const QString &name, const QString &text) {
-                                              for (const QLineEdit *quantity : m_quantities) {
-                                                  if (quantity->objectName() == name)
-                                                      return KeptControls::isNumberText(text, -1e9, 1e9);
-                                              }
-                                              return true;
-                                          });
+    const bool read = KeptControls::restore(
+        this, setup, defaults,
+        KeptControls::numbers({m_quantities[0], m_quantities[1], m_quantities[2], m_quantities[3]}));
     showMeetingBox(m_signInSystem->isChecked());
     return read;
 }

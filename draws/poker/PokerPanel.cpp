@@ -214,7 +214,7 @@ PokerCard cardFromCode(const QString &code)
 
 QJsonObject PokerPanel::setup() const
 {
-    QJsonObject setup{{QStringLiteral("controls"), KeptControls::capture(this)}};
+    QJsonObject setup = KeptControls::setupOf(this);
     if (m_activity) {
         QJsonArray registrations;
         for (const Registration &r : m_activity->registrations)
@@ -229,15 +229,8 @@ QJsonObject PokerPanel::setup() const
 
 bool PokerPanel::restoreSetup(const QJsonObject &setup, const QJsonObject &defaults)
 {
-    bool read = KeptControls::apply(
-        this, setup.value(QStringLiteral("controls")).toObject(), defaults.value(QStringLiteral("controls")).toObject(),
-        [this](const QString &name, const QString &text) {
-            for (const QLineEdit *quantity : m_quantities) {
-                if (quantity->objectName() == name)
-                    return KeptControls::isNumberText(text, -1e9, 1e9);
-            }
-            return name != m_duration->objectName() || KeptControls::isNumberText(text, -1e9, 1e9);
-        });
+    bool read = KeptControls::restore(
+        this, setup, defaults, KeptControls::numbers({m_quantities[0], m_quantities[1], m_quantities[2], m_duration}));
     m_activity.reset();
     const QJsonValue kept = setup.value(QStringLiteral("activity"));
     if (kept.isUndefined() || kept.isNull())

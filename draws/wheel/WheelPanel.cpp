@@ -257,7 +257,9 @@ void WheelPanel::showLayout(int wheelType)
 
 QJsonObject WheelPanel::setup() const
 {
-    return {{QStringLiteral("controls"), KeptControls::capture(this)}, {QStringLiteral("layout"), m_layout}};
+    QJsonObject setup = KeptControls::setupOf(this);
+    setup.insert(QStringLiteral("layout"), m_layout);
+    return setup;
 }
 
 bool WheelPanel::restoreSetup(const QJsonObject &setup, const QJsonObject &defaults)
@@ -275,19 +277,10 @@ bool WheelPanel::restoreSetup(const QJsonObject &setup, const QJsonObject &defau
         for (int k = 1; k <= kLayouts; ++k)
             m_layouts[k - 1].group->setVisible(k == 1);
     }
-    const bool controlsRead = KeptControls::apply(this, setup.value(QStringLiteral("controls")).toObject(),
-                                                  defaults.value(QStringLiteral("controls")).toObject(),
-                                                  [this](const QString &name, const QString &text) {
-                                                      if (name == m_ratio->objectName())
-                                                          return KeptControls::isNumberText(text, -1e9, 1e9);
-                                                      for (const LayoutControls &c : m_layouts) {
-                                                          for (int i = 0; i < c.count; ++i) {
-                                                              if (c.quantities[i]->objectName() == name)
-                                                                  return KeptControls::isNumberText(text, -1e9, 1e9);
-                                                          }
-                                                      }
-                                                      return true;
-                                                  });
+    QList<const QWidget *> numberBoxes{m_ratio};
+    for (const LayoutControls &c : m_layouts)
+        numberBoxes.append(QList<const QWidget *>(c.quantities.begin(), c.quantities.begin() + c.count));
+    const bool controlsRead = KeptControls::restore(this, setup, defaults, KeptControls::numbers(numberBoxes));
     if (type > 0 && m_ratioRule->isHidden() && m_ratioRule->isChecked())
         m_randomRule->setChecked(true);
     showRatioControls(m_ratioRule->isChecked());
