@@ -168,12 +168,13 @@ bool PhoneHall::makeBoard(const Options &options)
     return !m_token.isEmpty();
 }
 
-bool PhoneHall::open(const Options &options)
+void PhoneHall::begin(const Options &options, bool photo)
 {
     stop();
-    m_photo = false;
+    m_photo = photo;
     m_error.clear();
     m_options = options;
+    m_photoCount = 0;
     m_entries.clear();
     m_names.clear();
     m_places.clear();
@@ -183,6 +184,14 @@ bool PhoneHall::open(const Options &options)
     m_published.clear();
     m_listSha256.clear();
     m_listClosed = QDateTime();
+    m_seed.clear();
+    m_photoSeedSha256.clear();
+    m_complete = false;
+}
+
+bool PhoneHall::open(const Options &options)
+{
+    begin(options, false);
     // The seed is fixed, and its commitment shown, before any guest can sign in.
     m_seed = Random::drawSeed();
     m_key = QByteArray::fromBase64(SecureToken::make(32).toLatin1(),
@@ -226,21 +235,7 @@ bool PhoneHall::open(const Options &options)
 
 std::shared_ptr<ResultsBoard> PhoneHall::openPhoto(const Options &options)
 {
-    stop();
-    m_error.clear();
-    m_options = options;
-    m_photo = true;
-    m_photoCount = 0;
-    m_entries.clear();
-    m_names.clear();
-    m_places.clear();
-    m_winners.clear();
-    m_excluded.clear();
-    m_steps.clear();
-    m_published.clear();
-    m_listSha256.clear();
-    m_seed.clear();
-    m_photoSeedSha256.clear();
+    begin(options, true);
     if (!makeBoard(options))
         return nullptr;
     m_phase = Phase::SigningIn;

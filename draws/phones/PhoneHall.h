@@ -130,6 +130,8 @@ private:
         QString number; // masked
         QString name;   // masked
     };
+    // Forgets the last activity's sign-in and draw.
+    void begin(const Options &options, bool photo);
     bool makeBoard(const Options &options);
     QList<Winner> m_winners;
     QList<int> m_excluded;
