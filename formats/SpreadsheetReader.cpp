@@ -818,6 +818,8 @@ SpreadsheetReader::Error SpreadsheetReader::readXls(const QString &path, SheetTa
     // freexl gives a number without the format that makes its text (an employee code shown as 000037).
     XlsCellFormats formats;
     formats.read(path);
+    for (int i = 0; i < formats.mergedRanges(); ++i)
+        table.addMergedRange();
     const auto number = [&formats](unsigned int r, unsigned short c, const QString &typed) {
         const QString format = formats.formatAt(r, c);
         return format.isEmpty() ? typed : formattedNumber(typed, format);

@@ -248,6 +248,7 @@ bool XlsCellFormats::readBytes(QByteArrayView file)
 {
     m_styleFormats.clear();
     m_cells.clear();
+    m_mergedRanges = 0;
     CompoundDocument document;
     if (!document.open(file))
         return false;
@@ -320,6 +321,8 @@ bool XlsCellFormats::readWorkbook(CompoundStream &stream)
             // A formula whose cached result is a number (not a string, boolean or error).
             if (u16(data + 12) != 0xFFFF)
                 keep(u16(data), u16(data + 2), u16(data + 4));
+        } else if (type == 0x00E5 && length >= 2) {
+            m_mergedRanges = std::min(65536, m_mergedRanges + u16(data));
         } else if (type == 0x00BD && length >= 6) {
             const quint16 row = u16(data);
             const quint16 first = u16(data + 2);

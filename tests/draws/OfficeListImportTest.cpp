@@ -74,6 +74,7 @@ TEST_F(OfficeListFiles, EachFormatReadsTheFirstSheetAsLibreOfficeShowsIt)
         for (int r = 0; r < table.rowCount(); ++r) {
             EXPECT_EQ(rowTexts(table, r), expected[r]) << suffix << " row " << r;
         }
+        EXPECT_EQ(table.mergedRanges(), 1) << suffix << ": the title's";
         EXPECT_EQ(ImportColumns::guessColumn(table), 1) << suffix;
         EXPECT_EQ(ImportColumns::guessFirstRow(table), 2) << suffix;
         EXPECT_EQ(ImportColumns::entryCount(table, 1, 2), 30) << suffix;
@@ -338,7 +339,7 @@ QByteArray biffRecord(int type, const QByteArray &data)
 }
 
 // A small BIFF8 workbook stream: the format 000000 as style 1, and on its sheet a NUMBER, an RK, a
-// MULRK and a FORMULA with a number, styled 1 and 0.
+// MULRK and a FORMULA with a number, styled 1 and 0, and two merged ranges.
 QByteArray smallWorkbookStream()
 {
     const QByteArray bof = biffRecord(0x0809, le16(0x0600) + le16(5) + QByteArray(12, '\0'));
@@ -358,6 +359,7 @@ QByteArray smallWorkbookStream()
     sheet += biffRecord(0x027E, le16(1) + le16(0) + le16(1) + le32(0));                                   // RK
     sheet += biffRecord(0x00BD, le16(2) + le16(0) + le16(0) + le32(0) + le16(1) + le32(0) + le16(1));     // MULRK
     sheet += biffRecord(0x0006, le16(3) + le16(0) + le16(1) + QByteArray(8, '\0') + QByteArray(8, '\0')); // FORMULA
+    sheet += biffRecord(0x00E5, le16(2) + QByteArray(16, '\0')); // MERGEDCELLS: two ranges
     sheet += eof;
     return globals + sheet;
 }
@@ -410,6 +412,7 @@ TEST(XlsCellFormatsTest, NumberCellsGetTheFormatOfTheirStyleAndDamageGivesNone)
     EXPECT_EQ(formats.formatAt(2, 1), "000000") << "MULRK, second cell";
     EXPECT_EQ(formats.formatAt(3, 0), "000000") << "FORMULA";
     EXPECT_EQ(formats.formatAt(9, 9), "");
+    EXPECT_EQ(formats.mergedRanges(), 2);
 
     // Cut anywhere or with a byte changed, the file gives what it can and never more than it holds.
     for (qsizetype cut = 0; cut < file.size(); cut += 37) {
