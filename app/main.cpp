@@ -3,6 +3,8 @@
 #include "app/ConsoleWindow.h"
 #include "app/StartupGuard.h"
 #include "draws/audit/DrawVerifier.h"
+#include "draws/number/DrawListPreparation.h"
+#include "draws/photo/ThumbnailRebuild.h"
 #include "platform/DataFolder.h"
 #include "platform/TerminationWatcher.h"
 
@@ -10,9 +12,22 @@
 #include <QCoreApplication>
 #include <QIcon>
 #include <QScreen>
+#include <QThreadPool>
 #include <QDateTime>
 #include <ctime>
 #include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// PRIZEDRAW_TRACE_EXIT=1: the wall time of each step of the end, from the console's disappearance to the last.
+void exitTrace(const char *step)
+{
+    if (qEnvironmentVariable("PRIZEDRAW_TRACE_EXIT") == QLatin1String("1"))
+        fprintf(stderr, "exit %s %lld\n", step, static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -63,24 +78,39 @@ int main(int argc, char *argv[])
     // elsewhere, or PRIZEDRAW_DATA_DIR. One console per data folder; a folder that cannot be written is told
     // before anything else happens.
     const QString runDirectory = DataFolder::prepare();
-    StartupGuard guard(runDirectory);
-    // A refusal stands until it is read; the program ends then, with 1.
-    if (!guard.admit(nullptr, [] { QCoreApplication::exit(1); }))
-        return app.exec();
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    AppState state(runDirectory, screen ? screen->size() : QSize(1024, 768));
+    int code = 0;
+    {
+        StartupGuard guard(runDirectory);
+        // A refusal stands until it is read; the program ends then, with 1.
+        if (!guard.admit(nullptr, [] { QCoreApplication::exit(1); }))
+            return app.exec();
+        const QScreen *screen = QGuiApplication::primaryScreen();
+        AppState state(runDirectory, screen ? screen->size() : QSize(1024, 768));
 
-    // The first paint comes before everything it does not show.
-    ConsoleWindow console(state, nullptr, ConsoleWindow::Build::FirstViewFirst);
-    trace("console");
-    QObject::connect(
-        &console, &ConsoleWindow::shutdownCompleted, &app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
-    // A logout or a system shutdown ends the program like the close head: the winners are saved first.
-    TerminationWatcher termination;
-    QObject::connect(&termination, &TerminationWatcher::terminationRequested, &console, &QWidget::close);
-    console.show();
-    const int code = app.exec();
-    // Screens closed by the shutdown delete themselves; let them, so their temporary files go too.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return code;
+        // The first paint comes before everything it does not show.
+        ConsoleWindow console(state, nullptr, ConsoleWindow::Build::FirstViewFirst);
+        trace("console");
+        QObject::connect(&console, &ConsoleWindow::shutdownCompleted, [] { exitTrace("console gone"); });
+        QObject::connect(
+            &console, &ConsoleWindow::shutdownCompleted, &app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+        // A logout or a system shutdown ends the program like the close head: the winners are saved first.
+        TerminationWatcher termination;
+        QObject::connect(&termination, &TerminationWatcher::terminationRequested, &console, &QWidget::close);
+        console.show();
+        code = app.exec();
+        // Screens closed by the shutdown delete themselves; let them, so their temporary files go too.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        exitTrace("screens deleted");
+    }
+    // The console is gone with its databases, journal and settings, all on disk, and the data folder is free.
+    // The workers that write files finish what they write (the screens have stopped them).
+    DrawListPreparation::workers()->waitForDone();
+    ThumbnailRebuild::workers()->waitForDone();
+    exitTrace("files written");
+    // What is left is the libraries' own teardown (the sound device, the camera module and its media framework,
+    // the display connection, Qt's read-only workers): it keeps the process alive for up to two seconds on some
+    // desktops after the console has disappeared, and the system releases all of it with the process.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(code);
 }

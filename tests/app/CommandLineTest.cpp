@@ -1,8 +1,14 @@
 #include "app/CommandLine.h"
+#include "components/TableStore.h"
 
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -109,6 +115,60 @@ TEST(CommandLine, QtsOwnOptionsPassAndOursAreFoundAmongThem)
         EXPECT_EQ(parsed.action, c.action) << c.arguments.join(QLatin1Char(' ')).toStdString();
     }
     EXPECT_EQ(CommandLine::parse({"--verify", "r.json", "l.txt"}).verifyArguments, (QStringList{"r.json", "l.txt"}));
+}
+
+} // namespace
+
+namespace {
+
+// Closed (here by SIGTERM, as a logout closes it), the console saves the run's winners and the process ends within
+// moments of the console's disappearance: no library teardown keeps it alive after the window has gone.
+TEST(ProgramEnd, TheProcessEndsRightAfterTheConsoleWithTheWinnersSaved)
+{
+    QTemporaryDir data;
+    {
+        QFile journal(QDir(data.path()).filePath(QStringLiteral("Winrecord.journal")));
+        ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+        journal.write("[\"H\",\"run-end-test\",1]\n");
+        for (int i = 1; i <= 3; ++i)
+            journal.write(QStringLiteral("[\"R\",\"1390000000%1\",\"转盘奖\",\"电饭煲\",\"2027-01-03T10:0%1:00\"]\n")
+                              .arg(i)
+                              .toUtf8());
+    }
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
+    env.insert(QStringLiteral("PRIZEDRAW_DATA_DIR"), data.path());
+    env.insert(QStringLiteral("PRIZEDRAW_TRACE_STARTUP"), QStringLiteral("1"));
+    env.insert(QStringLiteral("PRIZEDRAW_TRACE_EXIT"), QStringLiteral("1"));
+    process.setProcessEnvironment(env);
+    process.setReadChannel(QProcess::StandardError);
+    process.start(QStringLiteral(PRIZEDRAW_PROGRAM), QStringList());
+    QByteArray err;
+    QElapsedTimer waited;
+    waited.start();
+    while (!err.contains("first-paint") && waited.elapsed() < 30000 && process.state() != QProcess::NotRunning) {
+        process.waitForReadyRead(200);
+        err += process.readAllStandardError();
+    }
+    ASSERT_TRUE(err.contains("first-paint")) << err.toStdString();
+    process.terminate();
+    ASSERT_TRUE(process.waitForFinished(30000));
+    const qint64 ended = QDateTime::currentMSecsSinceEpoch();
+    err += process.readAllStandardError();
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0);
+    const QRegularExpressionMatch gone = QRegularExpression(QStringLiteral("exit console gone (\\d+)")).match(
+        QString::fromUtf8(err));
+    ASSERT_TRUE(gone.hasMatch()) << err.toStdString();
+    EXPECT_LT(ended - gone.captured(1).toLongLong(), 300) << err.toStdString();
+
+    // Nothing lost: the rows are in the winners database, the journal done with.
+    EXPECT_FALSE(QFile::exists(QDir(data.path()).filePath(QStringLiteral("Winrecord.journal"))));
+    TableStore store(data.path());
+    ASSERT_TRUE(store.openTable(QStringLiteral("Winrecord")));
+    EXPECT_EQ(store.recordCount(), 3);
 }
 
 } // namespace
