@@ -134,16 +134,6 @@ PGTransactionStatusType PQtransactionStatus(const PGconn *conn)
     PRIZEDRAW_TARGET(kPq, PQtransactionStatus);
     return target(conn);
 }
-PGconn *PQconnectStartParams(const char *const *keywords, const char *const *values, int expand_dbname)
-{
-    PRIZEDRAW_TARGET(kPq, PQconnectStartParams);
-    return target(keywords, values, expand_dbname);
-}
-PostgresPollingStatusType PQconnectPoll(PGconn *conn)
-{
-    PRIZEDRAW_TARGET(kPq, PQconnectPoll);
-    return target(conn);
-}
 int PQsocket(const PGconn *conn)
 {
     PRIZEDRAW_TARGET(kPq, PQsocket);

@@ -282,20 +282,13 @@ pg_conn *SharedWinnersBackend::openConnection(const QString &uri, QString *why, 
                             dbname.constData(), nullptr};
     if (problem)
         *problem = BackendProblem::None;
-    const QDeadlineTimer deadline(kConnectMs);
-    PGconn *conn = PQconnectStartParams(keywords, values, 1);
-    bool timedOut = false;
-    if (conn && PQstatus(conn) != CONNECTION_BAD) {
-        PostgresPollingStatusType state = PGRES_POLLING_WRITING;
-        while (state != PGRES_POLLING_OK && state != PGRES_POLLING_FAILED) {
-            if (!waitFor(PQsocket(conn), state == PGRES_POLLING_WRITING, deadline)) {
-                timedOut = true;
-                break;
-            }
-            state = PQconnectPoll(conn);
-        }
-    }
-    if (!conn || timedOut || PQstatus(conn) != CONNECTION_OK) {
+    // libpq's own connect: connect_timeout holds for each host of the URI in turn (a URI with a standby
+    // host goes on to it when the first does not answer), from the TCP connect to the server's last word.
+    // The name look-up has no deadline there: the worker may wait in it, the desk's deadline does not.
+    PGconn *conn = PQconnectdbParams(keywords, values, 1);
+    const bool timedOut = conn && PQstatus(conn) != CONNECTION_OK &&
+                          QString::fromUtf8(PQerrorMessage(conn)).contains(QLatin1String("timeout expired"));
+    if (!conn || PQstatus(conn) != CONNECTION_OK) {
         if (why) {
             *why = timedOut ? QStringLiteral("timeout expired: the server did not answer within %1 s")
                                   .arg(kConnectMs / 1000)

@@ -20,9 +20,10 @@ struct pg_result;
 // Every statement binds its values as parameters. The connection URI is passed to libpq as it is (TLS
 // as its sslmode asks); its password never appears in a message or the log.
 //
-// Every call blocks until the server answers, but never for long: connecting and each statement have a
-// deadline of a few seconds of the program's own (TCP user timeout and keepalives set, the server's
-// statement and lock timeouts shorter still), after which the connection is given up. The calls are
+// Every call blocks until the server answers, but never for long: connecting has libpq's connect_timeout
+// for each host, each statement a deadline of the program's own (TCP user timeout and keepalives set, the
+// server's statement and lock timeouts shorter still), after which the connection is given up. Only the
+// host-name look-up has no deadline here; the callers' own deadlines cover it. The calls are
 // made on the database's worker (SharedWinnersWorker); this file and the worker's are the only ones that
 // speak libpq.
 class SharedWinnersBackend : public WinnersBackend

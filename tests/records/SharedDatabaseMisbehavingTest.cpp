@@ -303,3 +303,22 @@ TEST_F(MisbehavingServer, AClaimAnsweredAfterTheDeadlineIsTakenWhenTheAnswerCome
     EXPECT_EQ(db.value("select count(*) || 领取 || 姓名 from winrecord group by 领取, 姓名"), QStringLiteral("1是王五"));
     EXPECT_LT(meter.longestMs(), 100);
 }
+
+TEST_F(MisbehavingServer, AFirstHostThatNeverAnswersGivesWayToTheSecond)
+{
+    PgTestDatabase db;
+    ASSERT_TRUE(db.isReady());
+    const QUrl server(qEnvironmentVariable("PRIZEDRAW_TEST_PG_TCP_URI"));
+    HoldingProxy silent(static_cast<quint16>(server.port())); // never forwards
+    const QString uri = QStringLiteral("postgresql://prizedraw@127.0.0.1:%1,127.0.0.1:%2%3?sslmode=disable")
+                            .arg(silent.port())
+                            .arg(server.port())
+                            .arg(QUrl(db.uriOn(server.toString())).path());
+    GapMeter meter;
+    Station station(uri);
+    station.win(QStringLiteral("13500000001"));
+    ASSERT_TRUE(turnUntil([&] { return station.database->waitingCount() == 0; }, 30000));
+    EXPECT_TRUE(station.database->isReachable());
+    EXPECT_EQ(db.value("select count(*) from winrecord"), "1");
+    EXPECT_LT(meter.longestMs(), 100);
+}
