@@ -222,8 +222,8 @@ void ColumnChooser::showChoice()
     m_preview->selectColumn(chosen);
     if (QTableWidgetItem *item = m_preview->item(0, chosen))
         m_preview->scrollToItem(item);
-    // The rows left out are shaded and grey, the caption row just above the data in bold; every row keeps
-    // its number, the one the first-row box counts in.
+    // The rows left out are shaded and brown (5.2 : 1 on the shade), the caption row just above the data in
+    // bold; every row keeps its number, the one the first-row box counts in.
     const int first = firstRow();
     for (int r = 0; r < m_preview->rowCount(); ++r) {
         for (int c = 0; c < m_preview->columnCount(); ++c) {
@@ -232,7 +232,7 @@ void ColumnChooser::showChoice()
                 f.setBold(r == first - 1);
                 item->setFont(f);
                 item->setBackground(r < first ? QBrush(QColor(0xf3, 0xe6, 0xcf)) : QBrush());
-                item->setForeground(r < first ? QBrush(QColor(0x8a, 0x70, 0x55)) : QBrush());
+                item->setForeground(r < first ? QBrush(QColor(0x73, 0x5a, 0x40)) : QBrush());
             }
         }
     }
