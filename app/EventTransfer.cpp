@@ -282,6 +282,9 @@ void EventTransfer::takeInImport()
     }
     const QStringList unread = m_keeper ? m_keeper->apply(event) : QStringList();
 
+    // The slideshow may be showing pictures of the folder that is replaced.
+    if (m_adsPage && m_adsPage->isPlaying())
+        m_adsPage->stop();
     const QStringList pictures =
         replaceFolder(picturesFolderName(), staging.filePath(QStringLiteral("ads")), m_contents.pictures);
     AdvertisingList::save(m_state.dataPath(AdvertisingList::fileName()), pictures);
