@@ -528,8 +528,15 @@ bool isCompoundDocument(QByteArrayView head)
     return head.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1");
 }
 
-std::optional<QByteArray> readHead(const QString &path)
+// The first bytes of a file; nullopt when it is missing or unreadable. Something that is not a regular file
+// (a pipe, a device) is never opened, which could wait for ever or never end: it gives no bytes and no
+// error, and so is no text.
+std::optional<QByteArray> readHead(const QString &path, bool *regular)
 {
+    const QFileInfo info(path);
+    *regular = !info.exists() || info.isFile();
+    if (!*regular)
+        return QByteArray();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
@@ -640,7 +647,10 @@ bool SpreadsheetReader::looksLikeText(QByteArrayView head)
 
 SpreadsheetReader::Format SpreadsheetReader::formatOf(const QString &path)
 {
-    const std::optional<QByteArray> head = readHead(path);
+    bool regular = true;
+    const std::optional<QByteArray> head = readHead(path, &regular);
+    if (!regular)
+        return Format::Unknown;
     if (!head)
         return formatOfName(path);
     if (const std::optional<Format> format = formatOfHead(*head, path))
@@ -662,7 +672,10 @@ SpreadsheetReader::Format SpreadsheetReader::formatOf(const QString &path)
 
 bool SpreadsheetReader::isTextList(const QString &path)
 {
-    const std::optional<QByteArray> head = readHead(path);
+    bool regular = true;
+    const std::optional<QByteArray> head = readHead(path, &regular);
+    if (!regular)
+        return false;
     if (!head)
         return formatOfName(path) == Format::Text;
     return formatOfHead(*head, path) == Format::Text;

@@ -49,7 +49,8 @@ public:
     // By the file's content: a zip archive is an .xlsx or an .ods by the parts it holds, a compound
     // document an .xls; text is a CSV file when its name ends in .csv and a text list otherwise (text under
     // a workbook's name is taken for that workbook, which then tells it is none). A file that cannot be
-    // read goes by its name. Opens a zip archive's directory: for a worker thread.
+    // read goes by its name; what is not a regular file (a pipe, a device) is Unknown, never opened. Opens
+    // a zip archive's directory: for a worker thread.
     static Format formatOf(const QString &path);
     // Only the first bytes of the file (at most headBytes()): whether it is a text list, to be used as it
     // stands rather than imported. Quick enough for the GUI thread.

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QRandomGenerator>
 #include <QTableWidget>
+#include <sys/stat.h>
 
 namespace {
 
@@ -105,8 +106,10 @@ TEST_F(OfficeListFiles, WhatAFileIsComesFromItsContent)
         {"utf8.lst", Format::Text, true},       {"list.csv", Format::Csv, false},
         {"photos.zip", Format::Unknown, false}, {"letter.odt", Format::Unknown, false},
         {"random.txt", Format::Unknown, false}, {"picture.png", Format::Unknown, false},
-        {"gone.txt", Format::Text, true},
+        {"gone.txt", Format::Text, true},       {"pipe.txt", Format::Unknown, false},
     };
+    // A named pipe would make a reader wait for a writer that never comes: it is never opened.
+    ASSERT_EQ(mkfifo(QFile::encodeName(path("pipe.txt")).constData(), 0600), 0);
     for (const auto &c : cases) {
         EXPECT_EQ(SpreadsheetReader::formatOf(path(c.file)), c.format) << c.file;
         EXPECT_EQ(SpreadsheetReader::isTextList(path(c.file)), c.textList) << c.file;
