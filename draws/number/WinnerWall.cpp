@@ -76,6 +76,13 @@ void WinnerWall::finishReveal()
     update();
 }
 
+void WinnerWall::rewindReveal()
+{
+    m_timer->stop();
+    m_elapsed = 0;
+    update();
+}
+
 void WinnerWall::onTick()
 {
     const qint64 ms = m_clock.restart();

@@ -30,6 +30,8 @@ public:
     void showPage(int page);
     // Ends the running reveal at its last frame.
     void finishReveal();
+    // Puts the page on view back to the reveal's first frame, without the timer: the caller steps it.
+    void rewindReveal();
     // Advances the reveal by ms and repaints.
     void step(int ms);
 
