@@ -232,7 +232,9 @@ QCoro::Task<> VoicePage::listFolder(unsigned generation, bool waitForLateFiles)
 
 void VoicePage::chooseFolder()
 {
-    QCoro::connect(Dialogs::chooseFolderAsync(this, QStringLiteral("选定语音文件所在目录"), m_voiceDirectory), this,
+    const QString title =
+        m_language == 2 ? QStringLiteral("Choose the folder of the voices") : QStringLiteral("选定语音文件所在目录");
+    QCoro::connect(Dialogs::chooseFolderAsync(this, title, m_voiceDirectory), this,
                    [this](const QString &dir) { useFolder(dir); });
 }
 
@@ -499,6 +501,7 @@ QCoro::Task<> VoicePage::playScheduled(QString fileName)
 
 void VoicePage::setLanguage(int language)
 {
+    m_language = language;
     const bool english = language == 2;
     m_playlistGroup->setTitle(english ? QStringLiteral("Playlists") : QStringLiteral("播放清单"));
     m_folderGroup->setTitle(english ? QStringLiteral("Double-click to the list")

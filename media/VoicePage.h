@@ -92,6 +92,7 @@ private:
     QTreeWidget *m_files, *m_playlist;
     PictureButton *m_openFolder, *m_play, *m_stop;
     ColumnCaption *m_hint;
+    int m_language = 1;
     VoiceActivityIndicator *m_indicator;
     VoiceTimePanel *m_timePanel;
     QTimer *m_tick;

@@ -392,9 +392,9 @@ void RedemptionPage::exportWinners()
 {
     if (m_exportJob && m_exportJob->isRunning())
         return;
-    WinnersExportJob::start(this, m_runDirectory,
-                            QStringLiteral("中奖记录%1.xlsx").arg(Clock::dateText(Clock::today())),
-                            WinnersExport::tableOf(*m_list), [this](WinnersExportJob *job) { m_exportJob = job; });
+    WinnersExportJob::start(
+        this, m_runDirectory, QStringLiteral("中奖记录%1.xlsx").arg(Clock::dateText(Clock::today())),
+        WinnersExport::tableOf(*m_list), [this](WinnersExportJob *job) { m_exportJob = job; }, m_language);
 }
 
 void RedemptionPage::paintEvent(QPaintEvent *event)

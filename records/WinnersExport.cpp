@@ -237,10 +237,13 @@ WinnersExport::Format WinnersExport::formatFor(const QString &path)
     return path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive) ? Format::Csv : Format::Xlsx;
 }
 
-QString WinnersExport::fileFilter()
+QString WinnersExport::fileFilter(int language)
 {
-    const QString csv = QStringLiteral("CSV 文件 UTF-8 (*.csv)");
-    return canWriteXlsx() ? QStringLiteral("Excel 工作簿 (*.xlsx);;") + csv : csv;
+    const bool english = language == 2;
+    const QString csv = english ? QStringLiteral("CSV file UTF-8 (*.csv)") : QStringLiteral("CSV 文件 UTF-8 (*.csv)");
+    const QString workbook =
+        english ? QStringLiteral("Excel workbook (*.xlsx)") : QStringLiteral("Excel 工作簿 (*.xlsx)");
+    return canWriteXlsx() ? workbook + QStringLiteral(";;") + csv : csv;
 }
 
 QString WinnersExport::withSuffix(const QString &path, const QString &chosenFilter)

@@ -36,8 +36,8 @@ public:
     static bool canWriteXlsx();
     // The format a file name asks for: ".csv" gives CSV, anything else a workbook.
     static Format formatFor(const QString &path);
-    // The file-dialog filter of the formats this build writes, the workbook first.
-    static QString fileFilter();
+    // The file-dialog filter of the formats this build writes, the workbook first (language 1 Chinese, 2 English).
+    static QString fileFilter(int language = 1);
     // The path with the format's suffix added when it has neither ".xlsx" nor ".csv".
     static QString withSuffix(const QString &path, const QString &chosenFilter = QString());
 

@@ -24,22 +24,27 @@ constexpr int kPollMs = 40;
 } // namespace
 
 void WinnersExportJob::start(QWidget *owner, const QString &runDirectory, const QString &suggestedName,
-                             ExportTable table, std::function<void(WinnersExportJob *)> started)
+                             ExportTable table, std::function<void(WinnersExportJob *)> started, int language)
 {
+    const bool english = language == 2;
+    const QString title = english ? QStringLiteral("Export the winners") : QStringLiteral("导出中奖记录");
     if (table.rows.isEmpty()) {
-        Dialogs::show(owner, QStringLiteral("没有可导出的中奖记录。"), kTitle, MessageIcon::Information);
+        Dialogs::show(owner,
+                      english ? QStringLiteral("There are no winners to export.")
+                              : QStringLiteral("没有可导出的中奖记录。"),
+                      title, MessageIcon::Information);
         return;
     }
     auto rows = std::make_shared<ExportTable>(std::move(table));
-    QCoro::connect(
-        Dialogs::saveFileAsync(owner, kTitle, WinnersExport::fileFilter(), QDir(runDirectory).filePath(suggestedName)),
-        owner, [owner, rows, started](const QString &chosen) {
-            if (chosen.isEmpty())
-                return;
-            auto *job = new WinnersExportJob(owner, WinnersExport::withSuffix(chosen), std::move(*rows));
-            if (started)
-                started(job);
-        });
+    QCoro::connect(Dialogs::saveFileAsync(owner, title, WinnersExport::fileFilter(language),
+                                          QDir(runDirectory).filePath(suggestedName)),
+                   owner, [owner, rows, started](const QString &chosen) {
+                       if (chosen.isEmpty())
+                           return;
+                       auto *job = new WinnersExportJob(owner, WinnersExport::withSuffix(chosen), std::move(*rows));
+                       if (started)
+                           started(job);
+                   });
 }
 
 WinnersExportJob::WinnersExportJob(QWidget *owner, const QString &path, ExportTable table)

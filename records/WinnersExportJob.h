@@ -30,9 +30,9 @@ public:
     // Asks where to write (suggesting suggestedName in the run directory; the file dialog does not nest an
     // event loop) and starts the export; `started` is handed the running job, unless the owner has gone
     // meanwhile. Tells the operator when there is nothing to export; nothing starts when the dialog is
-    // cancelled.
+    // cancelled. The dialog and the message speak the owner's language (1 Chinese, 2 English).
     static void start(QWidget *owner, const QString &runDirectory, const QString &suggestedName, ExportTable table,
-                      std::function<void(WinnersExportJob *)> started = {});
+                      std::function<void(WinnersExportJob *)> started = {}, int language = 1);
     ~WinnersExportJob() override;
 
     QString path() const { return m_path; }

@@ -193,7 +193,8 @@ bool DicePanel::eventFilter(QObject *watched, QEvent *event)
 void DicePanel::browsePicture()
 {
     // No file-type filter: the operator may pick any file; one that is no picture shows an empty pop-up.
-    QCoro::connect(Dialogs::openFileAsync(this, QStringLiteral("打开"), QString()), this,
+    const QString title = m_state.uiLanguage() == 2 ? QStringLiteral("Open") : QStringLiteral("打开");
+    QCoro::connect(Dialogs::openFileAsync(this, title, QString()), this,
                    [this](const QString &path) { m_picturePath->setText(path); });
 }
 

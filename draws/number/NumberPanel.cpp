@@ -464,7 +464,8 @@ void NumberPanel::onImportChosen()
 QCoro::Task<> NumberPanel::chooseImport(QString filter)
 {
     const QPointer<NumberPanel> self(this);
-    const QString chosen = co_await Dialogs::openFileAsync(this, QStringLiteral("导入抽奖资料"), filter);
+    const QString title = m_language == 2 ? QStringLiteral("Import the participants") : QStringLiteral("导入抽奖资料");
+    const QString chosen = co_await Dialogs::openFileAsync(this, title, filter);
     // The panel may have gone, or begun other work, while the dialog stood.
     if (!self || !m_sequences->isOpen() || m_busyWorking)
         co_return;

@@ -16,6 +16,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QRegularExpression>
 #include <QTest>
 #include <QXmlStreamReader>
 
@@ -229,6 +230,26 @@ TEST_F(DeskExport, NothingToExportIsToldWithoutAFileDialog)
     EXPECT_TRUE(dialogs.fileRequests.isEmpty());
     EXPECT_EQ(dialogs.messageTexts(), QStringList{"没有可导出的中奖记录。"});
     EXPECT_FALSE(emptyPage.findChild<WinnersExportJob *>());
+}
+
+// Beside "Export" in English, the dialog and its filter are English too.
+TEST_F(DeskExport, InEnglishTheDialogSpeaksEnglish)
+{
+    page.setLanguage(2);
+    clickExport();
+    ASSERT_EQ(dialogs.fileRequests.size(), 1);
+    const FileRequest &asked = dialogs.fileRequests[0];
+    const QRegularExpression chinese(QStringLiteral("[\\x{4e00}-\\x{9fff}]"));
+    EXPECT_FALSE(asked.title.contains(chinese)) << asked.title.toStdString();
+    EXPECT_FALSE(asked.filter.contains(chinese)) << asked.filter.toStdString();
+    EXPECT_TRUE(asked.filter.contains("*.csv"));
+
+    WinnersList empty;
+    RedemptionPage emptyPage(&empty);
+    emptyPage.setRunDirectory(dir.path());
+    emptyPage.setLanguage(2);
+    QTest::mouseClick(emptyPage.findChild<PictureButton *>("导出按钮"), Qt::LeftButton);
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{"There are no winners to export."});
 }
 
 TEST_F(DeskExport, AFolderThatCannotBeWrittenIsToldAndTheListStays)
