@@ -7,10 +7,11 @@
 #include <QKeyEvent>
 #include <QLoggingCategory>
 #include <QPainter>
+#include <QCoreApplication>
+#include <QPointer>
 #include <QThreadPool>
 #include <QTimer>
 #include <algorithm>
-#include <condition_variable>
 #include <mutex>
 
 Q_LOGGING_CATEGORY(lcSlideshow, "prizedraw.slideshow")
@@ -61,8 +62,9 @@ SlideshowWindow::~SlideshowWindow()
 // The next picture, read on a worker; shared with it, so a window closed meanwhile just lets it go.
 struct SlideshowWindow::Prefetch
 {
+    // Read on the GUI thread only (the worker's report comes there).
+    QPointer<SlideshowWindow> window;
     std::mutex mutex;
-    std::condition_variable ready;
     bool done = false;
     int index = -1;
     QImage frame;
@@ -98,6 +100,7 @@ int SlideshowWindow::loadNext(const SlideshowSettings &settings, const QSize &ar
 void SlideshowWindow::prefetchNext()
 {
     auto prefetch = std::make_shared<Prefetch>();
+    prefetch->window = this;
     m_prefetch = prefetch;
     QThreadPool::globalInstance()->start(
         [prefetch, settings = m_settings, area = m_area, backdrop = m_backdrop, after = m_current] {
@@ -107,8 +110,30 @@ void SlideshowWindow::prefetchNext()
             prefetch->index = index;
             prefetch->frame = std::move(frame);
             prefetch->done = true;
-            prefetch->ready.notify_all();
+            // The GUI thread hears of it; a picture whose time is up changes then.
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [prefetch] {
+                    if (prefetch->window)
+                        prefetch->window->onPrefetched(prefetch.get());
+                },
+                Qt::QueuedConnection);
         });
+}
+
+bool SlideshowWindow::nextReady() const
+{
+    if (!m_prefetch)
+        return false;
+    const std::lock_guard<std::mutex> lock(m_prefetch->mutex);
+    return m_prefetch->done;
+}
+
+void SlideshowWindow::onPrefetched(const Prefetch *prefetch)
+{
+    if (prefetch != m_prefetch.get() || m_phase != Phase::Still || m_phaseMs < m_settings.pictureMs)
+        return;
+    step(0);
 }
 
 void SlideshowWindow::start()
@@ -166,9 +191,11 @@ void SlideshowWindow::step(int ms)
         if (m_phaseMs < m_settings.pictureMs)
             return;
         {
-            // Read on the worker while this picture stood; only a picture that took longer than that is waited for.
-            std::unique_lock<std::mutex> lock(m_prefetch->mutex);
-            m_prefetch->ready.wait(lock, [this] { return m_prefetch->done; });
+            // Read on the worker while this picture stood. One that takes longer is not waited for: the picture on
+            // view stays until the worker reports (onPrefetched).
+            const std::lock_guard<std::mutex> lock(m_prefetch->mutex);
+            if (!m_prefetch->done)
+                return;
             m_next = m_prefetch->index;
             m_incoming = std::move(m_prefetch->frame);
         }

@@ -50,6 +50,9 @@ public:
     int currentIndex() const { return m_current; }
     int nextIndex() const { return m_next; }
     const QImage &canvas() const { return m_canvas; }
+    // The picture after the one on view has been read (on a worker). Until then the one on view stays, however
+    // long its time is up.
+    bool nextReady() const;
 
 signals:
     // Emitted once, however the slideshow ends. nothingShown: no picture of the list could be decoded.
@@ -68,6 +71,7 @@ private:
     static QImage compose(const QImage &picture, const QSize &area, const QImage &backdrop);
     // Starts reading the picture after the one on view.
     void prefetchNext();
+    void onPrefetched(const Prefetch *prefetch);
     void onClock();
     void scheduleClock();
     void end(bool nothingShown);

@@ -123,6 +123,7 @@ VoicePage::VoicePage(QWidget *parent, QWidget *timePanelParent) : QFrame(parent)
 
     m_sequences = new SequenceScope(this);
     m_sound = new SoundPlayer(this);
+    connect(m_sound, &SoundPlayer::finished, this, [this](int id, bool) { emit voiceEnded(id); });
     m_tick = new QTimer(this);
     m_tick->setObjectName(QStringLiteral("时钟2"));
     connect(m_tick, &QTimer::timeout, this, &VoicePage::onScheduleTick);
@@ -174,6 +175,7 @@ void VoicePage::refreshFolderList()
 QCoro::Task<> VoicePage::listFolder(unsigned generation, bool waitForLateFiles)
 {
     m_files->clear();
+    m_lengths.clear();
     struct Listing
     {
         struct File
@@ -207,6 +209,7 @@ QCoro::Task<> VoicePage::listFolder(unsigned generation, bool waitForLateFiles)
     slice.start();
     for (const Listing::File &file : std::as_const(listing->files)) {
         const int ms = file.ms >= 0 ? file.ms : Sound::lengthMs(file.path);
+        m_lengths.insert(file.name, ms);
         if (ms >= 1000)
             batch << new QTreeWidgetItem(QStringList{file.name, VoiceSchedule::lengthText(ms / 1000)});
         if (slice.elapsed() >= kListingSliceMs) {
@@ -477,6 +480,20 @@ void VoicePage::onScheduleTick()
     m_sequences->run(playScheduled(fileName));
 }
 
+namespace {
+int g_endMarginMs = 5000;
+}
+
+int VoicePage::endMarginMs()
+{
+    return g_endMarginMs;
+}
+
+void VoicePage::setEndMarginMs(int ms)
+{
+    g_endMarginMs = ms;
+}
+
 QCoro::Task<> VoicePage::playScheduled(QString fileName)
 {
     m_playing = true;
@@ -484,8 +501,19 @@ QCoro::Task<> VoicePage::playScheduled(QString fileName)
     if (id <= 0) {
         qCWarning(lcVoice) << "cannot play" << fileName;
     } else {
-        const bool ended = co_await m_sequences->signal(m_sound, &SoundPlayer::finished,
-                                                        [id](int finished, bool) { return finished == id; });
+        // Given up after its length and a margin when the mixer never says it ended (a lost end would otherwise
+        // keep the schedule waiting for ever). A voice of unknown length gets ten minutes.
+        const int length = m_lengths.value(fileName, -1);
+        const QPointer<QTimer> giveUp = new QTimer(this);
+        giveUp->setSingleShot(true);
+        connect(giveUp, &QTimer::timeout, this, [this, id, fileName] {
+            qCWarning(lcVoice) << "the end of" << fileName << "never came; the schedule goes on";
+            emit voiceEnded(id);
+        });
+        giveUp->start((length > 0 ? length : 10 * 60 * 1000) + endMarginMs());
+        const bool ended =
+            co_await m_sequences->signal(this, &VoicePage::voiceEnded, [id](int finished) { return finished == id; });
+        delete giveUp.data();
         if (!ended && !m_sequences->isOpen())
             co_return;
     }

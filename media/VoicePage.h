@@ -1,5 +1,6 @@
 #pragma once
 #include <QFrame>
+#include <QHash>
 #include <QStringList>
 
 #include <qcoro/qcorotask.h>
@@ -64,9 +65,17 @@ public slots:
     void stopSchedule();
     void onScheduleTick();
 
+    // A scheduled voice whose end the mixer never reports is given up this long after its length (real time:
+    // the voice plays at its own speed whatever the time scale), so a lost end cannot silence the schedule.
+    static int endMarginMs();
+    // Tests shorten it.
+    static void setEndMarginMs(int ms);
+
 signals:
     // The operator chose a voice folder; it is already stored in the settings file.
     void voiceDirectoryChosen(const QString &dir);
+    // A scheduled voice has ended, or was given up.
+    void voiceEnded(int id);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -98,6 +107,8 @@ private:
     QTimer *m_tick;
     SequenceScope *m_sequences;
     SoundPlayer *m_sound;
+    // The lengths of the folder's voices, by file name, as the listing measured them.
+    QHash<QString, int> m_lengths;
     QString m_voiceDirectory, m_settingsFile;
     bool m_active = false;
     bool m_playing = false;

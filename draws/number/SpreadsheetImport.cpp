@@ -189,12 +189,13 @@ QCoro::Task<SpreadsheetImport::Outcome> SpreadsheetImport::runWithProgress(Seque
         outcome.finished = true;
         co_return outcome;
     }
-    // Cancelled, or the window's owner is going away: the job is stopped, not waited out. A job making its
-    // work final is given a moment (a rename), so that what is reported is what happened.
+    // Cancelled, or the window's owner is going away: the job is stopped, not waited out. A job already making
+    // its work final (a rename) is not waited for either: while the scope stays open the sequence looks again
+    // at each poll, so that what is reported is what happened; once it closes the worker finishes alone.
     if (state->cancel())
         co_return outcome;
-    for (int i = 0; i < 100 && !state->done.load(std::memory_order_acquire); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    while (open && !state->done.load(std::memory_order_acquire))
+        open = co_await scope.pause(kPollMs);
     outcome.finished = state->done.load(std::memory_order_acquire);
     outcome.cancelTooLate = true;
     co_return outcome;

@@ -132,6 +132,12 @@ PhoneSignInNetwork::PhoneSignInNetwork(const PhoneSignInServer::Options &options
     }
 }
 
+void PhoneSignInNetwork::forgetServer()
+{
+    QMutexLocker lock(&m_serverLock);
+    m_server = nullptr;
+}
+
 PhoneSignInNetwork::~PhoneSignInNetwork()
 {
     QMutexLocker lock(&m_relay->mutex);
@@ -395,12 +401,13 @@ void PhoneSignInNetwork::takeForm(Connection &c)
         // Nothing to decode: the desk has the sign-in on its next turn.
         c.phase = Phase::Working;
         PhoneSignIn signIn{c.name, c.phone, QByteArray(), QImage(), c.address};
-        PhoneSignInServer *server = m_server;
         const quint64 generation = m_generation;
         const quint64 id = c.id;
-        QMetaObject::invokeMethod(
-            server, [server, generation, id, signIn] { server->deliver(generation, id, signIn); },
-            Qt::QueuedConnection);
+        QMutexLocker lock(&m_serverLock);
+        if (PhoneSignInServer *server = m_server)
+            QMetaObject::invokeMethod(
+                server, [server, generation, id, signIn] { server->deliver(generation, id, signIn); },
+                Qt::QueuedConnection);
         return;
     }
     const MultipartForm::Part *selfie = MultipartForm::find(parts, "selfie");
@@ -441,10 +448,12 @@ void PhoneSignInNetwork::onSelfie(quint64 id, const QByteArray &bmp, const QImag
     case PhoneSelfie::Problem::None: break;
     }
     PhoneSignIn signIn{c->name, c->phone, bmp, picture, c->address, sent};
-    PhoneSignInServer *server = m_server;
     const quint64 generation = m_generation;
-    QMetaObject::invokeMethod(
-        server, [server, generation, id, signIn] { server->deliver(generation, id, signIn); }, Qt::QueuedConnection);
+    QMutexLocker lock(&m_serverLock);
+    if (PhoneSignInServer *server = m_server)
+        QMetaObject::invokeMethod(
+            server, [server, generation, id, signIn] { server->deliver(generation, id, signIn); },
+            Qt::QueuedConnection);
 }
 
 void PhoneSignInNetwork::answer(quint64 id, const PhoneSignInAnswer &answer)

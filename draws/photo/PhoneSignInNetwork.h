@@ -5,6 +5,7 @@
 #include "platform/RateLimiter.h"
 
 #include <QElapsedTimer>
+#include <QMutex>
 #include <QObject>
 #include <memory>
 #include <unordered_map>
@@ -37,6 +38,9 @@ public:
     PhoneSignInNetwork(const PhoneSignInServer::Options &options, const QString &token, PhoneSignInServer *server,
                        quint64 generation);
     ~PhoneSignInNetwork() override;
+    // From the GUI thread, before the server lets this object go: nothing this object does afterwards reaches
+    // the server (which may be gone by then).
+    void forgetServer();
 
     // Binds the address and port; the port bound, or 0 with the reason in *error.
     quint16 listen(QString *error);
@@ -74,6 +78,8 @@ private:
     QString m_token;
     QString m_action; // the page's own path
     QByteArray m_resultsPath; // the results page's path, when there is one
+    // Set on the GUI thread, read on this one: under the lock.
+    QMutex m_serverLock;
     PhoneSignInServer *m_server;
     quint64 m_generation;
     PhoneSignInPage m_page;

@@ -3,8 +3,29 @@
 #include "draws/photo/PhoneSignInNetwork.h"
 #include "platform/SecureToken.h"
 
+#include <QCoreApplication>
 #include <QThread>
 #include <QTimer>
+
+namespace {
+
+// One thread for every sign-in server of the process, started at the first and never waited for: a network
+// object let go by stop() dies there before the next one (of this server or a new one) listens, so a restart on
+// the same port finds it free. It ends when the application quits.
+QThread *signInThread()
+{
+    static QThread *const thread = [] {
+        auto *t = new QThread;
+        t->setObjectName(QStringLiteral("phone sign-in"));
+        if (QCoreApplication *app = QCoreApplication::instance())
+            QObject::connect(app, &QCoreApplication::aboutToQuit, t, &QThread::quit);
+        t->start();
+        return t;
+    }();
+    return thread;
+}
+
+} // namespace
 
 PhoneSignInServer::PhoneSignInServer(QObject *parent) : QObject(parent) {}
 
@@ -24,15 +45,13 @@ bool PhoneSignInServer::start(const Options &options)
         m_error = tr("no secure random bytes for the address");
         return false;
     }
-    m_thread = new QThread(this);
-    m_thread->setObjectName(QStringLiteral("phone sign-in"));
+    m_thread = signInThread();
     ++m_generation;
     auto *network = new PhoneSignInNetwork(options, m_token, this, m_generation);
     network->moveToThread(m_thread);
-    m_thread->start();
     quint16 port = 0;
     QString error;
-    // Binding takes no time; the thread has nothing else to do yet.
+    // Binding takes no time; the thread has at most an earlier network object to delete first.
     QMetaObject::invokeMethod(
         network, [&] { port = network->listen(&error); }, Qt::BlockingQueuedConnection);
     m_network = network;
@@ -47,17 +66,15 @@ bool PhoneSignInServer::start(const Options &options)
 
 void PhoneSignInServer::stop()
 {
-    if (!m_thread)
+    if (!m_network)
         return;
-    // The network object dies on its own thread when the thread ends, and takes its connections with it.
-    if (m_network)
-        m_network->deleteLater();
+    // The GUI does not wait for the thread. The network object forgets this server (nothing it does from now on
+    // reaches it), and dies on its own thread on that thread's next turn, taking its listener and connections
+    // with it.
+    m_network->forgetServer();
+    m_network->deleteLater();
     m_network = nullptr;
-    m_thread->quit();
-    m_thread->wait();
     m_waiting.clear();
-    delete m_thread;
-    m_thread = nullptr;
     m_port = 0;
     m_token.clear();
 }

@@ -90,6 +90,7 @@ private:
 
     Handler m_handler;
     Options m_options;
+    // The process's sign-in thread (not owned).
     QThread *m_thread = nullptr;
     PhoneSignInNetwork *m_network = nullptr;
     QString m_token;

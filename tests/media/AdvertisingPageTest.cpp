@@ -384,6 +384,7 @@ TEST_F(AdvertisingPageTest, SlideshowSkipsBadPicturesAndEndsByItselfAfterTheAdve
 
     show->step(999);
     EXPECT_EQ(show->phase(), SlideshowWindow::Phase::Still);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return show->nextReady(); }));
     show->step(1);
     EXPECT_EQ(show->phase(), SlideshowWindow::Phase::Transition);
     EXPECT_EQ(show->nextIndex(), 3);
@@ -481,9 +482,11 @@ TEST_F(AdvertisingPageTest, PicturesAreToldByTheirHeadersAndCmykInterlacedAndHug
     SlideshowWindow *show = page->slideshow();
     show->setClockRunning(false);
     EXPECT_EQ(show->currentIndex(), 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return show->nextReady(); }));
     show->step(3000);
     show->step(2000);
     EXPECT_EQ(show->currentIndex(), 3);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return show->nextReady(); }));
     show->step(3000);
     show->step(2000);
     EXPECT_EQ(show->currentIndex(), 2) << "round again, past the huge picture and the video";
@@ -513,3 +516,30 @@ TEST(PictureScaled, AHugePngIsReducedRowByRowAndAJpegAtAReducedScale)
 }
 
 } // namespace
+
+// The next picture is read on a worker: when its time comes before it is read, the picture on view stays and the
+// GUI does not wait; the change comes as soon as the worker has it.
+TEST_F(AdvertisingPageTest, APictureStillBeingReadIsNotWaitedForTheOneOnViewStays)
+{
+    const QString red = picture(QStringLiteral("red.jpg"), QSize(160, 90), Qt::red);
+    const QString huge = path(QStringLiteral("huge.png"));
+    writeHugePng(huge, 20000, 2500);
+    start();
+    page->setEntries({red, huge});
+    click(QStringLiteral("导航头4"));
+    child<QLineEdit>(QStringLiteral("编辑框图片持续时间"))->setText(QStringLiteral("1"));
+    click(QStringLiteral("广告播放"));
+    SlideshowWindow *show = page->slideshow();
+    ASSERT_NE(show, nullptr);
+    show->setClockRunning(false);
+    ASSERT_FALSE(show->nextReady()) << "a picture this large takes the worker a while";
+    QElapsedTimer took;
+    took.start();
+    show->step(1000);
+    EXPECT_LT(took.elapsed(), 50);
+    EXPECT_EQ(show->phase(), SlideshowWindow::Phase::Still);
+    EXPECT_EQ(show->currentIndex(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return show->phase() == SlideshowWindow::Phase::Transition; }, 20000));
+    EXPECT_EQ(show->nextIndex(), 1);
+    click(QStringLiteral("广告停止"));
+}

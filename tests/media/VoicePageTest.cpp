@@ -528,3 +528,40 @@ TEST_F(VoicePageTest, PreviewPlaysTheNameColumnAndTheTimePanelSitsBesideTheRow)
 }
 
 } // namespace
+
+namespace {
+
+// A voice whose end the mixer never reports is given up after its length and the margin (real time): the schedule
+// then goes on to the next voice.
+TEST_F(VoicePageTest, AVoiceWhoseEndNeverComesIsGivenUpAfterItsLengthAndAMargin)
+{
+    VoicePage::setEndMarginMs(200);
+    struct Restore
+    {
+        ~Restore() { VoicePage::setEndMarginMs(5000); }
+    } restore;
+    addSound(QStringLiteral("a.mp3"), 1000);
+    start();
+    openVoicePage();
+    schedule(QStringLiteral("a.mp3"), kToday, 9, 0);
+    schedule(QStringLiteral("a.mp3"), kToday, 9, 1);
+    click(QStringLiteral("图形按钮6"));
+    sounds.setEndsAtOnce(SoundChannel::Announcement, false);
+    Clock::setNow(QDateTime(kToday, QTime(9, 0)));
+    page->onScheduleTick();
+    QTest::qWait(20);
+    ASSERT_TRUE(page->isPlaying());
+    QElapsedTimer waited;
+    waited.start();
+    QTest::qWait(900);
+    EXPECT_TRUE(page->isPlaying()) << "not before its length";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page->isPlaying(); }, 5000));
+    EXPECT_GE(waited.elapsed(), 1000);
+    EXPECT_TRUE(child<QTimer>(QStringLiteral("时钟2"))->isActive()) << "the schedule goes on";
+    Clock::setNow(QDateTime(kToday, QTime(9, 1)));
+    page->onScheduleTick();
+    QTest::qWait(20);
+    EXPECT_TRUE(page->isPlaying());
+}
+
+} // namespace
