@@ -2,8 +2,8 @@
 #include <QIdentityProxyModel>
 
 // What Qt's own file dialog shows of each file, in Chinese: Qt's translations leave the kind of a folder ("Folder")
-// and of a file ("plain text document") in English, and the dates follow the system's locale ("3 Jan 2027"). Laid between
-// the dialog and its file list while the console speaks Chinese; the names and sizes pass unchanged.
+// and of a file ("plain text document") in English, and the dates follow the system's locale ("3 Jan 2027"). Laid
+// between the dialog and its file list while the console speaks Chinese; the names and sizes pass unchanged.
 class FileDialogTexts : public QIdentityProxyModel
 {
     Q_OBJECT

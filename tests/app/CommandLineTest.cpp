@@ -159,8 +159,8 @@ TEST(ProgramEnd, TheProcessEndsRightAfterTheConsoleWithTheWinnersSaved)
     err += process.readAllStandardError();
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 0);
-    const QRegularExpressionMatch gone = QRegularExpression(QStringLiteral("exit console gone (\\d+)")).match(
-        QString::fromUtf8(err));
+    const QRegularExpressionMatch gone =
+        QRegularExpression(QStringLiteral("exit console gone (\\d+)")).match(QString::fromUtf8(err));
     ASSERT_TRUE(gone.hasMatch()) << err.toStdString();
     EXPECT_LT(ended - gone.captured(1).toLongLong(), 300) << err.toStdString();
 

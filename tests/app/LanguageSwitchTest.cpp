@@ -187,7 +187,7 @@ protected:
         EXPECT_EQ(shown(child("导出按钮")),
                   resource(language == 2 ? QStringLiteral("redemption/export_en") : QStringLiteral("redemption/export")));
         EXPECT_EQ(shown(child("图形按钮8")), resource(language == 2 ? QStringLiteral("redemption/past_winners_en")
-                                                                     : QStringLiteral("redemption/past_winners")));
+                                                                    : QStringLiteral("redemption/past_winners")));
         auto *white = child("转盘五奖框")->findChild<QLineEdit *>(QStringLiteral("编辑框26"));
         ASSERT_NE(white, nullptr);
         EXPECT_EQ(white->placeholderText(), language == 2 ? QStringLiteral("Optional") : QStringLiteral("可留空"));
