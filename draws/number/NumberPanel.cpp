@@ -605,9 +605,17 @@ bool NumberPanel::restoreSetup(const QJsonObject &setup, const QJsonObject &defa
         KeptControls::numbers({m_quantities[0], m_quantities[1], m_quantities[2], m_quantities[3]});
     const KeptControls::Check hour = KeptControls::numbers({m_hour}, 0, 23);
     const KeptControls::Check minute = KeptControls::numbers({m_minute}, 0, 59);
+    auto perPress = [this](const QString &name, const QString &text) {
+        for (const QLineEdit *box : m_perPress) {
+            if (box->objectName() == name)
+                return text.isEmpty() || NumberRules::perPress(text).has_value();
+        }
+        return true;
+    };
     read = KeptControls::restore(this, setup, defaults,
                                  [&](const QString &name, const QString &text) {
-                                     return quantities(name, text) && hour(name, text) && minute(name, text);
+                                     return quantities(name, text) && hour(name, text) && minute(name, text) &&
+                                            perPress(name, text);
                                  }) &&
            read;
     // A setup put back from the event file, not the form defaults of a new event.

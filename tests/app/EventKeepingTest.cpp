@@ -488,6 +488,14 @@ TEST_F(EventKeeping, ADamagedEventFileGivesFormDefaultsForWhatCannotBeReadAndSay
          "7",
          "3",
          "12"},
+        {"more drawn per press than the panel allows",
+         edited(number, QStringLiteral("每次抽出编辑框1"), QStringLiteral("500")),
+         {QStringLiteral("号码抽奖")},
+         "电饭煲",
+         "5",
+         "7",
+         "3",
+         "12"},
         {"a missing field",
          edited(wheel, QStringLiteral("编辑框11"), QJsonValue::Undefined),
          {QStringLiteral("转盘抽奖")},
@@ -527,6 +535,7 @@ TEST_F(EventKeeping, ADamagedEventFileGivesFormDefaultsForWhatCannotBeReadAndSay
         EXPECT_EQ(console->findChild<NumberPanel *>()->quantityBox(1)->text(), c.numberQuantity);
         EXPECT_EQ(console->findChild<NumberPanel *>()->findChild<QLineEdit *>(QStringLiteral("编辑框9"))->text(),
                   c.numberHour);
+        EXPECT_EQ(console->findChild<NumberPanel *>()->perPressBox(1)->text(), QStringLiteral("1"));
         if (c.unread.isEmpty()) {
             EXPECT_TRUE(dialogs.messages.isEmpty());
         } else {
