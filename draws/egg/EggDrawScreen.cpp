@@ -1,5 +1,7 @@
 #include "draws/egg/EggDrawScreen.h"
 
+#include "draws/game/PacingChoice.h"
+#include "platform/Clock.h"
 #include "state/AppState.h"
 #include "components/AnimationStage.h"
 #include "components/SpriteTemplate.h"
@@ -17,6 +19,7 @@
 #include "records/DailyDrawLog.h"
 #include "records/WinnersList.h"
 
+#include <cmath>
 #include <QCursor>
 #include <QFontMetrics>
 #include <QGraphicsDropShadowEffect>
@@ -73,6 +76,13 @@ EggDrawScreen::EggDrawScreen(AppState &state, EggPanel *panel, WinnersList *winn
     replaceHammer(m_raised, QPoint(EggGeometry::kHammerStart.x, EggGeometry::kHammerStart.y));
     showPointer(false);
     m_rules.open();
+    if (m_panel) {
+        QList<qint64> quantities;
+        for (int c = 1; c <= 3; ++c)
+            quantities << static_cast<qint64>(
+                std::max(0.0, std::trunc(PrizeQuantity::readNumber(m_panel->quantityBox(c)->text()))));
+        m_pacing = m_panel->pacing()->pacingFrom(Clock::now(), quantities);
+    }
     m_phase = Phase::Ready;
     soundFolder().write(QStringLiteral(":/sounds/egg/Broken.mp3"), kCrack);
     soundFolder().write(QStringLiteral(":/sounds/wheel/Winning.mp3"), kFanfare);
@@ -280,7 +290,7 @@ bool EggDrawScreen::anyQuantity(QList<int> *available) const
 {
     for (int c = 1; c <= 3; ++c) {
         const QLineEdit *box = m_panel ? m_panel->quantityBox(c) : nullptr;
-        if (box && PrizeQuantity::isAvailable(box->text()))
+        if (box && PrizeQuantity::isAvailable(box->text()) && m_pacing.allows(c, Clock::now()))
             available->append(c);
     }
     return !available->isEmpty();
@@ -336,6 +346,7 @@ QCoro::Task<> EggDrawScreen::award(int prizeClass)
     QLineEdit *quantity = m_panel ? m_panel->quantityBox(prizeClass) : nullptr;
     if (quantity)
         quantity->setText(PrizeQuantity::decreased(quantity->text()));
+    m_pacing.recordWin(prizeClass);
     showPrize(prizeClass);
 }
 

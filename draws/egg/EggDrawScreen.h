@@ -18,6 +18,7 @@
 // - Done: the result stands; presses take their place in the ratio cycle, the keypad takes the number, the space
 //   bar lays six whole eggs for the next participant (or ends the activity).
 #include "draws/egg/EggRules.h"
+#include "draws/game/PrizePacing.h"
 #include "draws/game/GameScreen.h"
 
 #include <QImage>
@@ -46,6 +47,8 @@ public:
     ~EggDrawScreen() override;
 
     const EggRules &rules() const { return m_rules; }
+    // "均匀发放至": the prize classes paced from the screen's opening (off when not chosen).
+    const PrizePacing &pacing() const { return m_pacing; }
     Phase phase() const { return m_phase; }
     Keypad *keypad() const { return m_keypad; }
     WinPanel *winPanel() const { return m_winPanel.get(); }
@@ -88,6 +91,7 @@ private:
     EggPanel *m_panel;
     WinnersList *m_winners;
     EggRules m_rules;
+    PrizePacing m_pacing;
 
     std::array<SpriteTemplate *, 6> m_eggTemplates{};
     SpriteTemplate *m_hammerTemplate = nullptr;

@@ -1,5 +1,8 @@
 #include "draws/egg/EggPanel.h"
 
+#include "draws/game/PacingChoice.h"
+#include "platform/Clock.h"
+
 #include "state/AppState.h"
 #include "components/ColumnCaption.h"
 #include "components/PictureButton.h"
@@ -109,6 +112,9 @@ EggPanel::EggPanel(AppState &state, QWidget *parent) : QWidget(parent), m_state(
     m_saveButton->setGeometry(440, 24, 96, 40);
     m_saveButton->setToolTip(QStringLiteral("点击保存设置内容."));
     connect(m_saveButton, &QAbstractButton::clicked, this, [this] { save(); });
+    // Top right, beside the title.
+    m_pacing = new PacingChoice(this);
+    m_pacing->setGeometry(392, 6, 164, 26);
     applyLanguage(m_state.uiLanguage());
 }
 
@@ -133,6 +139,10 @@ bool EggPanel::save()
         anyPrize = anyPrize || PrizeQuantity::readNumber(quantity->text()) > kEpsilon;
     if (!anyPrize) {
         Dialogs::show(this, QStringLiteral("奖品数量不能都为零"), title, MessageIcon::Warning);
+        return false;
+    }
+    if (const QString problem = m_pacing->problem(Clock::now()); !problem.isEmpty()) {
+        Dialogs::show(this, problem, title, MessageIcon::Warning);
         return false;
     }
     // The screen then reads the same number the check read; a negative quantity could never be given.
@@ -171,6 +181,7 @@ void EggPanel::applyLanguage(int language)
         {"砸蛋奖品名称标题", "奖品名称", "Prize name"},
         {"砸蛋规则框", "中奖方式", "Winning rule"}};
     UiTexts::apply(this, texts, language);
+    m_pacing->setLanguage(language);
 }
 
 QJsonObject EggPanel::setup() const

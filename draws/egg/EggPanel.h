@@ -5,6 +5,7 @@
 #include <array>
 
 class AppState;
+class PacingChoice;
 class PictureButton;
 class QLabel;
 class QLineEdit;
@@ -33,6 +34,8 @@ public:
     QLineEdit *quantityBox(int prizeClass) const; // 1 to 3
     // The N of the ratio rule (`砸蛋比例编辑框`), as typed.
     QString ratioText() const;
+    // "均匀发放至 HH:MM": the prizes paced over the day (see PrizePacing).
+    PacingChoice *pacing() const { return m_pacing; }
 
     // The setup the event file keeps (its kept controls). restoreSetup puts one back; what it cannot read takes
     // its value from `defaults` (a setup() of the new panel). False when some of it could not be read.
@@ -50,4 +53,5 @@ private:
     QLabel *m_ratioLabel = nullptr;
     QLineEdit *m_ratio = nullptr;
     PictureButton *m_saveButton = nullptr;
+    PacingChoice *m_pacing = nullptr;
 };

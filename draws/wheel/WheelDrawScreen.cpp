@@ -1,5 +1,7 @@
 #include "draws/wheel/WheelDrawScreen.h"
 
+#include "draws/game/PacingChoice.h"
+#include "platform/Clock.h"
 #include "state/AppState.h"
 #include "components/AnimationStage.h"
 #include "components/PictureButton.h"
@@ -23,6 +25,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTimer>
+#include <cmath>
 
 namespace {
 
@@ -63,6 +66,13 @@ WheelDrawScreen::WheelDrawScreen(AppState &state, WheelPanel *panel, WinnersList
     designLayout()->relayout();
     writeSounds();
     m_rules->startCycle();
+    if (m_panel) {
+        QList<qint64> quantities;
+        for (int prize = 1; prize <= m_panel->prizeCount(m_type); ++prize)
+            quantities << static_cast<qint64>(
+                std::max(0.0, std::trunc(PrizeQuantity::readNumber(m_panel->quantityBox(m_type, prize)->text()))));
+        m_pacing = m_panel->pacing()->pacingFrom(Clock::now(), quantities);
+    }
 }
 
 WheelDrawScreen::~WheelDrawScreen()
@@ -285,7 +295,7 @@ void WheelDrawScreen::stopNeedle()
 bool WheelDrawScreen::available(int prize) const
 {
     const QLineEdit *box = m_panel ? m_panel->quantityBox(m_rules->wheelType(), prize) : nullptr;
-    return box && PrizeQuantity::isAvailable(box->text());
+    return box && PrizeQuantity::isAvailable(box->text()) && m_pacing.allows(prize, Clock::now());
 }
 
 void WheelDrawScreen::onNeedleStopped(int id)
@@ -318,6 +328,7 @@ void WheelDrawScreen::win(int prize)
     fitCounter();
     QLineEdit *quantity = m_panel->quantityBox(type, prize);
     quantity->setText(PrizeQuantity::decreased(quantity->text()));
+    m_pacing.recordWin(prize);
     presentWin(name);
 }
 

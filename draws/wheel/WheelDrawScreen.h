@@ -21,6 +21,7 @@
 // the needle outside Slowing, and the keypad outside a win are ignored.
 #include "draws/game/GameScreen.h"
 #include "draws/game/Keypad.h"
+#include "draws/game/PrizePacing.h"
 #include "draws/wheel/WheelRules.h"
 #include "records/DailyDrawLog.h"
 
@@ -53,6 +54,8 @@ public:
 
     Keypad *keypad() const { return m_keypad; }
     const WheelRules &rules() const { return *m_rules; }
+    // "均匀发放至": the prizes paced from the screen's opening (off when not chosen).
+    const PrizePacing &pacing() const { return m_pacing; }
     int needleId() const { return m_needle; }
     int resultSprite() const;
     int winCount() const { return m_winCount; }
@@ -100,6 +103,7 @@ private:
     WinnersList *m_winners;
     int m_type;
     std::unique_ptr<WheelRules> m_rules;
+    PrizePacing m_pacing;
 
     SpriteTemplate *m_needleTemplate = nullptr;
     std::unique_ptr<WinPanel> m_winPanel;

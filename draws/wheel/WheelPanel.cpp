@@ -1,5 +1,8 @@
 #include "draws/wheel/WheelPanel.h"
 
+#include "draws/game/PacingChoice.h"
+#include "platform/Clock.h"
+
 #include "state/AppState.h"
 #include "components/ColumnCaption.h"
 #include "components/KeptControls.h"
@@ -126,6 +129,9 @@ WheelPanel::WheelPanel(AppState &state, QWidget *parent) : QWidget(parent), m_st
     m_selectionMark->hide();
 
     buildRuleGroup();
+    // Top right, beside the title.
+    m_pacing = new PacingChoice(this);
+    m_pacing->setGeometry(392, 6, 164, 26);
     applyLanguage(m_state.uiLanguage());
 }
 
@@ -313,6 +319,10 @@ bool WheelPanel::save()
             return false;
         }
     }
+    if (const QString problem = m_pacing->problem(Clock::now()); !problem.isEmpty()) {
+        Dialogs::show(this, problem, title, MessageIcon::Warning);
+        return false;
+    }
     // Written back as the numbers just checked (" 2" and "+2" become "2"), so the screen's rule on the texts gives
     // every prize the check let through.
     for (int i = 0; i < c.count; ++i)
@@ -359,6 +369,7 @@ void WheelPanel::applyLanguage(int language)
                                    // The white prize of the five-prize wheel may be left empty.
                                    {"编辑框26", "可留空", "Optional"}};
     UiTexts::apply(this, texts, language);
+    m_pacing->setLanguage(language);
     for (int k = 0; k < kLayouts; ++k)
         m_layouts[k].caption->setText(QString::fromUtf8(language == 2 ? kForms[k].en : kForms[k].zh));
 }

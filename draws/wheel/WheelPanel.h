@@ -6,6 +6,7 @@
 
 class AppState;
 class ColumnCaption;
+class PacingChoice;
 class PictureButton;
 class QGroupBox;
 class QLabel;
@@ -38,6 +39,8 @@ public:
     QLineEdit *quantityBox(int wheelType, int prize) const; // prize 1-based
     // The N of the ratio rule (`编辑框14`), as typed.
     QString ratioText() const;
+    // "均匀发放至 HH:MM": the prizes paced over the day (see PrizePacing).
+    PacingChoice *pacing() const { return m_pacing; }
     // The layout last chosen (1 to 4), 0 before the first choice.
     int layout() const { return m_layout; }
     // Opens the panel as it stands: the layout last chosen with its rule, or the three prizes the first time.
@@ -79,5 +82,6 @@ private:
     QLineEdit *m_ratio = nullptr;
     QLabel *m_sealMark = nullptr;
     PictureButton *m_saveButton = nullptr;
+    PacingChoice *m_pacing = nullptr;
     int m_layout = 0;
 };

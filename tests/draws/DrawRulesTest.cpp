@@ -5,6 +5,7 @@
 #include "PgTestDatabase.h"
 
 #include "draws/audit/DrawVerifier.h"
+#include "draws/game/PrizePacing.h"
 #include "draws/number/EarlierWinners.h"
 #include "draws/number/NumberRules.h"
 #include "draws/number/WallLayout.h"
@@ -546,6 +547,33 @@ TEST_F(PhotoDrawRulesTest, AForfeitedPhotoWinnersPlaceIsDrawnAgainAndTheDrawVeri
     EXPECT_TRUE(record.winners[1].forfeited);
     const DrawVerifier::Verdict verdict = DrawVerifier::verify(recordPath);
     EXPECT_TRUE(verdict.match) << verdict.line.toStdString();
+}
+
+TEST(PrizePacingRule, AShareIsTheQuantityTimesTheTimeSoFarRoundedUp)
+{
+    const QDateTime start(QDate(2024, 5, 6), QTime(10, 0));
+    const PrizePacing pacing(start, start.addSecs(7200), {3, 0, 100});
+    struct Case
+    {
+        int prize;
+        qint64 afterMs;
+        qint64 share;
+    };
+    const Case cases[] = {{1, 0, 0},       {1, 1, 1},        {1, 2400000, 1},   {1, 2400001, 2}, {1, 4800000, 2},
+                          {1, 4800001, 3}, {1, 7200000, 3},  {1, 99999999, 3},  {2, 3600000, 0}, {3, 72000, 1},
+                          {3, 72001, 2},   {3, 3600000, 50}, {3, 7199999, 100}, {1, -60000, 0},  {4, 3600000, 0}};
+    for (const Case &c : cases)
+        EXPECT_EQ(pacing.share(c.prize, start.addMSecs(c.afterMs)), c.share) << c.prize << " after " << c.afterMs;
+    PrizePacing counted = pacing;
+    EXPECT_TRUE(counted.allows(1, start.addSecs(1)));
+    counted.recordWin(1);
+    EXPECT_FALSE(counted.allows(1, start.addSecs(60))) << "one of three in the first 40 minutes";
+    EXPECT_TRUE(counted.allows(1, start.addSecs(2401)));
+    EXPECT_TRUE(PrizePacing().allows(1, start)) << "off: everything allowed";
+
+    EXPECT_FALSE(PrizePacing::problemWith(QTime(9, 59), start).isEmpty());
+    EXPECT_FALSE(PrizePacing::problemWith(QTime(10, 0), start).isEmpty());
+    EXPECT_TRUE(PrizePacing::problemWith(QTime(10, 1), start).isEmpty());
 }
 
 TEST(EarlierWinnersRule, KeepsOutExactTextsOfTodaysRowsOnlyAndNamesEachOnce)

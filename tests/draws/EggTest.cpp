@@ -1,5 +1,11 @@
 #include "TestEnv.h"
 
+#include "draws/game/PacingChoice.h"
+#include "platform/Clock.h"
+
+#include <QCheckBox>
+#include <QTimeEdit>
+
 #include "app/ActivityLauncher.h"
 #include "state/AppState.h"
 #include "app/ConsoleNavigation.h"
@@ -626,3 +632,66 @@ TEST_F(EggTest, AStandingEscQuestionHoldsTheAwardUntilItIsAnswered)
         delete screen.data();
     }
 }
+
+namespace {
+
+// "均匀发放至" through a two-hour window, the clock moved five minutes a play: at no moment has a class gone
+// beyond its share of the time so far, and with plays coming all the while every prize is won by the end.
+TEST_F(EggTest, PacedPrizesNeverRunAheadOfTheirShareAndAreAllWonByTheEndOfTheWindow)
+{
+    const QDate day(2024, 5, 6);
+    Clock::setNow(QDateTime(day, QTime(10, 0)));
+    panel->pacing()->checkBox()->setChecked(true);
+    panel->pacing()->timeEdit()->setTime(QTime(12, 0));
+    Random::script({1});
+    QPointer<EggDrawScreen> screen = open({"4", "2", "1"});
+    ASSERT_TRUE(screen->pacing().isOn());
+    const QPoint eggOne = hammerOver(screen, {1});
+    ASSERT_GE(eggOne.x(), 0);
+    const qint64 quantities[] = {4, 2, 1};
+    int plays = 0;
+    int wonBeforeFirstShare = 0;
+    for (int minute = 0; minute <= 120; minute += 5) {
+        const QDateTime now(day, QTime(10, 0).addSecs(minute * 60));
+        Clock::setNow(now);
+        strike(screen, eggOne); // the winning egg every time: only the pacing holds a prize back
+        ++plays;
+        if (minute == 0)
+            wonBeforeFirstShare = screen->prizeClass();
+        for (int c = 1; c <= 3; ++c) {
+            const qint64 won = quantities[c - 1] - panel->quantityBox(c)->text().toLongLong();
+            EXPECT_EQ(won, screen->pacing().won(c));
+            const qint64 share = (quantities[c - 1] * minute * 60000 + 7200000 - 1) / 7200000;
+            EXPECT_LE(won, share) << "class " << c << " at " << now.toString("HH:mm").toStdString();
+        }
+        if (panel->quantityBox(1)->text() == "0" && panel->quantityBox(2)->text() == "0" &&
+            panel->quantityBox(3)->text() == "0")
+            break;
+        Random::script({1});
+        space(screen);
+        ASSERT_TRUE(screen);
+    }
+    EXPECT_EQ(wonBeforeFirstShare, 0) << "nothing is earned at the very start";
+    for (int c = 1; c <= 3; ++c)
+        EXPECT_EQ(panel->quantityBox(c)->text(), "0") << "class " << c << " after " << plays << " plays";
+    EXPECT_GE(plays, 7);
+    screen->close();
+}
+
+TEST_F(EggTest, ThePanelRefusesAPacingTimeEarlierThanNow)
+{
+    Clock::setNow(QDateTime(QDate(2024, 5, 6), QTime(15, 0)));
+    for (int c = 1; c <= 3; ++c)
+        panel->quantityBox(c)->setText("+3");
+    panel->pacing()->checkBox()->setChecked(true);
+    panel->pacing()->timeEdit()->setTime(QTime(14, 59));
+    EXPECT_FALSE(panel->save());
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages.at(0).title, QStringLiteral("设置错误"));
+    EXPECT_EQ(panel->quantityBox(1)->text(), "+3") << "nothing half-done";
+    // Without the choice the same time is no matter.
+    panel->pacing()->checkBox()->setChecked(false);
+    EXPECT_TRUE(panel->save());
+}
+
+} // namespace

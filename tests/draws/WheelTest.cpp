@@ -1,5 +1,11 @@
 #include "TestEnv.h"
 
+#include "draws/game/PacingChoice.h"
+#include "platform/Clock.h"
+
+#include <QCheckBox>
+#include <QTimeEdit>
+
 #include "app/ActivityLauncher.h"
 #include "state/AppState.h"
 #include "app/ConsoleWindow.h"
@@ -904,3 +910,49 @@ TEST_F(WheelSpins, AStandingEscQuestionHoldsTheResultUntilItIsAnswered)
         QTest::qWaitFor([&] { return screen.isNull(); });
     }
 }
+
+namespace {
+
+// "均匀发放至": a prize that has had its share of the time so far is not won; the needle creeps off it.
+TEST_F(WheelScreen, APacedPrizeIsWonOnlyWithinItsShareOfTheTimeSoFar)
+{
+    configure(1, {"2", "0", "1"});
+    panel->pacing()->checkBox()->setChecked(true);
+    panel->pacing()->timeEdit()->setTime(QTime(12, 0));
+    Clock::setNow(QDateTime(QDate(2024, 5, 6), QTime(10, 0)));
+    QPointer<WheelDrawScreen> screen = open();
+    ASSERT_TRUE(screen->pacing().isOn());
+    EXPECT_EQ(screen->pacing().share(1, Clock::now()), 0);
+    stopAt(screen, 90); // prize 1, at the very start of the window: nothing has been earned yet
+    EXPECT_EQ(screen->winCount(), 0);
+    EXPECT_EQ(panel->quantityBox(1, 1)->text(), "2");
+    screen->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    screen = open();
+    Clock::setNow(QDateTime(QDate(2024, 5, 6), QTime(10, 1))); // one minute in: a share of 1 of the two
+    stopAt(screen, 90);
+    EXPECT_EQ(screen->winCount(), 1);
+    EXPECT_EQ(panel->quantityBox(1, 1)->text(), "1");
+    EXPECT_EQ(screen->pacing().won(1), 1);
+    screen->close();
+}
+
+TEST_F(WheelScreen, ThePanelRefusesAPacingTimeThatHasPassedAndChangesNothing)
+{
+    configure(1, {" 2", "1", "1"});
+    panel->pacing()->checkBox()->setChecked(true);
+    panel->pacing()->timeEdit()->setTime(QTime(9, 30));
+    Clock::setNow(QDateTime(QDate(2024, 5, 6), QTime(10, 0)));
+    state->setDrawMode(0);
+    EXPECT_FALSE(panel->save());
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages.at(0).title, QStringLiteral("设置错误"));
+    EXPECT_TRUE(dialogs.messageTexts().at(0).contains("09:30"));
+    EXPECT_EQ(panel->quantityBox(1, 1)->text(), " 2") << "nothing half-done";
+    EXPECT_EQ(state->drawMode(), 0);
+    panel->pacing()->timeEdit()->setTime(QTime(10, 1));
+    EXPECT_TRUE(panel->save());
+}
+
+} // namespace
