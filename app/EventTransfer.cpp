@@ -246,14 +246,18 @@ void EventTransfer::finishImport()
         emit finished(false);
 }
 
-// A folder of the data folder replaced by the staged one; the paths of the files now in it, in order.
+// A folder of the data folder replaced by the staged one; the paths of the files now in it, in order (none when
+// the event brought none).
 QStringList EventTransfer::replaceFolder(const QString &folderName, const QString &stagedFolder,
                                          const QStringList &files)
 {
+    // An event without such files leaves the folder alone: the voice folder setting may still name it.
+    QStringList paths;
+    if (files.isEmpty())
+        return paths;
     const QString target = m_state.dataPath(folderName);
     QDir(target).removeRecursively();
-    QStringList paths;
-    if (files.isEmpty() || !QDir().rename(stagedFolder, target))
+    if (!QDir().rename(stagedFolder, target))
         return paths;
     for (const QString &file : files)
         paths << QDir(target).filePath(file);
