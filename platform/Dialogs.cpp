@@ -25,23 +25,6 @@ namespace {
 class QtDialogResponder : public DialogResponder
 {
 public:
-    QWidget *parent = nullptr;
-
-    MessageAnswer answerMessage(const MessageRequest &request) override
-    {
-        const std::unique_ptr<MessageBox> box = Dialogs::createMessageBox(parent, request);
-        box->exec();
-        return box->answer();
-    }
-
-    QStringList answerFile(const FileRequest &request) override
-    {
-        const std::unique_ptr<QFileDialog> dialog = Dialogs::createFileDialog(parent, request);
-        if (dialog->exec() != QDialog::Accepted)
-            return {};
-        return dialog->selectedFiles();
-    }
-
     QObject *showMessage(QWidget *owner, const MessageRequest &request,
                          std::function<void(MessageAnswer)> answer) override
     {
@@ -103,23 +86,9 @@ void useQtChinese(bool chinese)
     installed = chinese;
 }
 
-DialogResponder &current(QWidget *parent)
+DialogResponder &current()
 {
-    if (g_responder)
-        return *g_responder;
-    qtResponder().parent = parent;
-    return qtResponder();
-}
-
-QStringList askFile(QWidget *parent, FileRequest::Kind kind, const QString &title, const QString &filter,
-                    const QString &directory)
-{
-    FileRequest request;
-    request.kind = kind;
-    request.title = title;
-    request.filter = filter;
-    request.directory = directory;
-    return current(parent).answerFile(request);
+    return g_responder ? *g_responder : qtResponder();
 }
 
 QWidget *ownerOf(QWidget *parent)
@@ -250,7 +219,7 @@ QCoro::Task<QStringList> fileAsync(QWidget *parent, FileRequest::Kind kind, cons
     request.filter = filter;
     request.directory = directory;
     auto answer = std::make_shared<Answer<QStringList>>();
-    DialogResponder &responder = current(parent);
+    DialogResponder &responder = current();
     QWidget *owner = ownerOf(parent);
     stand<QStringList>(owner, answer, QStringList(), [&](std::function<void(QStringList)> done) {
         return responder.showFile(owner, request, std::move(done));
@@ -261,6 +230,16 @@ QCoro::Task<QStringList> fileAsync(QWidget *parent, FileRequest::Kind kind, cons
 }
 
 } // namespace
+
+MessageAnswer DialogResponder::answerMessage(const MessageRequest &request)
+{
+    return request.buttons == MessageButtons::YesNo ? MessageAnswer::Yes : MessageAnswer::Ok;
+}
+
+QStringList DialogResponder::answerFile(const FileRequest &)
+{
+    return {};
+}
 
 QObject *DialogResponder::showMessage(QWidget *, const MessageRequest &request,
                                       std::function<void(MessageAnswer)> answer)
@@ -288,7 +267,7 @@ QCoro::Task<MessageAnswer> Dialogs::messageAsync(QWidget *parent, const QString 
     if (keepClear && keepClear->isVisible())
         request.keepClear = QRect(keepClear->mapToGlobal(QPoint(0, 0)), keepClear->size());
     auto answer = std::make_shared<Answer<MessageAnswer>>();
-    DialogResponder &responder = current(parent);
+    DialogResponder &responder = current();
     QWidget *owner = ownerOf(parent);
     stand<MessageAnswer>(owner, answer, escapeAnswer(buttons), [&](std::function<void(MessageAnswer)> done) {
         return responder.showMessage(owner, request, std::move(done));
@@ -394,50 +373,12 @@ QString Dialogs::defaultTitle()
     return QStringLiteral("信息：");
 }
 
-MessageAnswer Dialogs::message(QWidget *parent, const QString &text, const QString &title, MessageIcon icon,
-                               MessageButtons buttons, const QWidget *keepClear)
-{
-    MessageRequest request;
-    request.text = text;
-    request.title = title.isEmpty() ? defaultTitle() : title;
-    request.icon = icon;
-    request.buttons = buttons;
-    if (keepClear && keepClear->isVisible())
-        request.keepClear = QRect(keepClear->mapToGlobal(QPoint(0, 0)), keepClear->size());
-    return current(parent).answerMessage(request);
-}
-
 double Dialogs::presentationScale(const QWidget *widget)
 {
     const QWidget *window = widget ? widget->window() : nullptr;
     if (!window)
         return 0.0;
     return std::min(window->width() / 1024.0, window->height() / 768.0);
-}
-
-bool Dialogs::ask(QWidget *parent, const QString &text, const QString &title, MessageIcon icon)
-{
-    return message(parent, text, title, icon, MessageButtons::YesNo) == MessageAnswer::Yes;
-}
-
-QString Dialogs::openFile(QWidget *parent, const QString &title, const QString &filter, const QString &directory)
-{
-    return askFile(parent, FileRequest::Kind::OpenFile, title, filter, directory).value(0);
-}
-
-QStringList Dialogs::openFiles(QWidget *parent, const QString &title, const QString &filter, const QString &directory)
-{
-    return askFile(parent, FileRequest::Kind::OpenFiles, title, filter, directory);
-}
-
-QString Dialogs::saveFile(QWidget *parent, const QString &title, const QString &filter, const QString &directory)
-{
-    return askFile(parent, FileRequest::Kind::SaveFile, title, filter, directory).value(0);
-}
-
-QString Dialogs::chooseFolder(QWidget *parent, const QString &title, const QString &directory)
-{
-    return askFile(parent, FileRequest::Kind::Folder, title, QString(), directory).value(0);
 }
 
 QString Dialogs::styleSheet()

@@ -39,14 +39,16 @@ struct FileRequest
     QString directory;
 };
 
-// Answers dialogs instead of a person. The program uses real Qt dialogs; tests install a scripted one.
+// Answers dialogs instead of a person. The program shows real Qt dialogs; tests and tools install a responder
+// that answers for the operator.
 class DialogResponder
 {
 public:
     virtual ~DialogResponder() = default;
-    virtual MessageAnswer answerMessage(const MessageRequest &request) = 0;
-    // The chosen paths; an empty list means the dialog was cancelled.
-    virtual QStringList answerFile(const FileRequest &request) = 0;
+    // The answer given at once, for a responder that needs no time (by default Yes to a question, Ok otherwise).
+    virtual MessageAnswer answerMessage(const MessageRequest &request);
+    // The chosen paths, given at once; an empty list means the dialog was cancelled (the default).
+    virtual QStringList answerFile(const FileRequest &request);
 
     // Shows the message and returns at once, without an event loop of its own; `answer` is called once, from
     // the event loop or already inside this call. The object returned stands for the message while it is up:
@@ -65,25 +67,8 @@ class Dialogs
 public:
     static QString defaultTitle(); // "信息："
 
-    // keepClear: the control the message is about (the phone box of "手机号不正确"), which the box leaves in
-    // sight.
-    static MessageAnswer message(QWidget *parent, const QString &text, const QString &title = defaultTitle(),
-                                 MessageIcon icon = MessageIcon::Information,
-                                 MessageButtons buttons = MessageButtons::Ok, const QWidget *keepClear = nullptr);
-    // A Yes/No question; true for Yes.
-    static bool ask(QWidget *parent, const QString &text, const QString &title = defaultTitle(),
-                    MessageIcon icon = MessageIcon::Question);
-
-    static QString openFile(QWidget *parent, const QString &title, const QString &filter,
-                            const QString &directory = QString());
-    static QStringList openFiles(QWidget *parent, const QString &title, const QString &filter,
-                                 const QString &directory = QString());
-    static QString saveFile(QWidget *parent, const QString &title, const QString &filter,
-                            const QString &directory = QString());
-    static QString chooseFolder(QWidget *parent, const QString &title, const QString &directory = QString());
-
-    // The same dialogs without a loop of their own: the box is shown window-modal over the window of `parent`
-    // and the call returns at once; the answer comes as the coroutine's result (`co_await
+    // Every dialog is shown without a loop of its own: the box is shown window-modal over the window of
+    // `parent` and the call returns at once; the answer comes as the coroutine's result (`co_await
     // Dialogs::askAsync(...)`) or, through QCoro::connect(task, context, callback), to a callback.
     // While a message stands over a window, the sequences of that window (its SequenceScopes) hold at their next
     // step; they go on once the asker has taken the answer, so a Yes that closes the window is seen first.
@@ -95,6 +80,8 @@ public:
                                                    MessageButtons buttons = MessageButtons::Ok,
                                                    const QWidget *keepClear = nullptr,
                                                    MessageAnswer defaultAnswer = MessageAnswer::Ok);
+    // keepClear: the control the message is about (the phone box of "手机号不正确"), which the box leaves in
+    // sight.
     // A message nobody waits for (a notice, an error): shown and left; it returns at once.
     static void show(QWidget *parent, const QString &text, const QString &title = defaultTitle(),
                      MessageIcon icon = MessageIcon::Information, const QWidget *keepClear = nullptr);

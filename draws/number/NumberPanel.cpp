@@ -354,7 +354,7 @@ void NumberPanel::onConfirm()
     }
     for (QLineEdit *box : m_perPress) {
         if (!NumberRules::perPress(box->text())) {
-            Dialogs::message(this, perPressErrorText(), QStringLiteral("设置错误"), MessageIcon::Warning);
+            Dialogs::show(this, perPressErrorText(), QStringLiteral("设置错误"), MessageIcon::Warning);
             return;
         }
     }

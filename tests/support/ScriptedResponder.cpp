@@ -22,22 +22,6 @@ ScriptedResponder::~ScriptedResponder()
     ColumnChooser::setAnswer({});
 }
 
-MessageAnswer ScriptedResponder::answerMessage(const MessageRequest &request)
-{
-    messages.append(request);
-    if (whileShown)
-        whileShown(request);
-    if (!m_answers.isEmpty())
-        return m_answers.takeFirst().answer;
-    return request.buttons == MessageButtons::YesNo ? MessageAnswer::Yes : MessageAnswer::Ok;
-}
-
-QStringList ScriptedResponder::answerFile(const FileRequest &request)
-{
-    fileRequests.append(request);
-    return m_files.isEmpty() ? QStringList() : m_files.takeFirst();
-}
-
 QObject *ScriptedResponder::showMessage(QWidget *, const MessageRequest &request,
                                         std::function<void(MessageAnswer)> answer)
 {
@@ -81,7 +65,8 @@ QObject *ScriptedResponder::showMessage(QWidget *, const MessageRequest &request
 
 QObject *ScriptedResponder::showFile(QWidget *, const FileRequest &request, std::function<void(QStringList)> answer)
 {
-    answer(answerFile(request));
+    fileRequests.append(request);
+    answer(m_files.isEmpty() ? QStringList() : m_files.takeFirst());
     return nullptr;
 }
 

@@ -22,8 +22,6 @@ public:
     ScriptedResponder();
     ~ScriptedResponder() override;
 
-    MessageAnswer answerMessage(const MessageRequest &request) override;
-    QStringList answerFile(const FileRequest &request) override;
     QObject *showMessage(QWidget *parent, const MessageRequest &request,
                          std::function<void(MessageAnswer)> answer) override;
     QObject *showFile(QWidget *parent, const FileRequest &request,
