@@ -840,8 +840,8 @@ void ConsoleWindow::useWinnersDatabase(const QString &uri)
 
 void ConsoleWindow::showWinnersDatabaseState()
 {
-    m_displayPage->sharedDatabaseBox()->setState(m_database->stateText(m_state.uiLanguage()),
-                                                 m_database->isReachable(), m_database->lastError());
+    m_displayPage->sharedDatabaseBox()->setState(m_database->stateText(m_state.uiLanguage()), m_database->isReachable(),
+                                                 m_database->lastError());
     m_databaseMark->setState(m_database->isShared(), m_database->isReachable(), m_database->waitingCount(),
                              m_state.uiLanguage());
 }

@@ -18,9 +18,9 @@ void SharedDatabaseMark::setState(bool shared, bool reachable, int waiting, int 
     if (reachable) {
         setToolTip(english ? QStringLiteral("Shared database: connected") : QStringLiteral("共享数据库：已连接"));
     } else {
-        setToolTip(english ? QStringLiteral("Shared database: cannot connect, %1 winner(s) waiting to be sent")
-                                 .arg(waiting)
-                           : QStringLiteral("共享数据库：无法连接，%1 位中奖者等待送达").arg(waiting));
+        setToolTip(english
+                       ? QStringLiteral("Shared database: cannot connect, %1 winner(s) waiting to be sent").arg(waiting)
+                       : QStringLiteral("共享数据库：无法连接，%1 位中奖者等待送达").arg(waiting));
     }
     setVisible(shared);
     update();

@@ -115,7 +115,8 @@ QString PgValue(const QString &uri, const char *sql)
 {
     PGconn *c = PQconnectdb(uri.toUtf8().constData());
     PGresult *r = PQexec(c, sql);
-    const QString v = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0 ? QString::fromUtf8(PQgetvalue(r, 0, 0)) : QString();
+    const QString v =
+        PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0 ? QString::fromUtf8(PQgetvalue(r, 0, 0)) : QString();
     PQclear(r);
     PQfinish(c);
     return v;
@@ -411,7 +412,8 @@ void ClaimWithTheRowLocked(benchmark::State &state)
         WinnersList winners;
         WinnersDatabase database(winners, run.path(), WinnersDatabase::backendFor(uri, run.path(), "desk"), "desk");
         database.resumeRun();
-        const QString number = QStringLiteral("1380013%1").arg(QDateTime::currentMSecsSinceEpoch() % 10000, 4, 10, QLatin1Char('0'));
+        const QString number =
+            QStringLiteral("1380013%1").arg(QDateTime::currentMSecsSinceEpoch() % 10000, 4, 10, QLatin1Char('0'));
         winners.appendWinnerRow(number, QStringLiteral("转盘奖"), QStringLiteral("雨伞"));
         RedemptionPage desk(&winners);
         desk.setDatabase(&database);
@@ -451,8 +453,8 @@ void ClaimWithTheRowLocked(benchmark::State &state)
         claimedMs = again.elapsed();
         stall = std::max<double>(stall, watch->longestMs());
         busiest = std::max(busiest, watch->busiestMs());
-        state.SetLabel(recorder.texts.join(QStringLiteral(" | ")).toStdString() + " | claimant then: " +
-                       winners.row(0).claimant.toStdString());
+        state.SetLabel(recorder.texts.join(QStringLiteral(" | ")).toStdString() +
+                       " | claimant then: " + winners.row(0).claimant.toStdString());
     }
     Dialogs::setResponder(nullptr);
     state.counters["told_after_ms"] = toldMs;

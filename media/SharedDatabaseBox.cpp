@@ -132,20 +132,22 @@ void SharedDatabaseBox::setLanguage(int language)
     const bool english = language == 2;
     m_caption->setText(english ? QStringLiteral("Shared winners DB:") : QStringLiteral("共享中奖数据库："));
     m_save->setText(english ? QStringLiteral("Save") : QStringLiteral("保存"));
-    m_edit->setPlaceholderText(english ? QStringLiteral("postgresql://user@host/db?sslmode=verify-full&sslrootcert=ca.crt")
-                                       : QStringLiteral("postgresql://用户@主机/库?sslmode=verify-full&sslrootcert=ca.crt"));
+    m_edit->setPlaceholderText(
+        english ? QStringLiteral("postgresql://user@host/db?sslmode=verify-full&sslrootcert=ca.crt")
+                : QStringLiteral("postgresql://用户@主机/库?sslmode=verify-full&sslrootcert=ca.crt"));
     m_edit->setToolTip(m_fromEnvironment
                            ? (english ? QStringLiteral("Set by the PRIZEDRAW_WINNERS_DB environment variable")
                                       : QStringLiteral("由环境变量 PRIZEDRAW_WINNERS_DB 设定"))
-                           : (english ? QStringLiteral("Several stations can share one winners database on a "
-                                                       "PostgreSQL server, for example\n"
-                                                       "postgresql://draw@db.example:5432/prizes?sslmode=verify-full"
-                                                       "&sslrootcert=/etc/prizedraw/root.crt\n"
-                                                       "Empty: the winners stay in Winrecord.edb on this computer. "
-                                                       "The password is never stored here.")
-                                      : QStringLiteral("多台电脑可共用 PostgreSQL 服务器上的同一个中奖数据库，例如\n"
-                                                       "postgresql://draw@db.example:5432/prizes?sslmode=verify-full"
-                                                       "&sslrootcert=/etc/prizedraw/root.crt\n"
-                                                       "留空：中奖记录保存在本机的 Winrecord.edb。密码不会保存在这里。")));
+                           : (english
+                                  ? QStringLiteral("Several stations can share one winners database on a "
+                                                   "PostgreSQL server, for example\n"
+                                                   "postgresql://draw@db.example:5432/prizes?sslmode=verify-full"
+                                                   "&sslrootcert=/etc/prizedraw/root.crt\n"
+                                                   "Empty: the winners stay in Winrecord.edb on this computer. "
+                                                   "The password is never stored here.")
+                                  : QStringLiteral("多台电脑可共用 PostgreSQL 服务器上的同一个中奖数据库，例如\n"
+                                                   "postgresql://draw@db.example:5432/prizes?sslmode=verify-full"
+                                                   "&sslrootcert=/etc/prizedraw/root.crt\n"
+                                                   "留空：中奖记录保存在本机的 Winrecord.edb。密码不会保存在这里。")));
     showWarning();
 }

@@ -104,8 +104,8 @@ PastWinnersWindow::PastWinnersWindow(const QString &runDirectory, QWidget *paren
 
 PastWinnersWindow::PastWinnersWindow(std::shared_ptr<WinnersBackend> backend, const QString &runDirectory,
                                      QWidget *parent, SharedWinnersWorker *worker)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_backend(std::move(backend)), m_runDirectory(runDirectory),
-      m_worker(worker)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_backend(std::move(backend)),
+      m_runDirectory(runDirectory), m_worker(worker)
 {
     if (!m_worker && m_backend->isShared()) {
         m_ownWorker = std::make_unique<SharedWinnersWorker>(m_backend);
@@ -244,7 +244,8 @@ void PastWinnersWindow::readOnWorker()
             }
             return opened;
         },
-        this, [this](Opened opened) {
+        this,
+        [this](Opened opened) {
             if (m_closed)
                 return;
             if (!opened.ok) {
@@ -280,7 +281,8 @@ void PastWinnersWindow::requestTexts()
                 read->reader.reset();
             return texts;
         },
-        this, [this](Texts texts) {
+        this,
+        [this](Texts texts) {
             if (m_closed)
                 return;
             // The next batch is read on the worker while this one goes into the list.
@@ -384,7 +386,8 @@ void PastWinnersWindow::sayCannotRead(const QString &details)
 
 void PastWinnersWindow::showProgress()
 {
-    m_progress->setText(QStringLiteral("正在载入 %1 / %2").arg(m_model->shown).arg(m_reader ? m_reader->total() : m_total));
+    m_progress->setText(
+        QStringLiteral("正在载入 %1 / %2").arg(m_model->shown).arg(m_reader ? m_reader->total() : m_total));
 }
 
 void PastWinnersWindow::finishLoading()

@@ -198,11 +198,11 @@ void RedemptionPage::showDatabaseState()
     } else {
         // One line, phrases the operator can take in at a glance; the server's own words on hover.
         m_status->setGeometry(30, 258, 740, 34);
-        m_status->setText(english ? m_database->problemText(2) +
-                                        QStringLiteral(": winners are kept here and sent when it answers; "
-                                                       "no claims meanwhile")
-                                  : m_database->problemText(1) +
-                                        QStringLiteral("：中奖记录暂存本机，恢复后自动补传，期间不能登记领奖"));
+        m_status->setText(
+            english
+                ? m_database->problemText(2) + QStringLiteral(": winners are kept here and sent when it answers; "
+                                                              "no claims meanwhile")
+                : m_database->problemText(1) + QStringLiteral("：中奖记录暂存本机，恢复后自动补传，期间不能登记领奖"));
         m_status->setToolTip(QStringLiteral("%1\n%2").arg(name, m_database->lastError()).trimmed());
         m_status->setStyleSheet(QStringLiteral("QLabel { color: #ffffff; font-size: 13px; font-weight: bold;"
                                                " background: rgba(170, 20, 20, 220); border-radius: 6px; }"));
@@ -229,9 +229,8 @@ bool RedemptionPage::sayCannotAsk(const DeskAnswer &answer, bool claiming)
     const BackendProblem problem = answer.kind == DeskAnswer::Busy       ? BackendProblem::Busy
                                    : answer.kind == DeskAnswer::NoAnswer ? BackendProblem::NoAnswer
                                                                          : database().lastProblem();
-    const QString reason =
-        WinnersDatabase::problemText(problem == BackendProblem::None ? BackendProblem::CannotConnect : problem,
-                                     m_language);
+    const QString reason = WinnersDatabase::problemText(
+        problem == BackendProblem::None ? BackendProblem::CannotConnect : problem, m_language);
     QString text;
     if (claiming && answer.kind == DeskAnswer::NoAnswer) {
         text = english ? reason + QStringLiteral(": the claim is not confirmed yet; the answer, when it comes, "
@@ -247,10 +246,10 @@ bool RedemptionPage::sayCannotAsk(const DeskAnswer &answer, bool claiming)
     const QString details = database().lastError();
     if (!details.isEmpty() && answer.kind != DeskAnswer::Busy)
         text += (english ? QStringLiteral("\n\nDetails: ") : QStringLiteral("\n\n详情：")) + details;
-    const QString title = answer.kind == DeskAnswer::Busy
-                              ? (english ? QStringLiteral("Shared database busy") : QStringLiteral("共享数据库正忙"))
-                              : (english ? QStringLiteral("Shared database unreachable")
-                                         : QStringLiteral("共享数据库无法连接"));
+    const QString title =
+        answer.kind == DeskAnswer::Busy
+            ? (english ? QStringLiteral("Shared database busy") : QStringLiteral("共享数据库正忙"))
+            : (english ? QStringLiteral("Shared database unreachable") : QStringLiteral("共享数据库无法连接"));
     Dialogs::show(this, text, title, MessageIcon::Warning);
     return true;
 }
@@ -356,8 +355,9 @@ void RedemptionPage::onClaimSettledLate(int index, bool claimed)
     const WinnerRow &row = m_list->row(index);
     const bool english = m_language == 2;
     if (claimed) {
-        m_notice = english ? QStringLiteral("The late answer came: %1 is claimed by %2.").arg(row.number, row.claimant)
-                           : QStringLiteral("服务器已答复：%1 的奖品已登记领取（领奖人：%2）").arg(row.number, row.claimant);
+        m_notice =
+            english ? QStringLiteral("The late answer came: %1 is claimed by %2.").arg(row.number, row.claimant)
+                    : QStringLiteral("服务器已答复：%1 的奖品已登记领取（领奖人：%2）").arg(row.number, row.claimant);
         // The panel of that winner has done its work.
         if (m_claimRow == index) {
             m_claimant->clear();

@@ -154,19 +154,19 @@ public:
             return r;
         m_backend.m_sqlState = r ? QByteArray(PQresultErrorField(r.get(), PG_DIAG_SQLSTATE)) : QByteArray();
         if (m_backend.m_timedOut) {
-            m_backend.m_error = QStringLiteral("timeout expired: no answer from the server within %1 s")
-                                    .arg(kStatementMs / 1000);
+            m_backend.m_error =
+                QStringLiteral("timeout expired: no answer from the server within %1 s").arg(kStatementMs / 1000);
             m_backend.dropConnection();
             m_backend.m_lost = true;
         } else {
             m_backend.m_error = errorOf(conn, m_backend.m_uri);
             m_backend.m_lost = PQstatus(conn) != CONNECTION_OK;
         }
-        m_backend.m_problem = m_backend.m_lost ? (m_backend.m_timedOut ? BackendProblem::NoAnswer
-                                                                        : BackendProblem::ConnectionLost)
-                                               : (m_backend.m_sqlState == "55P03" || m_backend.m_sqlState == "57014"
-                                                      ? BackendProblem::Busy
-                                                      : BackendProblem::Failed);
+        m_backend.m_problem =
+            m_backend.m_lost
+                ? (m_backend.m_timedOut ? BackendProblem::NoAnswer : BackendProblem::ConnectionLost)
+                : (m_backend.m_sqlState == "55P03" || m_backend.m_sqlState == "57014" ? BackendProblem::Busy
+                                                                                      : BackendProblem::Failed);
         return Result(nullptr, &PQclear);
     }
 
@@ -276,10 +276,18 @@ pg_conn *SharedWinnersBackend::openConnection(const QString &uri, QString *why, 
     const QByteArray dbname = uri.trimmed().toUtf8();
     const QByteArray connectTimeout = QByteArray::number(kConnectMs / 1000);
     const QByteArray userTimeout = QByteArray::number(kStatementMs);
-    const char *keywords[] = {"connect_timeout", "tcp_user_timeout", "application_name", "keepalives",
-                              "keepalives_idle", "keepalives_interval", "keepalives_count", "dbname", nullptr};
-    const char *values[] = {connectTimeout.constData(), userTimeout.constData(), "prizedraw", "1", "5", "2", "2",
-                            dbname.constData(), nullptr};
+    const char *keywords[] = {"connect_timeout",  "tcp_user_timeout", "application_name",
+                              "keepalives",       "keepalives_idle",  "keepalives_interval",
+                              "keepalives_count", "dbname",           nullptr};
+    const char *values[] = {connectTimeout.constData(),
+                            userTimeout.constData(),
+                            "prizedraw",
+                            "1",
+                            "5",
+                            "2",
+                            "2",
+                            dbname.constData(),
+                            nullptr};
     if (problem)
         *problem = BackendProblem::None;
     // libpq's own connect: connect_timeout holds for each host of the URI in turn (a URI with a standby
@@ -290,9 +298,9 @@ pg_conn *SharedWinnersBackend::openConnection(const QString &uri, QString *why, 
                           QString::fromUtf8(PQerrorMessage(conn)).contains(QLatin1String("timeout expired"));
     if (!conn || PQstatus(conn) != CONNECTION_OK) {
         if (why) {
-            *why = timedOut ? QStringLiteral("timeout expired: the server did not answer within %1 s")
-                                  .arg(kConnectMs / 1000)
-                            : errorOf(conn, uri);
+            *why = timedOut
+                       ? QStringLiteral("timeout expired: the server did not answer within %1 s").arg(kConnectMs / 1000)
+                       : errorOf(conn, uri);
         }
         if (problem)
             *problem = timedOut ? BackendProblem::NoAnswer : classify(errorOf(conn, uri));
@@ -308,9 +316,9 @@ pg_conn *SharedWinnersBackend::openConnection(const QString &uri, QString *why, 
     Result set = execute(conn, kServerTimeouts, {}, &late);
     if (late || PQresultStatus(set.get()) != PGRES_COMMAND_OK) {
         if (why)
-            *why = late ? QStringLiteral("timeout expired: the server did not answer within %1 s")
-                              .arg(kStatementMs / 1000)
-                        : errorOf(conn, uri);
+            *why =
+                late ? QStringLiteral("timeout expired: the server did not answer within %1 s").arg(kStatementMs / 1000)
+                     : errorOf(conn, uri);
         if (problem)
             *problem = late ? BackendProblem::NoAnswer : BackendProblem::Failed;
         PQfinish(conn);
@@ -742,9 +750,9 @@ std::unique_ptr<PastWinnersReader> SharedWinnersBackend::openPastWinners()
         Result r = execute(conn, sql, {}, &late);
         const ExecStatusType s = PQresultStatus(r.get());
         if (!r || (s != PGRES_COMMAND_OK && s != PGRES_TUPLES_OK)) {
-            m_error = late ? QStringLiteral("timeout expired: no answer from the server within %1 s")
-                                 .arg(kStatementMs / 1000)
-                           : errorOf(conn, m_uri);
+            m_error =
+                late ? QStringLiteral("timeout expired: no answer from the server within %1 s").arg(kStatementMs / 1000)
+                     : errorOf(conn, m_uri);
             m_problem = late ? BackendProblem::NoAnswer : BackendProblem::Failed;
             return Result(nullptr, &PQclear);
         }

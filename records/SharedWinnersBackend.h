@@ -58,9 +58,8 @@ public:
     // Sends one statement (its values bound as text when there are any) and waits for its results for a
     // few seconds at most: null on a failure to send, or with timedOut set when the server said nothing
     // in time (the connection is then of no more use).
-    static std::unique_ptr<pg_result, void (*)(pg_result *)> execute(pg_conn *conn, const char *sql,
-                                                                     const std::vector<const char *> &values,
-                                                                     bool *timedOut);
+    static std::unique_ptr<pg_result, void (*)(pg_result *)>
+    execute(pg_conn *conn, const char *sql, const std::vector<const char *> &values, bool *timedOut);
     // The numbers won on the day (won then, or saved with the day's stamp), each once, on a connection of
     // its own with the same deadlines; a server without the table yet has none. Nothing, with the reason
     // in why, when the server cannot be asked. Blocks: for a worker.
@@ -88,7 +87,7 @@ private:
     QString m_station;
     QString m_error;
     pg_conn *m_conn = nullptr;
-    bool m_lost = false;   // the last failure was the connection's
+    bool m_lost = false;     // the last failure was the connection's
     bool m_timedOut = false; // the last statement had no answer in time
     BackendProblem m_problem = BackendProblem::None;
     QByteArray m_sqlState; // of the last statement that failed

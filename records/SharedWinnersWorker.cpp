@@ -39,7 +39,8 @@ SharedWinnersWorker::~SharedWinnersWorker()
     *m_alive = false;
     // Asked through its own queue, so the thread ends after the job it is in; nothing here waits.
     QThread *thread = m_thread;
-    QMetaObject::invokeMethod(m_runner, [thread] { thread->quit(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_runner, [thread] { thread->quit(); }, Qt::QueuedConnection);
 }
 
 void SharedWinnersWorker::enqueue(std::function<void(WinnersBackend &)> job, QObject *context,

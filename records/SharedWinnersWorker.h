@@ -29,8 +29,8 @@ public:
     void post(std::function<Result(WinnersBackend &)> job, QObject *context, std::function<void(Result)> done)
     {
         auto result = std::make_shared<Result>();
-        enqueue([job = std::move(job), result](WinnersBackend &backend) { *result = job(backend); },
-                context, [result, done = std::move(done)] { done(std::move(*result)); });
+        enqueue([job = std::move(job), result](WinnersBackend &backend) { *result = job(backend); }, context,
+                [result, done = std::move(done)] { done(std::move(*result)); });
     }
     // A job whose result nobody waits for (the worker lets a reader go, say).
     void post(std::function<void(WinnersBackend &)> job) { enqueue(std::move(job), nullptr, {}); }

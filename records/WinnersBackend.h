@@ -67,7 +67,10 @@ public:
     virtual QString displayName() const = 0;
     // Why the last operation failed, for the operator (never a password).
     virtual QString lastError() const = 0;
-    virtual BackendProblem lastProblem() const { return lastError().isEmpty() ? BackendProblem::None : BackendProblem::Failed; }
+    virtual BackendProblem lastProblem() const
+    {
+        return lastError().isEmpty() ? BackendProblem::None : BackendProblem::Failed;
+    }
 
     // Whether the database can be used now (for a server: connected, the table made); lastError() if not.
     virtual bool check() { return true; }

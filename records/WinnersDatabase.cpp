@@ -304,17 +304,17 @@ void WinnersDatabase::resumeRun()
     if (askLater) {
         const int generation = m_generation, restored = m_list.count();
         const QString runId = kept.runId;
-        m_worker->post<std::optional<bool>>(
-            [runId](WinnersBackend &backend) { return backend.hasRun(runId); }, this,
-            [this, generation, restored, runId](std::optional<bool> saved) {
-                // Only while nothing was won since: the rows of the run are then all saved.
-                if (generation == m_generation && saved.value_or(false) && m_list.count() == restored &&
-                    m_list.runId() == runId) {
-                    m_list.markRunSaved();
-                    m_delivered = m_list.count();
-                    emit stateChanged();
-                }
-            });
+        m_worker->post<std::optional<bool>>([runId](WinnersBackend &backend) { return backend.hasRun(runId); }, this,
+                                            [this, generation, restored, runId](std::optional<bool> saved) {
+                                                // Only while nothing was won since: the rows of the run are then all
+                                                // saved.
+                                                if (generation == m_generation && saved.value_or(false) &&
+                                                    m_list.count() == restored && m_list.runId() == runId) {
+                                                    m_list.markRunSaved();
+                                                    m_delivered = m_list.count();
+                                                    emit stateChanged();
+                                                }
+                                            });
     }
     if (m_list.count() > 0)
         deliverBacklog();
@@ -334,8 +334,8 @@ void WinnersDatabase::deliverBacklog()
     const int generation = m_generation;
     const QString station = m_station;
     m_worker->post<Outcome>(
-        [rows, station](WinnersBackend &backend) { return Outcome::of(backend, backend.deliver(rows, station)); },
-        this, [this, generation, upTo](Outcome outcome) {
+        [rows, station](WinnersBackend &backend) { return Outcome::of(backend, backend.deliver(rows, station)); }, this,
+        [this, generation, upTo](Outcome outcome) {
             if (generation != m_generation)
                 return;
             m_delivering = false;
@@ -398,8 +398,7 @@ bool sendFirst(WinnersBackend &backend, const QList<WinnerRow> &rows, const QStr
 
 } // namespace
 
-void WinnersDatabase::lookUp(const QString &number, QObject *context,
-                             std::function<void(const DeskAnswer &, int)> done)
+void WinnersDatabase::lookUp(const QString &number, QObject *context, std::function<void(const DeskAnswer &, int)> done)
 {
     if (!isShared()) {
         for (int i = 0; i < m_list.count(); ++i) {
@@ -430,7 +429,8 @@ void WinnersDatabase::lookUp(const QString &number, QObject *context,
             reply.outcome = Outcome::of(backend, !failed);
             return reply;
         },
-        context, upTo, [this, done](const DeskReply &reply, bool late) {
+        context, upTo,
+        [this, done](const DeskReply &reply, bool late) {
             int index = -1;
             if (reply.answer.kind == DeskAnswer::Found) {
                 index = m_list.indexOfKey(reply.answer.row.runId, reply.answer.row.runRow);
@@ -475,7 +475,8 @@ void WinnersDatabase::activate(int index, QObject *context, DeskDone done)
             reply.outcome = Outcome::of(backend, !failed);
             return reply;
         },
-        context, upTo, [this, index, done](const DeskReply &reply, bool late) {
+        context, upTo,
+        [this, index, done](const DeskReply &reply, bool late) {
             DeskAnswer answer = reply.answer;
             if (answer.kind == DeskAnswer::Found && index < m_list.count()) {
                 takeServerClaim(index, answer.row);
@@ -519,7 +520,8 @@ void WinnersDatabase::claim(int index, const QString &claimant, QObject *context
             reply.outcome = Outcome::of(backend, !failed);
             return reply;
         },
-        context, upTo, [this, index, key, claimant, done](const DeskReply &reply, bool late) {
+        context, upTo,
+        [this, index, key, claimant, done](const DeskReply &reply, bool late) {
             DeskAnswer answer = reply.answer;
             // The answer to an earlier claim of this desk that never came: the row claimed in the same
             // name is that claim, so the prize counts as claimed once, here.
@@ -558,7 +560,8 @@ bool WinnersDatabase::saveWinnersAtExit(QWidget *parent)
 void WinnersDatabase::showSaveFailure(QWidget *parent, WinnersBackend::SaveResult result)
 {
     const QString title = QStringLiteral("错误");
-    const QString details = m_details.isEmpty() ? QString() : QStringLiteral("\n\n详情（%1）：%2").arg(m_backend->displayName(), m_details);
+    const QString details =
+        m_details.isEmpty() ? QString() : QStringLiteral("\n\n详情（%1）：%2").arg(m_backend->displayName(), m_details);
     switch (result) {
     case WinnersBackend::SaveResult::Saved: return;
     case WinnersBackend::SaveResult::CannotCreate:
@@ -648,7 +651,8 @@ void WinnersDatabase::saveWinnersAtExit(QWidget *parent, std::function<void(bool
             saved.outcome = Outcome::of(backend, saved.result == WinnersBackend::SaveResult::Saved);
             return saved;
         },
-        this, [this, generation, upTo, settled, owner, done, runId](Saved saved) {
+        this,
+        [this, generation, upTo, settled, owner, done, runId](Saved saved) {
             if (generation != m_generation)
                 return;
             note(saved.outcome);

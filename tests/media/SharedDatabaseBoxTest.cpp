@@ -25,8 +25,8 @@ TEST_F(SharedDatabaseBoxTest, KeepsNoPasswordAndWarnsWhenTheServerIsNotAuthentic
         const char *message; // the start of the one message, or null for none
     };
     const Case cases[] = {
-        {"postgresql://draw:s3cret@db.example/prizes?sslmode=require", "postgresql://draw@db.example/prizes?sslmode=require",
-         true, "密码不会保存"},
+        {"postgresql://draw:s3cret@db.example/prizes?sslmode=require",
+         "postgresql://draw@db.example/prizes?sslmode=require", true, "密码不会保存"},
         {"postgresql://draw@db.example/prizes?sslmode=verify-full&sslrootcert=/etc/prizedraw/root.crt",
          "postgresql://draw@db.example/prizes?sslmode=verify-full&sslrootcert=/etc/prizedraw/root.crt", false, nullptr},
         {"postgresql://draw@db.example/prizes", "postgresql://draw@db.example/prizes", true, nullptr},

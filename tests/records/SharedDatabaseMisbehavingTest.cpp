@@ -63,12 +63,15 @@ public:
                 if (!m_forward)
                     continue; // held: kept open, never read, never answered
                 auto *upstream = new QTcpSocket(client);
-                connect(client, &QTcpSocket::readyRead, upstream, [client, upstream] { upstream->write(client->readAll()); });
-                connect(upstream, &QTcpSocket::readyRead, client, [client, upstream] { client->write(upstream->readAll()); });
+                connect(client, &QTcpSocket::readyRead, upstream,
+                        [client, upstream] { upstream->write(client->readAll()); });
+                connect(upstream, &QTcpSocket::readyRead, client,
+                        [client, upstream] { client->write(upstream->readAll()); });
                 connect(upstream, &QTcpSocket::disconnected, client, &QTcpSocket::disconnectFromHost);
                 connect(client, &QTcpSocket::disconnected, upstream, &QTcpSocket::disconnectFromHost);
                 upstream->connectToHost(QHostAddress::LocalHost, m_target);
-                connect(upstream, &QTcpSocket::connected, client, [client, upstream] { upstream->write(client->readAll()); });
+                connect(upstream, &QTcpSocket::connected, client,
+                        [client, upstream] { upstream->write(client->readAll()); });
             }
         });
     }
@@ -181,8 +184,8 @@ TEST_F(MisbehavingServer, AServerStoppedWhereItStandsHoldsNothingUpAndAClaimSent
 
     ASSERT_TRUE(server.thaw());
     meter.skip();
-    ASSERT_TRUE(turnUntil([&] { return station.database->waitingCount() == 0 && station.database->isReachable(); },
-                          30000));
+    ASSERT_TRUE(
+        turnUntil([&] { return station.database->waitingCount() == 0 && station.database->isReachable(); }, 30000));
     // The claim sent while it stood went in once; claiming again in the same name is that claim.
     station.claimAs(QStringLiteral("张三"));
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messageTexts().join('|').toStdString();
@@ -219,7 +222,8 @@ TEST_F(MisbehavingServer, AListenerThatNeverAnswersIsToldAsSuchAndTheWinnersGoOn
     EXPECT_FALSE(station.database->isReachable());
     EXPECT_EQ(station.database->waitingCount(), 3);
     // The banner is one line in the console's language; libpq's words are on hover.
-    EXPECT_TRUE(station.desk.statusLine()->text().startsWith(QStringLiteral("无法连接共享中奖数据库（服务器没有响应）：")));
+    EXPECT_TRUE(
+        station.desk.statusLine()->text().startsWith(QStringLiteral("无法连接共享中奖数据库（服务器没有响应）：")));
     EXPECT_TRUE(station.desk.statusLine()->toolTip().contains(QStringLiteral("timeout")));
 
     proxy.forward();
@@ -287,7 +291,8 @@ TEST_F(MisbehavingServer, AClaimAnsweredAfterTheDeadlineIsTakenWhenTheAnswerCome
     GapMeter meter;
     station.claimAs(QStringLiteral("王五"));
     ASSERT_EQ(dialogs.messages.size(), 1);
-    EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("领奖尚未确认"))) << dialogs.messages[0].text.toStdString();
+    EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("领奖尚未确认")))
+        << dialogs.messages[0].text.toStdString();
     EXPECT_EQ(station.list.row(0).claimed, QStringLiteral("否"));
     dialogs.clear();
 
@@ -297,10 +302,12 @@ TEST_F(MisbehavingServer, AClaimAnsweredAfterTheDeadlineIsTakenWhenTheAnswerCome
     meter.skip();
     ASSERT_TRUE(turnUntil([&] { return station.list.row(0).claimed == QStringLiteral("是"); }, 10000));
     EXPECT_EQ(station.list.row(0).claimant, QStringLiteral("王五"));
-    EXPECT_EQ(station.desk.statusLine()->text(), QStringLiteral("服务器已答复：13600000001 的奖品已登记领取（领奖人：王五）"));
+    EXPECT_EQ(station.desk.statusLine()->text(),
+              QStringLiteral("服务器已答复：13600000001 的奖品已登记领取（领奖人：王五）"));
     EXPECT_FALSE(station.desk.claimPanel()->isVisible());
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messageTexts().join('|').toStdString();
-    EXPECT_EQ(db.value("select count(*) || 领取 || 姓名 from winrecord group by 领取, 姓名"), QStringLiteral("1是王五"));
+    EXPECT_EQ(db.value("select count(*) || 领取 || 姓名 from winrecord group by 领取, 姓名"),
+              QStringLiteral("1是王五"));
     EXPECT_LT(meter.longestMs(), 100);
 }
 

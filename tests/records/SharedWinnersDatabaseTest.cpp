@@ -219,10 +219,12 @@ TEST_F(SharedDatabase, TwoStationsShareOneTableAndEachDeskFindsAndClaimsTheOther
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messageTexts().join('|').toStdString();
     EXPECT_EQ(count(), "3");
     EXPECT_EQ(db->value("select count(*) from winrecord_runs"), "2");
-    EXPECT_EQ(db->query("select 手机, 奖名, 领取, 姓名, 日期, station from winrecord order by station = '舞台' desc, run_row"),
-              (QList<QStringList>{{"13800000001", "电饭煲", "是", "张三", "2024-05-02 00:00:00", "舞台"},
-                                  {odd, oddPrize, "否", "", "2024-05-02 00:00:00", "舞台"},
-                                  {"13900000009", "电饭煲", "否", "", "2024-05-02 00:00:00", "出口1"}}));
+    EXPECT_EQ(
+        db->query(
+            "select 手机, 奖名, 领取, 姓名, 日期, station from winrecord order by station = '舞台' desc, run_row"),
+        (QList<QStringList>{{"13800000001", "电饭煲", "是", "张三", "2024-05-02 00:00:00", "舞台"},
+                            {odd, oddPrize, "否", "", "2024-05-02 00:00:00", "舞台"},
+                            {"13900000009", "电饭煲", "否", "", "2024-05-02 00:00:00", "出口1"}}));
     EXPECT_FALSE(QFile::exists(QDir(stage.folder.path()).filePath(WinnersJournal::fileName())));
     // Closing again, or a new row after the save, never saves a row twice.
     ASSERT_TRUE(stage.save());
