@@ -663,6 +663,21 @@ DeskAnswer SharedWinnersBackend::claim(const WinnerRow &row, const QString &clai
     return answer;
 }
 
+bool SharedWinnersBackend::setForfeited(const WinnerRow &row, bool forfeited)
+{
+    return run([&] {
+        Result updated = Query(*this, "UPDATE winrecord SET \"领取\" = $3, \"姓名\" = $4"
+                                      " WHERE run_id = $1 AND run_row = $2 AND \"领取\" IN ('否', $5)")
+                             .bind(row.runId)
+                             .bind(QByteArray::number(row.runRow))
+                             .bind(forfeited ? WinnersList::forfeitedMark() : QStringLiteral("否"))
+                             .bind(forfeited ? WinnersList::forfeitedClaimant() : QString(""))
+                             .bind(WinnersList::forfeitedMark())
+                             .exec();
+        return static_cast<bool>(updated);
+    });
+}
+
 namespace {
 
 // Reads the shared table through a cursor on a connection of its own, in one snapshot: the count and

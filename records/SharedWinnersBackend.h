@@ -44,6 +44,7 @@ public:
     DeskAnswer lookUp(const QString &number, const QDate &today) override;
     DeskAnswer currentState(const WinnerRow &row) override;
     DeskAnswer claim(const WinnerRow &row, const QString &claimant) override;
+    bool setForfeited(const WinnerRow &row, bool forfeited) override;
     bool hasPastWinners() const override { return true; }
     std::unique_ptr<PastWinnersReader> openPastWinners() override;
 

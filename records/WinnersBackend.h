@@ -92,6 +92,16 @@ public:
     // Marks the winner claimed when nobody has claimed it yet: one conditional update, so of two desks
     // claiming at once exactly one succeeds.
     virtual DeskAnswer claim(const WinnerRow &row, const QString &claimant) = 0;
+    // A winner forfeited at the draw (or the forfeit undone): the row's claim becomes the forfeit's mark (or
+    // unclaimed again), unless a desk has handed the prize out meanwhile. A row the server does not have yet
+    // goes there with the list's claim when it is delivered. The local file takes its rows at close: nothing
+    // to do. False when the server cannot be reached.
+    virtual bool setForfeited(const WinnerRow &row, bool forfeited)
+    {
+        (void)row;
+        (void)forfeited;
+        return true;
+    }
 
     // Whether there is anything for the past winners window to read.
     virtual bool hasPastWinners() const = 0;

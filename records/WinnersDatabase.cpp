@@ -120,10 +120,47 @@ WinnersDatabase::WinnersDatabase(WinnersList &list, const QString &runDirectory,
             deliverBacklog();
         emit stateChanged();
     });
+    // A forfeit at a draw marks the row on the shared server too, so other stations' desks do not hand it out.
+    connect(&m_list, &WinnersList::forfeitChanged, this, [this](int index) {
+        if (!isShared() || m_list.row(index).foreign)
+            return;
+        m_forfeitBacklog.insert(index);
+        sendForfeits();
+    });
     startWorker();
 }
 
 WinnersDatabase::~WinnersDatabase() = default;
+
+void WinnersDatabase::sendForfeits()
+{
+    if (!isShared() || m_forfeitBacklog.isEmpty())
+        return;
+    QList<std::pair<WinnerRow, bool>> marks;
+    for (const int index : std::as_const(m_forfeitBacklog))
+        marks.append({m_list.row(index), m_list.isForfeited(index)});
+    const QSet<int> sent = m_forfeitBacklog;
+    m_forfeitBacklog.clear();
+    const int generation = m_generation;
+    m_worker->post<Outcome>(
+        [marks](WinnersBackend &backend) {
+            bool ok = true;
+            for (const auto &[row, forfeited] : marks)
+                ok = backend.setForfeited(row, forfeited) && ok;
+            return Outcome::of(backend, ok);
+        },
+        this,
+        [this, generation, sent](Outcome outcome) {
+            if (generation != m_generation)
+                return;
+            note(outcome);
+            // Tried again with the next delivery that goes through.
+            if (outcome.problem != BackendProblem::None) {
+                m_forfeitBacklog.unite(sent);
+                m_retry->start();
+            }
+        });
+}
 
 void WinnersDatabase::startWorker()
 {
@@ -328,8 +365,10 @@ void WinnersDatabase::deliverBacklog()
         return;
     int upTo = 0;
     QList<WinnerRow> rows = backlog(&upTo);
-    if (rows.isEmpty())
+    if (rows.isEmpty()) {
+        sendForfeits();
         return;
+    }
     m_delivering = true;
     const int generation = m_generation;
     const QString station = m_station;
@@ -343,6 +382,7 @@ void WinnersDatabase::deliverBacklog()
             if (outcome.problem == BackendProblem::None) {
                 m_delivered = std::max(m_delivered, upTo);
                 m_retry->stop();
+                sendForfeits();
                 // Rows won while this went out follow at once.
                 deliverBacklog();
             } else {

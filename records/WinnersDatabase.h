@@ -3,6 +3,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -149,6 +150,9 @@ private:
     QTimer *m_retry = nullptr;
     int m_delivered = 0; // rows of the list the shared server has
     bool m_delivering = false;
+    // Rows forfeited (or forfeits undone) at a draw whose mark the shared server has not taken yet.
+    QSet<int> m_forfeitBacklog;
+    void sendForfeits();
     bool m_reachable = true;
     BackendProblem m_problem = BackendProblem::None;
     QString m_details;

@@ -102,6 +102,14 @@ bool WinnersList::isForfeited(int index) const
     return index >= 0 && index < count() && m_rows[index].claimed == forfeitedMark();
 }
 
+void WinnersList::setForfeited(int index, bool forfeited)
+{
+    if (index < 0 || index >= count())
+        return;
+    setClaim(index, forfeited ? forfeitedMark() : QStringLiteral("否"), forfeited ? forfeitedClaimant() : QString());
+    emit forfeitChanged(index);
+}
+
 void WinnersList::setForfeitable(int index, bool forfeited)
 {
     if (m_forfeitable == index && m_forfeitableForfeited == forfeited)

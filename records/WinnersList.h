@@ -74,6 +74,8 @@ public:
     static QString forfeitedMark() { return QStringLiteral("弃"); }
     static QString forfeitedClaimant() { return QStringLiteral("弃奖"); }
     bool isForfeited(int index) const;
+    // Marks the row forfeited (or unmarks it) as its claim, and says so (forfeitChanged) for the database.
+    void setForfeited(int index, bool forfeited);
 
     // The running draw's winner that can still be forfeited (or the forfeit undone): -1 when none. The draw
     // screen sets it; the console's winners page offers its button for it and asks through requestForfeit.
@@ -94,6 +96,7 @@ signals:
     void rowAppended(int index);
     void claimChanged(int index);
     void forfeitableChanged();
+    void forfeitChanged(int index);
     void forfeitRequested(int index);
     // A forfeit could not be made; the text says why (for the console).
     void forfeitRefused(const QString &why);

@@ -695,10 +695,7 @@ bool NumberDrawScreen::toggleForfeit()
     m_record.setForfeited(static_cast<int>(m_shown.number), forfeit);
     if (m_hall)
         m_hall->setForfeited(static_cast<int>(m_shown.number), forfeit);
-    if (forfeit)
-        m_winners->setClaim(m_shown.row, WinnersList::forfeitedMark(), WinnersList::forfeitedClaimant());
-    else
-        m_winners->setClaim(m_shown.row, QStringLiteral("否"), QString());
+    m_winners->setForfeited(m_shown.row, forfeit);
     // The place goes back to the prize (or is taken again by the undo).
     if (m_automatic) {
         m_given[step] += forfeit ? -1 : 1;

@@ -1100,10 +1100,7 @@ bool PhotoSignInScreen::toggleForfeit()
     m_record.setForfeited(static_cast<int>(m_shown.number), forfeit);
     if (m_hall)
         m_hall->setForfeited(static_cast<int>(m_shown.number), forfeit);
-    if (forfeit)
-        m_winners->setClaim(m_shown.row, WinnersList::forfeitedMark(), WinnersList::forfeitedClaimant());
-    else
-        m_winners->setClaim(m_shown.row, QStringLiteral("否"), QString());
+    m_winners->setForfeited(m_shown.row, forfeit);
     m_tierGiven += forfeit ? -1 : 1;
     m_forfeitStamp->setVisible(forfeit && !m_rolling);
     m_forfeitStamp->raise();

@@ -463,3 +463,28 @@ TEST_F(SharedDatabase, ARowThatWentInThoughItsDeliveryLookedFailedIsSavedOnce)
               (QList<QStringList>{{"0", "2024-05-01 00:00:00"}, {"1", "2024-05-01 00:00:00"}}));
     EXPECT_EQ(backend.hasRun(QStringLiteral("run-1")), std::optional<bool>(true));
 }
+
+namespace {
+
+// A winner forfeited at a draw is marked on the shared server too, so no station's desk hands the prize out; the
+// undo unmarks it; a prize a desk has handed out meanwhile is left as the desk recorded it.
+TEST_F(SharedDatabase, AForfeitAtTheDrawMarksTheRowOnTheServerAndItsUndoUnmarksIt)
+{
+    Station stage(db->uri(), QStringLiteral("舞台"));
+    stage.win(QStringLiteral("13800000001"));
+    stage.win(QStringLiteral("13800000002"));
+    stage.list->setForfeited(1, true); // at once: its delivery may still be on its way
+    ASSERT_TRUE(stage.idle());
+    const QString claims = QStringLiteral("select 手机, 领取, 姓名 from winrecord order by run_row");
+    EXPECT_EQ(db->query(claims), (QList<QStringList>{{"13800000001", "否", ""}, {"13800000002", "弃", "弃奖"}}));
+    stage.list->setForfeited(1, false);
+    ASSERT_TRUE(stage.idle());
+    EXPECT_EQ(db->query(claims), (QList<QStringList>{{"13800000001", "否", ""}, {"13800000002", "否", ""}}));
+
+    db->query("update winrecord set 领取 = '是', 姓名 = '张三' where 手机 = '13800000001'");
+    stage.list->setForfeited(0, true);
+    ASSERT_TRUE(stage.idle());
+    EXPECT_EQ(db->query(claims).value(0), (QStringList{"13800000001", "是", "张三"}));
+}
+
+} // namespace
