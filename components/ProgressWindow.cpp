@@ -53,4 +53,7 @@ QProgressBar::chunk { border-radius: 6px;
     layout->addWidget(m_bar);
     layout->addLayout(bottom);
     setFixedWidth(width);
+    // Over the window it reports for, also without a window manager.
+    adjustSize();
+    Dialogs::centreOver(this, owner);
 }

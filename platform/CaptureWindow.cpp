@@ -1,6 +1,7 @@
 #include "platform/CaptureWindow.h"
 
 #include "platform/CaptureFormatDialog.h"
+#include "platform/Dialogs.h"
 #include "platform/CaptureService.h"
 #include "platform/CaptureSource.h"
 
@@ -252,6 +253,8 @@ bool CaptureWindow::openFormatDialog()
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowFlag(Qt::Window);
     m_formatDialog = dialog;
+    dialog->adjustSize();
+    Dialogs::centreOver(dialog, this);
     connect(dialog, &QDialog::accepted, this, [this, dialog] {
         if (!m_source)
             return;

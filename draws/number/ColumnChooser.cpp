@@ -267,6 +267,9 @@ QCoro::Task<bool> ColumnChooser::ask(SequenceScope &scope)
         co_return answered &&entryCount() > 0;
     }
     setWindowModality(Qt::ApplicationModal);
+    // Over the console, also without a window manager.
+    adjustSize();
+    Dialogs::centreOver(this, parentWidget());
     open();
     const bool answered = co_await scope.signal(static_cast<QDialog *>(this), &QDialog::finished);
     if (!answered)
