@@ -4,6 +4,7 @@
 #include "platform/Clock.h"
 
 #include <QCheckBox>
+#include <QDialog>
 #include <QTimeEdit>
 
 #include "app/ActivityLauncher.h"
@@ -956,3 +957,33 @@ TEST_F(WheelScreen, ThePanelRefusesAPacingTimeThatHasPassedAndChangesNothing)
 }
 
 } // namespace
+
+// A screen closed from elsewhere (the console's end) while its question stands takes the question down first: the
+// real box goes with its answer unheard, nothing is decided, and nothing is freed under an open box.
+TEST_F(WheelSpins, AScreenClosedWhileItsQuestionStandsTakesTheBoxDownFirst)
+{
+    configure(1, {"2", "2", "2"});
+    state->setDrawMode(2);
+    QPointer<WheelDrawScreen> screen = open();
+    auto &model = screen->stage()->model();
+    screen->spin();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->phase() == WheelDrawScreen::Phase::Slowing; }));
+    // The real message box this time.
+    Dialogs::setResponder(nullptr);
+    QTest::keyClick(screen, Qt::Key_Escape);
+    QPointer<QDialog> box = screen->findChild<QDialog *>(QStringLiteral("MessageBox"));
+    Dialogs::setResponder(&dialogs);
+    ASSERT_TRUE(box);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(Dialogs::standing(screen), 1);
+    for (int i = 0; i < 20000 && model.isRotating(screen->needleId()); ++i)
+        model.step(10);
+    model.setSpriteAngle(screen->needleId(), 90);
+    screen->close();
+    EXPECT_FALSE(box && box->isVisible());
+    EXPECT_EQ(Dialogs::standing(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen.isNull() && box.isNull(); }));
+    EXPECT_EQ(state->drawMode(), 0);
+    EXPECT_EQ(panel->quantityBox(1, 1)->text(), QStringLiteral("2"));
+    EXPECT_EQ(winners->count(), 0);
+}

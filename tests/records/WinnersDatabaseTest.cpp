@@ -244,6 +244,35 @@ TEST_F(WinnersSave, AFailedSaveAsksWhetherToLeaveAndTheJournalKeepsTheWinners)
     EXPECT_EQ(savedNumbers(), QStringList{QStringLiteral("13900000001")});
 }
 
+// The question whether to leave without a save stands without a loop of its own: the console stays while it
+// stands, a second close asks nothing more, and Yes then ends the program without trying the save again.
+TEST_F(WinnersSave, TheLeaveQuestionStandsAndItsYesClosesTheConsoleLater)
+{
+    const QByteArray bad("not a table file at all", 23);
+    TextFile::writeBytes(dbPath(), bad);
+    AppState state(dir.path(), QSize(1366, 768));
+    ConsoleWindow console(state);
+    console.show();
+    QSignalSpy done(&console, &ConsoleWindow::shutdownCompleted);
+    console.winnersList()->appendWinnerRow(QStringLiteral("13900000001"), QStringLiteral("扑克奖"),
+                                           QStringLiteral("茶具"));
+    dialogs.queueAnswer(MessageAnswer::Ok);
+    dialogs.leaveStanding();
+    EXPECT_FALSE(console.close());
+    ASSERT_EQ(dialogs.messages.size(), 2);
+    EXPECT_EQ(dialogs.messages[1].buttons, MessageButtons::YesNo);
+    EXPECT_EQ(dialogs.messages[1].defaultAnswer, MessageAnswer::No);
+    EXPECT_EQ(dialogs.standingCount(), 1);
+    EXPECT_FALSE(console.close());
+    EXPECT_EQ(dialogs.messages.size(), 2) << "asked once";
+    EXPECT_TRUE(console.isVisible());
+    ASSERT_TRUE(dialogs.answerStanding(MessageAnswer::Yes));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done.count() == 1; }));
+    EXPECT_FALSE(console.isVisible());
+    EXPECT_EQ(dialogs.messages.size(), 2) << "no second save, no second question";
+    EXPECT_EQ(WinnersJournal::read(journalPath()).rows.size(), 1);
+}
+
 TEST_F(WinnersSave, RestoredRowsKeepTheDayTheyWereWon)
 {
     {
