@@ -251,3 +251,48 @@ TEST_F(GameScreenTest, EndOfTheActivityShowsItsMessageThenCloses)
 }
 
 } // namespace
+
+namespace {
+
+// A screen deleted without a close (the console going away) still runs its own onClosing() and ends its
+// sequences while its own members are whole, in its own destructor.
+TEST_F(GameScreenTest, DeletedWithoutACloseTheScreenEndsItsOwnPartWhileItsMembersAreWhole)
+{
+    class Owned : public GameScreen
+    {
+    public:
+        Owned(AppState &state, QStringList &log)
+            : GameScreen(state, QStringLiteral("window9"), QStringLiteral("owned")), m_log(log)
+        {
+        }
+        ~Owned() override { endBeforeDestruction(); }
+        QCoro::Task<> waitThenNote()
+        {
+            const bool open = co_await sequences().pause(100000);
+            // The subclass's own member, gone once its destructor has run.
+            m_notes << (open ? QStringLiteral("resumed") : QStringLiteral("ended"));
+            m_log << m_notes.last();
+        }
+
+    protected:
+        void onClosing() override
+        {
+            m_notes << QStringLiteral("closing");
+            m_log << QStringLiteral("onClosing");
+        }
+
+    private:
+        QStringList m_notes;
+        QStringList &m_log;
+    };
+    QStringList log;
+    auto *screen = new Owned(*state, log);
+    screen->show();
+    state->setDrawMode(5);
+    screen->sequences().run(screen->waitThenNote());
+    delete screen;
+    EXPECT_EQ(log, (QStringList{"onClosing", "ended"}));
+    EXPECT_EQ(state->drawMode(), 0);
+}
+
+} // namespace
