@@ -795,8 +795,8 @@ std::optional<QSet<QString>> SharedWinnersBackend::numbersWonOn(const QString &u
     const QByteArray end = day.addDays(1).startOfDay().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
     bool late = false;
     Result r = execute(conn,
-                       "SELECT DISTINCT \"手机\" FROM winrecord WHERE (won_at >= $1 AND won_at < $2)"
-                       " OR (\"日期\" >= $1 AND \"日期\" < $2)",
+                       "SELECT DISTINCT \"手机\" FROM winrecord WHERE ((won_at >= $1 AND won_at < $2)"
+                       " OR (\"日期\" >= $1 AND \"日期\" < $2)) AND \"领取\" <> '弃'",
                        {start.constData(), end.constData()}, &late);
     std::optional<QSet<QString>> numbers;
     if (r && PQresultStatus(r.get()) == PGRES_TUPLES_OK) {

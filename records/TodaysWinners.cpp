@@ -3,6 +3,7 @@
 #include "components/TableStore.h"
 #include "records/SharedWinnersBackend.h"
 #include "records/WinnersDatabase.h"
+#include "records/WinnersList.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -70,11 +71,14 @@ std::optional<QSet<QString>> TodaysWinners::readLocal(const QString &runDirector
     // Dates are stored as "yyyy-MM-dd HH:mm:ss.zzz": the day is the text's start.
     const QByteArray dayText = day.toString(Qt::ISODate).toLatin1();
     const std::string_view dayView(dayText.constData(), static_cast<size_t>(dayText.size()));
-    const QStringList fields = {QStringLiteral("手机"), QStringLiteral("日期")};
+    // A prize forfeited at its draw was not won.
+    const QStringList fields = {QStringLiteral("手机"), QStringLiteral("日期"), QStringLiteral("领取")};
+    const QByteArray forfeited = WinnersList::forfeitedMark().toUtf8();
+    const std::string_view forfeitedView(forfeited.constData(), static_cast<size_t>(forfeited.size()));
     constexpr int kSlice = 65536;
     for (int first = 1;; first += kSlice) {
         const qint64 read = store.scanTexts(fields, first, kSlice, [&](const std::string_view *t) {
-            if (t[1].substr(0, dayView.size()) == dayView)
+            if (t[1].substr(0, dayView.size()) == dayView && t[2] != forfeitedView)
                 numbers.insert(QString::fromUtf8(t[0].data(), static_cast<qsizetype>(t[0].size())));
         });
         if (read < 0) {

@@ -8,8 +8,9 @@
 class QThreadPool;
 
 // The numbers that won on one day, as the winners database holds them: the rows of "Winrecord.edb" stamped
-// with that day, or on a shared server the rows won that day or saved with that day's stamp. The earlier
-// winners rule of the number and photo draws keeps them out of a draw.
+// with that day, or on a shared server the rows won that day or saved with that day's stamp; a prize forfeited at
+// its draw (marked 弃) was not won. The earlier winners rule of the number and photo draws keeps them out of a
+// draw.
 //
 // Reading a database of a million rows, or asking a server that may not answer, takes its time: the
 // look-up runs on a worker of its own from the moment it is made (a draw screen makes it when it opens) and

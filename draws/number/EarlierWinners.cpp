@@ -6,6 +6,9 @@ QSet<QString> EarlierWinners::ofRun(const QList<WinnerRow> &rows, const QDate &d
 {
     QSet<QString> numbers;
     for (const WinnerRow &row : rows) {
+        // A forfeited prize was not won: its entry may take part again.
+        if (row.claimed == WinnersList::forfeitedMark())
+            continue;
         if (!row.wonAt.isValid() || row.wonAt.date() == day)
             numbers.insert(row.number);
     }

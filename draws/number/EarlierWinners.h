@@ -22,7 +22,7 @@ public:
         QStringList excluded; // each text kept out once, in list order: what the record holds
     };
 
-    // The numbers of the run's rows won on day; a row without a time counts as today's.
+    // The numbers of the run's rows won on day; a row without a time counts as today's, a forfeited one not at all.
     static QSet<QString> ofRun(const QList<WinnerRow> &rows, const QDate &day);
     static Applied apply(const ParticipantPool &pool, const QSet<QString> &runWinners,
                          const QSet<QString> &databaseWinners);

@@ -68,12 +68,14 @@ protected:
     }
 
     // Saves rows won on a day into the local winners database, as a console closing that day does.
-    void saveDay(const QDate &day, const QStringList &numbers)
+    void saveDay(const QDate &day, const QStringList &numbers, const QStringList &forfeited = {})
     {
         Clock::setNow(QDateTime(day, QTime(9, 0)));
         WinnersList list;
         for (const QString &n : numbers)
             list.appendWinnerRow(n, QStringLiteral("一等奖"), QStringLiteral("咖啡"));
+        for (const QString &n : forfeited)
+            list.setForfeited(list.appendWinnerRow(n, QStringLiteral("一等奖"), QStringLiteral("咖啡")), true);
         ASSERT_TRUE(WinnersDatabase::saveWinnersAtExit(nullptr, list, dir.path()));
     }
 
@@ -114,7 +116,7 @@ TEST_F(DrawRulesTest, TodaysRowsOfTheWinnersDatabaseAreKeptOutAndEarlierDaysAreN
 {
     const QStringList pool = phoneNumbers(10);
     saveDay(QDate(2024, 5, 5), pool.mid(0, 4)); // yesterday's winners may win again
-    saveDay(QDate(2024, 5, 6), pool.mid(4, 4)); // today's may not
+    saveDay(QDate(2024, 5, 6), pool.mid(4, 4), {pool.at(8)}); // today's may not; a forfeit was not won
     runDraw(pool, {"1", "1", "0", "0"}, true);
     const DrawRecord record = recordAt(records[0]);
     EXPECT_EQ(QSet<QString>(record.excluded.cbegin(), record.excluded.cend()),
@@ -122,6 +124,24 @@ TEST_F(DrawRulesTest, TodaysRowsOfTheWinnersDatabaseAreKeptOutAndEarlierDaysAreN
     for (const QString &w : winnerNumbers())
         EXPECT_FALSE(record.excluded.contains(w)) << w.toStdString();
     EXPECT_TRUE(leftOutText.contains("排除 4 人")) << leftOutText.toStdString();
+    expectVerifies(records[0]);
+}
+
+TEST_F(DrawRulesTest, AWinnersDatabaseThatCannotBeReadLeavesOutThisRunsWinnersAndSaysSo)
+{
+    qputenv("PRIZEDRAW_WINNERS_DB", "postgresql://127.0.0.1:1/none?connect_timeout=1");
+    const QStringList pool = phoneNumbers(8);
+    Clock::setNow(QDateTime(QDate(2024, 5, 6), QTime(9, 0))); // won this morning
+    for (const QString &n : pool.mid(0, 3))
+        winners->appendWinnerRow(n, QStringLiteral("一等奖"), QStringLiteral("咖啡"));
+    runDraw(pool, {"1", "1", "1", "2"}, true);
+    qunsetenv("PRIZEDRAW_WINNERS_DB");
+    EXPECT_TRUE(leftOutText.contains("排除 3 人")) << leftOutText.toStdString();
+    EXPECT_TRUE(leftOutText.contains("中奖数据库未能读取")) << leftOutText.toStdString();
+    const QStringList drawn = winnerNumbers().mid(3);
+    ASSERT_EQ(drawn.size(), 5);
+    for (const QString &w : drawn)
+        EXPECT_FALSE(pool.mid(0, 3).contains(w)) << w.toStdString();
     expectVerifies(records[0]);
 }
 
@@ -583,7 +603,10 @@ TEST(EarlierWinnersRule, KeepsOutExactTextsOfTodaysRowsOnlyAndNamesEachOnce)
     WinnerRow yesterday{QStringLiteral("B2")};
     yesterday.wonAt = QDateTime(QDate(2024, 5, 5), QTime(23, 59));
     WinnerRow untimed{QStringLiteral("C3")};
-    const QSet<QString> run = EarlierWinners::ofRun({today, yesterday, untimed}, QDate(2024, 5, 6));
+    WinnerRow forfeited{QStringLiteral("D4")};
+    forfeited.wonAt = today.wonAt;
+    forfeited.claimed = WinnersList::forfeitedMark();
+    const QSet<QString> run = EarlierWinners::ofRun({today, yesterday, untimed, forfeited}, QDate(2024, 5, 6));
     EXPECT_EQ(run, (QSet<QString>{"A1", "C3"}));
 
     const ParticipantPool pool(QStringList{"A1", "B2", "A1", "A", "C3", "D4", "E5"});
@@ -607,10 +630,11 @@ TEST(TodaysWinnersLookUp, ReadsTheDaysNumbersFromTheSharedServer)
     ASSERT_TRUE(none) << why.toStdString();
     EXPECT_TRUE(none->isEmpty());
 
-    db.query("CREATE TABLE winrecord (\"手机\" text, \"日期\" timestamp, won_at timestamp)");
-    db.query("INSERT INTO winrecord VALUES ('111', NULL, '2024-05-06 10:00'), ('222', '2024-05-06 00:00', NULL),"
-             " ('333', '2024-05-05 00:00', '2024-05-05 23:59'), ('111', NULL, '2024-05-06 11:00'),"
-             " ('444', NULL, '2024-05-07 00:00')");
+    db.query("CREATE TABLE winrecord (\"手机\" text, \"日期\" timestamp, won_at timestamp, \"领取\" text)");
+    db.query("INSERT INTO winrecord VALUES ('111', NULL, '2024-05-06 10:00', '否'),"
+             " ('222', '2024-05-06 00:00', NULL, '是'), ('333', '2024-05-05 00:00', '2024-05-05 23:59', '否'),"
+             " ('111', NULL, '2024-05-06 11:00', '否'), ('444', NULL, '2024-05-07 00:00', '否'),"
+             " ('555', NULL, '2024-05-06 12:00', '弃')"); // a forfeit was not won
     const auto found = TodaysWinners::readShared(db.uri(), QDate(2024, 5, 6), &why);
     ASSERT_TRUE(found) << why.toStdString();
     EXPECT_EQ(*found, (QSet<QString>{"111", "222"}));
