@@ -55,6 +55,7 @@
 #include <QStyle>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 
@@ -168,6 +169,20 @@ bool ConsoleWindow::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_flagBox && event->type() == QEvent::MouseButtonDblClick) {
         toggleLanguage();
         return true;
+    }
+    if (event->type() == QEvent::Hide && m_activeHead == 1 && watched->isWidgetType() &&
+        static_cast<QWidget *>(watched)->isHidden()) {
+        const QStringList panels = ConsoleNavigation::settingsPanels();
+        if (panels.contains(watched->objectName())) {
+            const bool panelOpen = std::any_of(panels.begin(), panels.end(), [this](const QString &name) {
+                const QWidget *panel = findChild<QWidget *>(name, Qt::FindDirectChildrenOnly);
+                return panel && !panel->isHidden();
+            });
+            if (!panelOpen) {
+                for (QWidget *eventButton : {m_newEvent, m_exportEvent, m_importEvent})
+                    eventButton->show();
+            }
+        }
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -546,6 +561,11 @@ void ConsoleWindow::openModePanel(int index)
             other->hide();
     }
     m_flagBox->hide();
+    // The event buttons sit in the panel's area and would show through its translucent face; they come back
+    // when the panel is put away (its confirm button hides it).
+    for (QWidget *eventButton : {m_newEvent, m_exportEvent, m_importEvent})
+        eventButton->hide();
+    panel->installEventFilter(this);
     if (confirm)
         confirm->setToolTip(QStringLiteral("点击保存设置内容."));
 

@@ -80,9 +80,17 @@ TEST_F(ModePage, OpeningAPanelShowsItAloneAndAnimatesOnlyItsTile)
                 EXPECT_FALSE(panel(other)->isVisible()) << index << " " << other;
         }
         EXPECT_FALSE(child(QStringLiteral("国旗图片框"))->isVisible());
-        // The activity buttons stay in view below the panel.
+        // The event buttons lie under the panel and go with the flag; the activity buttons stay in view below it.
+        for (const char *name : {"新建活动", "导出活动", "导入活动"})
+            EXPECT_FALSE(child(QString::fromUtf8(name))->isVisible()) << index << " " << name;
         EXPECT_TRUE(child(QStringLiteral("启动活动"))->isVisible());
     }
+    // A panel put away (as its confirm button does) gives the event buttons back.
+    panel(3)->hide();
+    for (const char *name : {"新建活动", "导出活动", "导入活动"})
+        EXPECT_TRUE(child(QString::fromUtf8(name))->isVisible()) << name;
+    doubleClickTile(3);
+
     // The playing tile moves on through its frames.
     const int before = tile(3)->currentFrame();
     EXPECT_TRUE(QTest::qWaitFor([&] { return tile(3)->currentFrame() != before; }, 2000));
@@ -91,6 +99,8 @@ TEST_F(ModePage, OpeningAPanelShowsItAloneAndAnimatesOnlyItsTile)
     QTest::mouseClick(child(QStringLiteral("导航头2")), Qt::LeftButton);
     EXPECT_FALSE(tile(3)->isPlaying());
     QTest::mouseClick(child(QStringLiteral("导航头1")), Qt::LeftButton);
+    for (const char *name : {"新建活动", "导出活动", "导入活动"})
+        EXPECT_TRUE(child(QString::fromUtf8(name))->isVisible()) << name;
     for (int i = 0; i < 6; ++i) {
         EXPECT_FALSE(tile(i)->isPlaying()) << i;
         EXPECT_EQ(tile(i)->currentFrame(), 0) << i;
