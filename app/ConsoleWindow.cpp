@@ -845,6 +845,8 @@ bool ConsoleWindow::shutdown()
     m_voicePage->stopSchedule();
     m_adsPage->stop();
     m_launcher->closeAll();
+    // Nothing of the console is left standing over a program that is ending.
+    Dialogs::closeOver(this);
     emit shutdownCompleted();
     return true;
 }

@@ -27,6 +27,9 @@
 // the next turn of the event loop, is told false and ends. The window is deleted only after allEnded() (or when
 // running() is 0), never while a sequence may still resume. Resumptions always come from the event loop, never
 // from inside the call that made a signal fire. Waits pass through the time scale, so tests run them at once.
+// A draw screen's scope is held by the dialogs (setHeldByDialogs): while a message or question stands over the
+// screen, a wait that ends does not resume its sequence until the question has been answered, so nothing is
+// decided behind it; closing goes through a hold.
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
