@@ -325,6 +325,12 @@ TEST_F(EventKeeping, EveryPanelComesBackAsItStoodAndANewEventReturnsToTheFormDef
         QTest::mouseClick(number->findChild<QAbstractButton *>(QStringLiteral("开奖自动按钮")), Qt::LeftButton);
         // Controls other work added to the panels are kept as they are.
         number->findChild<QAbstractButton *>(QStringLiteral("手机签到单选框"))->click();
+        number->perPressBox(2)->setText(QStringLiteral("5"));
+        for (QWidget *panel :
+             {static_cast<QWidget *>(wheel), static_cast<QWidget *>(console->findChild<EggPanel *>())}) {
+            panel->findChild<QAbstractButton *>(QStringLiteral("均匀发放复选框"))->setChecked(true);
+            panel->findChild<QDateTimeEdit *>(QStringLiteral("均匀发放时间编辑框"))->setTime(QTime(20, 30));
+        }
         console->findChild<DicePanel *>()->pointsBox(2)->setText(QStringLiteral("456"));
         auto *photo = console->findChild<PhotoPanel *>();
         photo->findChild<QRadioButton *>(QStringLiteral("签到系统单选框"))->setChecked(true);
@@ -351,6 +357,11 @@ TEST_F(EventKeeping, EveryPanelComesBackAsItStoodAndANewEventReturnsToTheFormDef
     EXPECT_EQ(number->quantityBox(2)->text(), QStringLiteral("9"));
     EXPECT_FALSE(number->autoDraw());
     EXPECT_EQ(number->participantSource(), NumberPanel::PhoneSignIn);
+    EXPECT_EQ(number->perPressBox(2)->text(), QStringLiteral("5"));
+    for (QWidget *panel : {static_cast<QWidget *>(wheel), static_cast<QWidget *>(console->findChild<EggPanel *>())}) {
+        EXPECT_TRUE(panel->findChild<QAbstractButton *>(QStringLiteral("均匀发放复选框"))->isChecked());
+        EXPECT_EQ(panel->findChild<QDateTimeEdit *>(QStringLiteral("均匀发放时间编辑框"))->time(), QTime(20, 30));
+    }
     EXPECT_TRUE(number->findChild<QAbstractButton *>(QStringLiteral("手机签到单选框"))->isChecked());
     EXPECT_TRUE(console->findChild<PhotoPanel *>()
                     ->findChild<QAbstractButton *>(QStringLiteral("排除已中奖复选框"))
