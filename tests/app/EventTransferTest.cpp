@@ -248,3 +248,46 @@ TEST_F(EventTransferTest, ANewerDamagedOrForeignFileIsRefusedWithAMessageAndChan
                         .isEmpty());
     }
 }
+
+TEST_F(EventTransferTest, StoppingAnExportOrAnImportLeavesEverythingAsItWas)
+{
+    Station source;
+    QByteArray noise(2 * 1024 * 1024, Qt::Uninitialized);
+    for (qsizetype i = 0; i < noise.size(); ++i)
+        noise[i] = static_cast<char>((i * 7919) ^ (i >> 9));
+    QStringList ads;
+    for (int i = 0; i < 40; ++i) {
+        ads << source.path(QStringLiteral("ad%1.jpg").arg(i));
+        writeFile(ads.last(), noise);
+    }
+    source.console->advertisingPage()->setEntries(ads);
+    const QString archive = source.path(QStringLiteral("event.zip"));
+    source.console->eventTransfer()->exportTo(archive);
+    ASSERT_TRUE(source.finish());
+    const QByteArray whole = readAll(archive);
+
+    // Stopped at once: the file written before stays, whole, and no temporary file is left beside it.
+    dialogs.clear();
+    QSignalSpy exported(source.console->eventTransfer(), &EventTransfer::finished);
+    source.wheel()->nameBox(1, 1)->setText(QStringLiteral("改过"));
+    source.console->eventTransfer()->exportTo(archive);
+    source.console->eventTransfer()->cancel();
+    ASSERT_TRUE(exported.wait(30000));
+    EXPECT_FALSE(exported.takeFirst().at(0).toBool());
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << "a stop the operator asked for needs no message";
+    EXPECT_EQ(readAll(archive), whole);
+    EXPECT_EQ(QDir(source.dir.path()).entryList({QStringLiteral("event.zip*")}, QDir::Files | QDir::Hidden).size(), 1);
+
+    Station target;
+    target.wheel()->chooseLayout(2);
+    QSignalSpy imported(target.console->eventTransfer(), &EventTransfer::finished);
+    target.console->eventTransfer()->importFrom(archive);
+    target.console->eventTransfer()->cancel();
+    ASSERT_TRUE(imported.wait(30000));
+    EXPECT_FALSE(imported.takeFirst().at(0).toBool());
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_EQ(target.wheel()->layout(), 2);
+    EXPECT_TRUE(target.console->advertisingPage()->entries().isEmpty());
+    EXPECT_TRUE(
+        QDir(target.dir.path()).entryList({QStringLiteral(".event-import-*")}, QDir::Dirs | QDir::Hidden).isEmpty());
+}
