@@ -183,7 +183,10 @@ bool KeptControls::apply(QWidget *panel, const QJsonObject &values, const QJsonO
         const QString name = w->objectName();
         if (values.contains(name) && setValue(w, values.value(name), check))
             return;
-        allRead = false;
+        // A control the file does not name is newer than the file (a program updated since it was written):
+        // it starts from its default like any new control, and the file is not called damaged for that.
+        if (values.contains(name))
+            allRead = false;
         setValue(w, defaults.value(name), {});
     };
     // Buttons last: a radio button checked by the file must not be unchecked by a later box's default.

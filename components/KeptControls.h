@@ -33,8 +33,8 @@ public:
     static bool isNumberText(const QString &text, double low, double high);
 
     // Puts the values back. A value that is missing, of the wrong kind, refused by its control (validator,
-    // range, length) or by `check` takes the control's value from `defaults` instead. False when anything
-    // could not be used that way.
+    // range, length) or by `check` takes the control's value from `defaults` instead. False when a value
+    // there could not be used; a missing one (a control newer than the file) is no failure.
     static bool apply(QWidget *panel, const QJsonObject &values, const QJsonObject &defaults, const Check &check = {});
 
     // Calls `changed` whenever a kept control changes: typed true when the operator typed it into a line edit

@@ -507,9 +507,10 @@ TEST_F(EventKeeping, ADamagedEventFileGivesFormDefaultsForWhatCannotBeReadAndSay
          "7",
          "3",
          "12"},
-        {"a missing field",
+        // A file written before a control was added (an update since): that control starts from its default.
+        {"a control the file does not name",
          edited(wheel, QStringLiteral("编辑框11"), QJsonValue::Undefined),
-         {QStringLiteral("转盘抽奖")},
+         {},
          "",
          "5",
          "7",
