@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QItemSelectionModel>
 #include <QPushButton>
 
 namespace {
@@ -108,10 +109,13 @@ RedemptionPage::RedemptionPage(WinnersList *list, QWidget *parent)
         "QPushButton:hover { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ee4452, stop:1 #a8121f); }"));
     m_forfeit->hide();
     connect(m_forfeit, &QPushButton::clicked, this, [this] {
-        if (m_list->forfeitableRow() >= 0)
-            m_list->requestForfeit(m_list->forfeitableRow());
+        const int row = forfeitTarget();
+        if (row >= 0)
+            m_list->requestForfeit(row);
     });
     connect(m_list, &WinnersList::forfeitableChanged, this, &RedemptionPage::showForfeit);
+    connect(m_list, &WinnersList::forfeitChanged, this, &RedemptionPage::showForfeit);
+    connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &RedemptionPage::showForfeit);
     connect(m_list, &WinnersList::forfeitRefused, this,
             [this](const QString &why) { Dialogs::show(this, why, QStringLiteral("弃奖"), MessageIcon::Warning); });
 
@@ -404,21 +408,38 @@ void RedemptionPage::paintEvent(QPaintEvent *event)
     painter.drawPixmap(m_strip->geometry().topLeft(), m_stripPicture);
 }
 
+int RedemptionPage::forfeitTarget() const
+{
+    // One winner on show: that one. A wall: the row chosen in the list, when it is one of the wall's.
+    if (m_list->forfeitableCount() == 1)
+        return m_list->forfeitableRow();
+    const int current = m_view->currentRowIndex();
+    return m_list->isForfeitable(current) ? current : -1;
+}
+
 void RedemptionPage::showForfeit()
 {
-    const int row = m_list->forfeitableRow();
-    m_forfeit->setVisible(row >= 0);
-    if (row < 0)
-        return;
+    m_forfeit->setVisible(m_list->forfeitableCount() > 0);
+    const int row = forfeitTarget();
+    m_forfeit->setEnabled(row >= 0);
     const bool english = m_language == 2;
-    const bool undo = m_list->forfeitableIsForfeited();
+    if (row < 0) {
+        if (m_list->forfeitableCount() > 0) {
+            m_forfeit->setText(english ? QStringLiteral("Forfeit") : QStringLiteral("弃奖"));
+            m_forfeit->setToolTip(english ? QStringLiteral("Choose the absent winner's row in the list first")
+                                          : QStringLiteral("请先在列表中选中不在场的中奖者"));
+        }
+        return;
+    }
+    const bool undo = m_list->isForfeited(row);
     m_forfeit->setText(undo ? (english ? QStringLiteral("Undo") : QStringLiteral("撤销弃奖"))
                             : (english ? QStringLiteral("Forfeit") : QStringLiteral("弃奖")));
     const QString number = m_list->row(row).number;
     m_forfeit->setToolTip(undo ? QStringLiteral("撤销 %1 的弃奖（抽出下一位之前有效）").arg(number)
                                : QStringLiteral("%1 不在场：弃奖，此名额重新抽取").arg(number));
     // The row in question is the one the page shows selected.
-    m_view->selectRow(row);
+    if (m_list->forfeitableCount() == 1 && m_view->currentRowIndex() != row)
+        m_view->selectRow(row);
 }
 
 void RedemptionPage::setLanguage(int language)

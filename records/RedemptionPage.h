@@ -94,6 +94,8 @@ private:
     // Forfeits the running draw's winner just shown (or undoes it); shown only while there is one.
     QPushButton *m_forfeit = nullptr;
     void showForfeit();
+    // The row the forfeit button acts on, or -1.
+    int forfeitTarget() const;
     QPixmap m_stripPicture;
     QPixmap m_claimPicture, m_claimHotPicture;
     QPointer<PastWinnersWindow> m_pastWindow;

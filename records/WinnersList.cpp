@@ -110,12 +110,16 @@ void WinnersList::setForfeited(int index, bool forfeited)
     emit forfeitChanged(index);
 }
 
-void WinnersList::setForfeitable(int index, bool forfeited)
+void WinnersList::setForfeitable(int first, int count)
 {
-    if (m_forfeitable == index && m_forfeitableForfeited == forfeited)
+    if (first < 0 || count < 1) {
+        first = -1;
+        count = 0;
+    }
+    if (m_forfeitable == first && m_forfeitableCount == count)
         return;
-    m_forfeitable = index;
-    m_forfeitableForfeited = forfeited;
+    m_forfeitable = first;
+    m_forfeitableCount = count;
     emit forfeitableChanged();
 }
 

@@ -77,11 +77,17 @@ public:
     // Marks the row forfeited (or unmarks it) as its claim, and says so (forfeitChanged) for the database.
     void setForfeited(int index, bool forfeited);
 
-    // The running draw's winner that can still be forfeited (or the forfeit undone): -1 when none. The draw
-    // screen sets it; the console's winners page offers its button for it and asks through requestForfeit.
-    void setForfeitable(int index, bool forfeited);
+    // The running draw's winners that can still be forfeited (or the forfeit undone): count rows from first, the
+    // last press's (one winner, or a wall); first -1 when none. The draw screen sets them; the console's winners
+    // page offers its button for them and asks through requestForfeit.
+    void setForfeitable(int first, int count = 1);
     int forfeitableRow() const { return m_forfeitable; }
-    bool forfeitableIsForfeited() const { return m_forfeitableForfeited; }
+    int forfeitableCount() const { return m_forfeitable < 0 ? 0 : m_forfeitableCount; }
+    bool isForfeitable(int index) const
+    {
+        return m_forfeitable >= 0 && index >= m_forfeitable && index < m_forfeitable + m_forfeitableCount;
+    }
+    bool forfeitableIsForfeited() const { return isForfeited(m_forfeitable); }
     void requestForfeit(int index) { emit forfeitRequested(index); }
 
     static QString headerText(int column);
@@ -112,5 +118,5 @@ private:
     int m_journaled = 0;      // rows whose entries are durable in the journal
     QSet<int> m_claimBacklog; // journaled rows whose latest claim is not durable yet
     int m_forfeitable = -1;
-    bool m_forfeitableForfeited = false;
+    int m_forfeitableCount = 0;
 };

@@ -674,28 +674,29 @@ bool NumberDrawScreen::placeFreed(int step) const
     return m_left[step] != QStringLiteral("0") && !m_left[step].trimmed().isEmpty();
 }
 
-bool NumberDrawScreen::toggleForfeit()
+bool NumberDrawScreen::toggleForfeit(int index)
 {
-    if (m_phase != Phase::Drawing || m_closing || m_shown.number == 0 || !m_winners)
+    if (m_phase != Phase::Drawing || m_closing || index < 0 || index >= m_shown.size() || !m_winners)
         return false;
-    const int step = m_shown.step;
-    const bool forfeit = !m_shown.forfeited;
+    Shown &shown = m_shown[index];
+    const int step = shown.step;
+    const bool forfeit = !shown.forfeited;
     if (forfeit) {
         // The place is drawn again from the rest of the pool: somebody must be left to draw.
         QString refused = m_winnersText;
-        if (!refused.contains(m_shown.entry + QLatin1Char('#')))
-            refused += m_shown.entry + QLatin1Char('#');
+        if (!refused.contains(shown.entry + QLatin1Char('#')))
+            refused += shown.entry + QLatin1Char('#');
         if (!m_pool->hasAllowed(refused)) {
             m_sequences->run(showNotice(noneLeftToRedrawText()));
             emit m_winners->forfeitRefused(noneLeftToRedrawText());
             return false;
         }
     }
-    m_shown.forfeited = forfeit;
-    m_record.setForfeited(static_cast<int>(m_shown.number), forfeit);
+    shown.forfeited = forfeit;
+    m_record.setForfeited(static_cast<int>(shown.number), forfeit);
     if (m_hall)
-        m_hall->setForfeited(static_cast<int>(m_shown.number), forfeit);
-    m_winners->setForfeited(m_shown.row, forfeit);
+        m_hall->setForfeited(static_cast<int>(shown.number), forfeit);
+    m_winners->setForfeited(shown.row, forfeit);
     // The place goes back to the prize (or is taken again by the undo).
     if (m_automatic) {
         m_given[step] += forfeit ? -1 : 1;
@@ -704,34 +705,52 @@ bool NumberDrawScreen::toggleForfeit()
         if (m_panel)
             m_panel->quantityBox(kSteps[step].prizeClass)->setText(m_left[step]);
     }
-    // In the column "弃奖" takes the winner's line until the place is drawn again; the undo brings it back.
     PrizeColumn *column = m_columns[step];
-    const QString from = (forfeit ? m_shown.masked : forfeitText()) + QLatin1Char('\n');
-    const QString to = (forfeit ? forfeitText() : m_shown.masked) + QLatin1Char('\n');
+    if (shown.onWall) {
+        // The wall's tile is stamped; its line in the column counts the winners who stand.
+        m_wall->setForfeited(index, forfeit);
+        const QString line = wallLine(m_wallStanding) + QLatin1Char('\n');
+        m_wallStanding += forfeit ? -1 : 1;
+        if (column->text().endsWith(line))
+            column->setText(column->text().chopped(line.size()) + wallLine(m_wallStanding) + QLatin1Char('\n'));
+        return true;
+    }
+    // In the column "弃奖" takes the winner's line until the place is drawn again; the undo brings it back.
+    const QString from = (forfeit ? shown.masked : forfeitText()) + QLatin1Char('\n');
+    const QString to = (forfeit ? forfeitText() : shown.masked) + QLatin1Char('\n');
     if (column->text().endsWith(from))
         column->setText(column->text().chopped(from.size()) + to);
-    m_forfeitStamp->setVisible(forfeit && m_banner->text() == m_shown.masked);
+    m_forfeitStamp->setVisible(forfeit && m_banner->text() == shown.masked);
     m_forfeitStamp->raise();
-    m_winners->setForfeitable(m_shown.row, forfeit);
     return true;
+}
+
+QString NumberDrawScreen::wallLine(int standing)
+{
+    return QStringLiteral("%1 人").arg(standing);
 }
 
 void NumberDrawScreen::closeForfeit()
 {
     // A forfeited winner's mark leaves the column as the place is drawn again (or the draw ends).
     const QString mark = forfeitText() + QLatin1Char('\n');
-    if (m_shown.number != 0 && m_shown.forfeited && m_columns[m_shown.step]->text().endsWith(mark))
-        m_columns[m_shown.step]->setText(m_columns[m_shown.step]->text().chopped(mark.size()));
-    m_shown = Shown{};
+    if (m_shown.size() == 1 && !m_shown[0].onWall && m_shown[0].forfeited &&
+        m_columns[m_shown[0].step]->text().endsWith(mark))
+        m_columns[m_shown[0].step]->setText(m_columns[m_shown[0].step]->text().chopped(mark.size()));
+    m_shown.clear();
     m_forfeitStamp->hide();
     if (m_winners)
-        m_winners->setForfeitable(-1, false);
+        m_winners->setForfeitable(-1, 0);
 }
 
 void NumberDrawScreen::onForfeitRequested(int row)
 {
-    if (m_shown.number != 0 && row == m_shown.row)
-        toggleForfeit();
+    for (int i = 0; i < m_shown.size(); ++i) {
+        if (m_shown[i].row == row) {
+            toggleForfeit(i);
+            return;
+        }
+    }
 }
 
 QCoro::Task<> NumberDrawScreen::showNotice(QString text)
@@ -791,8 +810,8 @@ QCoro::Task<NumberDrawScreen::Pick> NumberDrawScreen::pickAndRecord(int step, bo
     QLabel *column = m_columns[step];
     column->setText(column->text() + masked + QLatin1Char('\n'));
     ++m_given[step];
-    m_shown = {m_winnerNumber, step, row, entry, masked, false};
-    m_winners->setForfeitable(row, false);
+    m_shown = {Shown{m_winnerNumber, step, row, entry, masked, false, false}};
+    m_winners->setForfeitable(row, 1);
 
     bool finished = false;
     if (muted())
@@ -836,20 +855,26 @@ QCoro::Task<NumberDrawScreen::Pick> NumberDrawScreen::pickWall(int step, int cou
     const QString classText = QString::fromUtf8(prize.classText);
     QStringList masked;
     masked.reserve(entries.size());
+    std::uint32_t number = m_winnerNumber - static_cast<std::uint32_t>(entries.size());
+    int firstRow = -1;
     for (const QString &entry : std::as_const(entries)) {
         if (manual)
             m_left[step] = NumberRules::countDown(m_left[step]);
         masked << NumberRules::maskNumber(entry);
-        m_winners->appendWinnerRow(entry, m_prizes[step].prizeClass, m_prizes[step].name);
+        const int row = m_winners->appendWinnerRow(entry, m_prizes[step].prizeClass, m_prizes[step].name);
+        if (firstRow < 0)
+            firstRow = row;
         if (m_hall)
             m_hall->addWinner(classText, entry);
         ++m_given[step];
+        m_shown.append(Shown{++number, step, row, entry, masked.last(), false, true});
     }
+    m_wallStanding = static_cast<int>(entries.size());
     m_record.addWinners(classText, entries);
     if (manual)
         m_panel->quantityBox(prize.prizeClass)->setText(m_left[step]);
     // The column keeps one line per wall: how many it gave.
-    m_columns[step]->setText(m_columns[step]->text() + QStringLiteral("%1 人\n").arg(entries.size()));
+    m_columns[step]->setText(m_columns[step]->text() + wallLine(m_wallStanding) + QLatin1Char('\n'));
     m_banner->setText(QStringLiteral("%1  %2 人中奖").arg(classText).arg(entries.size()));
 
     m_wall->setGeometry(scaled(10, 6, 1004, 510));
@@ -860,6 +885,8 @@ QCoro::Task<NumberDrawScreen::Pick> NumberDrawScreen::pickWall(int step, int cou
                         masked, m_size.height());
     // The class is read out once, not every number.
     play(soundPath(QStringLiteral("say_class_%1").arg(prize.prizeClass)));
+    // Last: whoever is told may forfeit one of them at once.
+    m_winners->setForfeitable(firstRow, static_cast<int>(entries.size()));
     bool open = co_await m_sequences->pause(WinnerWall::revealMs());
     if (!open)
         co_return Pick::Closed;
@@ -951,8 +978,9 @@ void NumberDrawScreen::keyPressEvent(QKeyEvent *event)
         return;
     // Delete forfeits the winner just shown, and undoes that forfeit, until the next winner is drawn.
     if (event->key() == Qt::Key_Delete) {
-        if (!event->isAutoRepeat())
-            toggleForfeit();
+        // A wall's absent winner is chosen on the console's winners page.
+        if (!event->isAutoRepeat() && m_shown.size() == 1)
+            toggleForfeit(0);
         return;
     }
     if (event->key() == Qt::Key_Space) {
@@ -1074,8 +1102,8 @@ void NumberDrawScreen::closeEvent(QCloseEvent *event)
     m_closing = true;
     // Its questions go first, then the screen.
     Dialogs::closeOver(this);
-    if (m_winners && m_shown.number != 0)
-        m_winners->setForfeitable(-1, false);
+    if (m_winners && !m_shown.isEmpty())
+        m_winners->setForfeitable(-1, 0);
     // A draw left in the middle: its record says so (a finished record stays as it is). Left before its
     // first winner, the draw is recorded when its list is ready; a list still being written is dropped.
     if (m_phase == Phase::Drawing && !m_record.isStarted() && m_listPool && m_chance.isValid() && m_preparation &&

@@ -51,7 +51,8 @@ class WinnersList;
 // row (through WinnersList::requestForfeit): "弃奖" covers the winner, the row is marked forfeited in the
 // winners list, the record marks the winner, and the place goes back to the prize, to be drawn again from
 // the rest of the pool (the forfeited entry stays refused). The same key or button undoes it until the next
-// winner is drawn; a prize's last winner stays forfeitable for a moment before the next prize. With nobody
+// winner is drawn; a prize's last winner stays forfeitable for a moment before the next prize. Of a wall, the
+// absent winner is chosen on the winners page (Delete cannot tell which): the tile is stamped "弃奖". With nobody
 // left to draw the forfeit is refused and the screen says so. Closing the screen, however it happens, ends its
 // sequences at their next step: they touch nothing more, and the screen is deleted only once they have ended.
 //
@@ -137,7 +138,8 @@ private:
     // Whether a forfeit gave a place of this prize back after its last winner was drawn.
     bool placeFreed(int step) const;
     // Forfeits the winner shown, or undoes that forfeit; false (and a notice) when it cannot be done.
-    bool toggleForfeit();
+    bool toggleForfeit(int index);
+    static QString wallLine(int standing);
     void closeForfeit();
     void onForfeitRequested(int row);
     QCoro::Task<> showNotice(QString text);
@@ -212,17 +214,20 @@ private:
     int m_perPress[4] = {1, 1, 1, 1};
     QLabel *m_notice = nullptr;
     int m_noticeSerial = 0;
-    // The winner shown last, who can be forfeited until the next winner is drawn or the prize is done.
+    // The winners of the last press (one, or a wall), who can be forfeited until the next winner is drawn or
+    // the prize is done.
     struct Shown
     {
-        std::uint32_t number = 0; // in the record; 0: nobody can be forfeited now
+        std::uint32_t number = 0; // in the record
         int step = -1;
         int row = -1; // in the winners list
         QString entry;
         QString masked;
         bool forfeited = false;
+        bool onWall = false;
     };
-    Shown m_shown;
+    QList<Shown> m_shown;
+    int m_wallStanding = 0;
     // Winners of each prize step that stand (not forfeited), in automatic mode.
     qint64 m_given[4] = {};
     bool m_exclude = false;

@@ -47,6 +47,7 @@ void WinnerWall::showWinners(const QString &title, const QStringList &masked, in
 {
     m_title = title;
     m_winners = masked;
+    m_forfeited.clear();
     m_screenHeight = screenHeight;
     prepare();
     show();
@@ -73,6 +74,15 @@ void WinnerWall::finishReveal()
 {
     m_timer->stop();
     m_elapsed = revealMs();
+    update();
+}
+
+void WinnerWall::setForfeited(int index, bool forfeited)
+{
+    if (forfeited)
+        m_forfeited.insert(index);
+    else
+        m_forfeited.remove(index);
     update();
 }
 
@@ -143,6 +153,24 @@ void WinnerWall::prepare()
     g.setBrush(halo);
     g.setPen(Qt::NoPen);
     g.drawEllipse(m_glow.rect());
+
+    // The stamp over a forfeited winner's tile.
+    m_stamp = QPixmap(cell.size());
+    m_stamp.fill(Qt::transparent);
+    QPainter st(&m_stamp);
+    st.setRenderHint(QPainter::Antialiasing);
+    const QRectF sr =
+        QRectF(m_stamp.rect())
+            .adjusted(cell.width() * 0.04, cell.height() * 0.1, -cell.width() * 0.04, -cell.height() * 0.1);
+    st.setPen(QPen(QColor(0xff, 0xe9, 0xa8), std::max(1.5, sr.height() / 18)));
+    st.setBrush(QColor(0xc8, 0x10, 0x20, 225));
+    st.drawRoundedRect(sr, sr.height() * 0.22, sr.height() * 0.22);
+    QFont stampFont;
+    stampFont.setBold(true);
+    stampFont.setPixelSize(m_layout->fontPixels());
+    st.setFont(stampFont);
+    st.setPen(Qt::white);
+    st.drawText(sr, Qt::AlignCenter, QStringLiteral("弃奖"));
 }
 
 QPixmap WinnerWall::tile(const QString &text) const
@@ -219,6 +247,8 @@ void WinnerWall::paintEvent(QPaintEvent *)
             p.setOpacity(1);
         } else {
             p.drawPixmap(cell.topLeft(), m_tiles[static_cast<size_t>(i)]);
+            if (m_forfeited.contains(first + i))
+                p.drawPixmap(cell.topLeft(), m_stamp);
         }
     }
     // A band of gold light sweeps across once the tiles have landed.

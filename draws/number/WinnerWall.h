@@ -3,6 +3,7 @@
 
 #include <QElapsedTimer>
 #include <QPixmap>
+#include <QSet>
 #include <QStringList>
 #include <QWidget>
 #include <optional>
@@ -28,6 +29,9 @@ public:
     // Shows the winners (masked) on page 0 and starts its reveal. screenHeight sets the legibility floor.
     void showWinners(const QString &title, const QStringList &masked, int screenHeight);
     void showPage(int page);
+    // Winner index (0 first) was forfeited: its tile is stamped "弃奖" (false takes the stamp off).
+    void setForfeited(int index, bool forfeited);
+    bool isForfeited(int index) const { return m_forfeited.contains(index); }
     // Ends the running reveal at its last frame.
     void finishReveal();
     // Puts the page on view back to the reveal's first frame, without the timer: the caller steps it.
@@ -64,6 +68,8 @@ private:
     QPixmap m_backdrop;
     QPixmap m_glow;
     std::vector<QPixmap> m_tiles; // of the page on view
+    QPixmap m_stamp;
+    QSet<int> m_forfeited;
     QTimer *m_timer = nullptr;
     QElapsedTimer m_clock;
 };

@@ -1051,7 +1051,7 @@ QCoro::Task<> PhotoSignInScreen::draw(QList<TierPlan> tiers, bool excludeEarlier
             m_shown = {m_winnerNumber, -1, pool.at(shown - 1), false};
             if (m_winners) {
                 m_shown.row = m_winners->appendWinnerRow(winner.phone, QStringLiteral("照片奖"), tier.prizeName);
-                m_winners->setForfeitable(m_shown.row, false);
+                m_winners->setForfeitable(m_shown.row);
             }
             if (m_hall)
                 m_hall->addPhotoWinner(tier.prizeClass, winner.name, winner.phone);
@@ -1104,7 +1104,6 @@ bool PhotoSignInScreen::toggleForfeit()
     m_tierGiven += forfeit ? -1 : 1;
     m_forfeitStamp->setVisible(forfeit && !m_rolling);
     m_forfeitStamp->raise();
-    m_winners->setForfeitable(m_shown.row, forfeit);
     return true;
 }
 
@@ -1113,7 +1112,7 @@ void PhotoSignInScreen::closeForfeit()
     m_shown = Shown{};
     m_forfeitStamp->hide();
     if (m_winners)
-        m_winners->setForfeitable(-1, false);
+        m_winners->setForfeitable(-1, 0);
 }
 
 void PhotoSignInScreen::keyPressEvent(QKeyEvent *event)
@@ -1255,7 +1254,7 @@ void PhotoSignInScreen::onClosing()
 {
     m_rollTimer->stop();
     if (m_winners && m_shown.number != 0)
-        m_winners->setForfeitable(-1, false);
+        m_winners->setForfeitable(-1, 0);
     // The page is served only while the screen is open.
     if (m_phoneServer)
         m_phoneServer->stop();

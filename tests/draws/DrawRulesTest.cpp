@@ -394,6 +394,61 @@ TEST_F(ForfeitTest, AHundredWinnerClassOnOnePressIsOneWallOneRevealAndVerifies)
     expectVerifies(recordPath);
 }
 
+TEST_F(ForfeitTest, AWallsAbsentWinnerIsChosenOnTheWinnersPageAndThePlaceDrawnAgain)
+{
+    RedemptionPage page(winners);
+    auto *forfeit = page.findChild<QPushButton *>(QStringLiteral("弃奖按钮"));
+    confirmWithPool(phoneNumbers(20));
+    if (!panel->voiceMuted())
+        button("语音自动按钮")->click();
+    if (panel->autoDraw())
+        button("开奖自动按钮")->click();
+    setQuantities({"1", "1", "1", "5"});
+    box("每次抽出编辑框4")->setText("5");
+    openScreenAtDrawMinute();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen && screen->phase() == NumberDrawScreen::Phase::Drawing; }));
+    auto *wall = screen->findChild<WinnerWall *>();
+    // While the wall is on show (at once: the time scale makes its hold instant) the operator acts on the page.
+    bool deleteDidNothing = false, enabledBeforeChoice = true, stamped = false;
+    QString columnThen, quantityThen;
+    QObject::connect(winners, &WinnersList::forfeitableChanged, winners, [&] {
+        if (winners->forfeitableCount() != 5 || winners->isForfeited(2))
+            return;
+        // Delete cannot tell which of five is absent; the button waits for a row to be chosen.
+        QTest::keyClick(screen.data(), Qt::Key_Delete);
+        deleteDidNothing = true;
+        for (int i = 0; i < 5; ++i)
+            deleteDidNothing = deleteDidNothing && !winners->isForfeited(i);
+        enabledBeforeChoice = !forfeit->isHidden() && forfeit->isEnabled();
+        page.winnersView()->selectRow(2);
+        QTest::mouseClick(forfeit, Qt::LeftButton);
+        stamped = wall->isForfeited(2);
+        columnThen = column("透明标签2");
+        quantityThen = box("编辑框8")->text();
+    });
+    QTest::keyClick(screen.data(), Qt::Key_Space);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return winners->count() == 5 && !panel->spaceToggle(); }, 10000));
+    EXPECT_TRUE(deleteDidNothing);
+    EXPECT_FALSE(enabledBeforeChoice);
+    EXPECT_TRUE(winners->isForfeited(2));
+    EXPECT_TRUE(stamped);
+    EXPECT_EQ(quantityThen, "1") << "one place given back";
+    EXPECT_EQ(columnThen, "4 人\n");
+    const QString absent = winners->row(2).number;
+    drawOne(); // the place again: one winner, not a wall of five
+    ASSERT_EQ(winners->count(), 6);
+    EXPECT_EQ(winners->row(5).prizeClass, "四等奖");
+    EXPECT_NE(winners->row(5).number, absent);
+    for (int i = 0; i < 3; ++i)
+        drawOne();
+    const QString recordPath = screen->drawRecord().path();
+    ASSERT_TRUE(waitUntilGone());
+    const DrawRecord r = recordAt(recordPath);
+    ASSERT_EQ(r.winners.size(), 9);
+    EXPECT_TRUE(r.winners[2].forfeited);
+    expectVerifies(recordPath);
+}
+
 TEST_F(ForfeitTest, AutomaticRoundsDrawThePerPressCountAndTheRestOfTheClass)
 {
     // Seven fourth prizes, three a round: walls of 3 and 3, then a single winner.
