@@ -474,7 +474,15 @@ void ConsoleWindow::buildEventButtons()
         left += 115;
     }
     connect(m_newEvent, &QAbstractButton::clicked, this, &ConsoleWindow::startNewEvent);
-    connect(m_exportEvent, &QAbstractButton::clicked, this, [this] { m_eventTransfer->exportEvent(); });
+    connect(m_exportEvent, &QAbstractButton::clicked, this, [this] {
+        // The photo screen writes its sign-in table, which the event file copies.
+        if (m_launcher->screen(3)) {
+            Dialogs::show(this, QStringLiteral("请先结束正在进行的照片抽奖，再导出活动。"), QStringLiteral("导出活动"),
+                          MessageIcon::Information);
+            return;
+        }
+        m_eventTransfer->exportEvent();
+    });
     connect(m_importEvent, &QAbstractButton::clicked, this, [this] {
         if (!refuseWhileDrawing(QStringLiteral("导入活动")))
             m_eventTransfer->importEvent();

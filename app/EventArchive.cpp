@@ -1,6 +1,7 @@
 #include "app/EventArchive.h"
 
 #include "app/EventKeeper.h"
+#include "draws/photo/PhotoDatabase.h"
 #include "formats/ZipArchive.h"
 #include "formats/ZipWriter.h"
 
@@ -17,8 +18,10 @@ const QString kFormat = QStringLiteral("prizedraw-event-archive");
 const QString kManifest = QStringLiteral("manifest.json");
 const QString kEvent = QStringLiteral("event.json");
 constexpr qint64 kMaxManifest = 4 * 1024 * 1024;
-// Ceilings on what one entry may inflate to: ten million codes are about 130 MB.
+// Ceilings on what one entry may inflate to: ten million codes are about 130 MB; the photo sign-in table holds a
+// photo of every guest.
 constexpr qint64 kMaxList = 512LL * 1024 * 1024;
+constexpr qint64 kMaxPhotoTable = 16LL * 1024 * 1024 * 1024;
 constexpr qint64 kMaxPicture = 128LL * 1024 * 1024;
 constexpr qint64 kMaxVoice = 256LL * 1024 * 1024;
 constexpr int kMaxEntries = 20000;
@@ -49,7 +52,7 @@ QString pictureSuffix(const QString &path)
 const QStringList &EventArchive::listNames()
 {
     static const QStringList names{QStringLiteral("phonenum.txt"), QStringLiteral("phonenumauto.txt"),
-                                   QStringLiteral("phonenumimport.txt")};
+                                   QStringLiteral("phonenumimport.txt"), PhotoDatabase::fileName()};
     return names;
 }
 
@@ -146,7 +149,8 @@ EventArchive::ReadResult EventArchive::read(const QString &archive, const QStrin
     for (const QJsonValue &v : manifest.value(QStringLiteral("lists")).toArray()) {
         if (!listNames().contains(v.toString()))
             return ReadResult::Damaged;
-        entries.append({QStringLiteral("lists/") + v.toString(), QStringLiteral("lists"), v.toString(), kMaxList});
+        entries.append({QStringLiteral("lists/") + v.toString(), QStringLiteral("lists"), v.toString(),
+                        v.toString() == PhotoDatabase::fileName() ? kMaxPhotoTable : kMaxList});
         read.lists.append(v.toString());
     }
     for (const QJsonValue &v : manifest.value(QStringLiteral("advertising")).toArray()) {

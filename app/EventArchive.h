@@ -8,7 +8,8 @@
 #include <functional>
 
 // The event file that takes an event to a standby computer: one zip archive with the setup of every panel
-// ("event.json", as EventKeeper keeps it), the participant lists, the advertising list with its pictures and the
+// ("event.json", as EventKeeper keeps it), the participant lists (the number draw's lists, the photo sign-in
+// table), the advertising list with its pictures and the
 // voice list with its sound files. The winners database, the journal, the daily counters and the seals stay where
 // they are: they belong to the computer that drew.
 //
@@ -20,7 +21,8 @@ class EventArchive
 public:
     static constexpr int kVersion = 1;
     static QString fileFilter() { return QStringLiteral("活动文件 (*.zip)"); }
-    // The participant lists the archive may carry, by their names in the data folder.
+    // The participant lists the archive may carry, by their names in the data folder: the number draw's three and
+    // the photo sign-in table.
     static const QStringList &listNames();
 
     struct Source

@@ -2,7 +2,9 @@
 
 #include "app/EventKeeper.h"
 #include "components/ProgressWindow.h"
+#include "components/TableStore.h"
 #include "draws/number/NumberPanel.h"
+#include "draws/photo/PhotoDatabase.h"
 #include "formats/IniFile.h"
 #include "media/AdvertisingList.h"
 #include "media/AdvertisingPage.h"
@@ -102,6 +104,7 @@ void EventTransfer::exportTo(const QString &path)
     const QString imported = m_numberPanel ? m_numberPanel->importFile() : QString();
     source.lists.append({NumberPanel::importedListFileName(),
                          imported.isEmpty() ? m_state.dataPath(NumberPanel::importedListFileName()) : imported});
+    source.lists.append({PhotoDatabase::fileName(), m_state.dataPath(PhotoDatabase::fileName())});
     if (m_adsPage)
         source.pictures = m_adsPage->entries();
     if (m_voicePage) {
@@ -273,6 +276,8 @@ void EventTransfer::takeInImport()
         if (m_contents.lists.contains(name))
             QFile::rename(staging.filePath(QStringLiteral("lists/") + name), target);
     }
+    // The photo strip's thumbnails belong to the table that was replaced: the photo screen makes them again.
+    QFile::remove(m_state.dataPath(TableStore::fileNameOf(PhotoDatabase::thumbnailTableName())));
     // The number draw's imported list is now the data folder's own.
     QJsonObject event = m_contents.event;
     QJsonObject panels = event.value(QStringLiteral("panels")).toObject();

@@ -31,8 +31,9 @@ bool ZipWriter::add(const QString &name, zip_source_t *source, bool deflate)
         zip_source_free(source);
         return false;
     }
+    // The fastest deflate: a sign-in table of photos runs to gigabytes, and its pictures shrink well at any level.
     return zip_set_file_compression(m_zip, static_cast<zip_uint64_t>(index), deflate ? ZIP_CM_DEFLATE : ZIP_CM_STORE,
-                                    deflate ? 6 : 0) == 0;
+                                    deflate ? 1 : 0) == 0;
 }
 
 bool ZipWriter::addBytes(const QString &name, const QByteArray &bytes, bool deflate)

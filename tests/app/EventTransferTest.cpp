@@ -11,6 +11,7 @@
 #include "draws/wheel/WheelDrawScreen.h"
 #include "draws/wheel/WheelPanel.h"
 #include "draws/egg/EggPanel.h"
+#include "draws/photo/PhotoDatabase.h"
 #include "formats/ZipWriter.h"
 #include "media/AdvertisingPage.h"
 #include "media/VoicePage.h"
@@ -95,6 +96,16 @@ TEST_F(EventTransferTest, AnEventExportedOnOneComputerDrawsOnAnotherWithItsSetup
     voicePage->setVoiceDirectory(first.path(QStringLiteral("voices")));
     voicePage->playlist()->addTopLevelItem(new QTreeWidgetItem(QStringList{"welcome.mp3", "2027-01-03 10:00"}));
 
+    {
+        // A guest signed in on the photo desk.
+        PhotoDatabase photos(first.dir.path());
+        ASSERT_EQ(photos.open(), PhotoDatabase::Opening::Opened);
+        QImage face(32, 32, QImage::Format_RGB32);
+        face.fill(Qt::darkCyan);
+        ASSERT_TRUE(photos.append(1, QStringLiteral("张三"), QStringLiteral("13500000005"),
+                                  QDateTime::currentDateTime(), QByteArray(4000, 'p'), face));
+        photos.close();
+    }
     const QString archive = first.path(QStringLiteral("抽奖活动.zip"));
     dialogs.queueFiles({archive});
     QTest::mouseClick(first.console->findChild<QAbstractButton *>(QStringLiteral("导出活动")), Qt::LeftButton);
@@ -121,6 +132,12 @@ TEST_F(EventTransferTest, AnEventExportedOnOneComputerDrawsOnAnotherWithItsSetup
     EXPECT_EQ(readAll(second.path(QStringLiteral("phonenum.txt"))),
               readAll(first.path(QStringLiteral("phonenum.txt"))));
     EXPECT_FALSE(QFile::exists(second.path(QStringLiteral("phonenumauto.txt")))) << "the lists are the first's";
+    {
+        PhotoDatabase photos(second.dir.path());
+        ASSERT_EQ(photos.open(), PhotoDatabase::Opening::Opened);
+        ASSERT_EQ(photos.count(), 1) << "the photo desk's guests come along";
+        EXPECT_EQ(photos.guests().value(0).phone, QStringLiteral("13500000005"));
+    }
     const QStringList ads = second.console->advertisingPage()->entries();
     ASSERT_EQ(ads.size(), 3);
     for (int i = 0; i < 3; ++i) {
