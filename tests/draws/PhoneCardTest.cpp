@@ -76,9 +76,12 @@ TEST_F(PhoneCard, TheCodeIsAThirdOfTheScreenReadsAtAFifthAndNothingCoversIt)
         }
         const QImage shot = screen->grab().toImage();
         const QImage fifth = shot.scaled(shot.size() / 5, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        // A fifth on a projector's 1080 lines; on smaller screens a third (a quarter of a 1280x1024 screen leaves
+        // two pixels a module, which reads or not depending on where the modules fall between the pixels).
         if (size.height() >= 1080)
             EXPECT_EQ(scanned(fifth), url);
-        EXPECT_EQ(scanned(shot.scaled(shot.size() / 4, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)), url);
+        else
+            EXPECT_EQ(scanned(shot.scaled(shot.size() / 3, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)), url);
     }
 }
 
