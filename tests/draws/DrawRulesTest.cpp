@@ -339,8 +339,12 @@ TEST_F(ForfeitTest, TheWinnersPageOffersItsButtonOnlyForTheRunningDrawsWinnerSho
     EXPECT_TRUE(forfeit->isHidden()) << "the draw is over";
 }
 
-// Many winners per press: a wall.
-TEST_F(ForfeitTest, AHundredWinnerClassOnOnePressIsOneWallOneRevealAndVerifies)
+// Many winners per press: a wall (the forfeit fixture's manual presses serve it too).
+class WallTest : public ForfeitTest
+{
+};
+
+TEST_F(WallTest, AHundredWinnerClassOnOnePressIsOneWallOneRevealAndVerifies)
 {
     confirmWithPool(phoneNumbers(300));
     if (panel->autoDraw())
@@ -394,7 +398,7 @@ TEST_F(ForfeitTest, AHundredWinnerClassOnOnePressIsOneWallOneRevealAndVerifies)
     expectVerifies(recordPath);
 }
 
-TEST_F(ForfeitTest, AWallsAbsentWinnerIsChosenOnTheWinnersPageAndThePlaceDrawnAgain)
+TEST_F(WallTest, AWallsAbsentWinnerIsChosenOnTheWinnersPageAndThePlaceDrawnAgain)
 {
     RedemptionPage page(winners);
     auto *forfeit = page.findChild<QPushButton *>(QStringLiteral("弃奖按钮"));
@@ -449,7 +453,7 @@ TEST_F(ForfeitTest, AWallsAbsentWinnerIsChosenOnTheWinnersPageAndThePlaceDrawnAg
     expectVerifies(recordPath);
 }
 
-TEST_F(ForfeitTest, AutomaticRoundsDrawThePerPressCountAndTheRestOfTheClass)
+TEST_F(WallTest, AutomaticRoundsDrawThePerPressCountAndTheRestOfTheClass)
 {
     // Seven fourth prizes, three a round: walls of 3 and 3, then a single winner.
     confirmWithPool(phoneNumbers(40));
