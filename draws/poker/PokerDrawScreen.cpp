@@ -126,8 +126,11 @@ void PokerDrawScreen::buildControls()
     stage->setMarginPicture(picture(QStringLiteral("backdrop")),
                             QPoint(PokerDial::kBackdropMarginX, PokerDial::kBackdropMarginY));
     connect(layout, &DesignLayout::relaidOut, this, &PokerDrawScreen::onRelaidOut);
-    // Queued: the card is read once the stage has finished its step.
-    connect(stage, &AnimationStage::rotationStopped, this, &PokerDrawScreen::onPointerStopped, Qt::QueuedConnection);
+    // Queued: the card is read once the stage has finished its step; while a question stands over the screen, once
+    // it has been answered.
+    connect(
+        stage, &AnimationStage::rotationStopped, this,
+        [this](int id) { takeStep([this, id] { onPointerStopped(id); }); }, Qt::QueuedConnection);
     connect(
         stage, &AnimationStage::watchedKeyPressed, this,
         [this](int key, Qt::KeyboardModifiers) {

@@ -613,15 +613,17 @@ TEST_F(PokerScreen, EscWhileTheButtonIsHeldOrThePointersTurn)
     EXPECT_EQ(screen->phase(), PokerDrawScreen::Phase::Ready);
     EXPECT_EQ(count(DailyCounter::Plays), 0);
 
-    // Turning, nothing registered: the pointers stop while the question is up; No shows the card then.
+    // Turning, nothing registered: the pointers stop while the question stands, and the card is not read behind
+    // it; No shows the card then.
     pressAndRelease(3);
     dialogs.clear();
-    dialogs.queueAnswer(MessageAnswer::No);
-    dialogs.whileShown = [&](const MessageRequest &) { finishSpin({3, 7}); };
+    dialogs.leaveStanding();
     QTest::keyClick(screen, Qt::Key_Escape);
-    dialogs.whileShown = nullptr;
+    finishSpin({3, 7});
     EXPECT_EQ(dialogs.messageTexts(), QStringList({GameScreen::leaveQuestion()}));
-    EXPECT_EQ(screen->phase(), PokerDrawScreen::Phase::Registering);
+    EXPECT_EQ(screen->phase(), PokerDrawScreen::Phase::Spinning);
+    ASSERT_TRUE(dialogs.answerStanding(MessageAnswer::No));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->phase() == PokerDrawScreen::Phase::Registering; }));
     EXPECT_EQ(screen->currentCard(), (PokerCard{3, 7}));
     screen->keypad()->edit()->setText("13600000003");
     screen->keypad()->pressEnter();
