@@ -30,6 +30,7 @@
 #include <QTimer>
 #include <atomic>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <thread>
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -110,21 +111,31 @@ private:
             }
             ++m_connections;
             qsizetype next = 0;
+            QElapsedTimer sinceByte;
+            sinceByte.start();
             while (!m_stop) {
+                // In short slices, so that a stop is heard at once.
                 pollfd p{fd, POLLIN, 0};
-                if (::poll(&p, 1, periodMs) > 0) {
+                if (::poll(&p, 1, std::min(periodMs, 100)) > 0) {
                     char buffer[4096];
                     if (::recv(fd, buffer, sizeof buffer, 0) <= 0)
                         break;
                     continue;
                 }
+                if (sinceByte.elapsed() < periodMs)
+                    continue;
+                sinceByte.restart();
                 if (next < bytes.size() && ::send(fd, bytes.constData() + next, 1, MSG_NOSIGNAL) == 1)
                     ++next;
             }
             ::close(fd);
+            // Back a moment later, as often as a phone's page can be reloaded.
+            std::this_thread::sleep_for(std::chrono::milliseconds(m_pauseMs));
         }
     }
 
+    // PRIZEDRAW_BENCH_STORM=1: straight back, as fast as the machine allows.
+    const int m_pauseMs = qEnvironmentVariableIntValue("PRIZEDRAW_BENCH_STORM") ? 0 : 200;
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_connections{0};
     std::thread m_thread;
@@ -301,7 +312,7 @@ BENCHMARK(BM_IdleMemory)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillis
 
 // A phone that signs in once a second from its own address while one address trickles eight uploads (each
 // declaring 7 MB, a byte every 15 s) and 100 connections from 13 other addresses send their heads a byte every
-// 5 s, coming back whenever they are cut off. Counters: how many of its sign-ins were answered 200, the slowest
+// 5 s, coming back 0.2 s after they are cut off or turned away. Counters: how many of its sign-ins were answered 200, the slowest
 // answer, and how often the flood got in. The goal: every sign-in answered 200 within 2 s.
 void BM_SignInsThroughSlowFloods(benchmark::State &state)
 {
@@ -329,7 +340,9 @@ void BM_SignInsThroughSlowFloods(benchmark::State &state)
             hostile.push_back(std::make_unique<Trickler>(port, "127.0.21." + QByteArray::number(i % 13 + 1),
                                                          QByteArray(), slowHead, 5000));
         spin(3000); // the flood takes its places
-        constexpr int kSignIns = 30;
+        const int kSignIns = qEnvironmentVariableIntValue("PRIZEDRAW_BENCH_SIGN_INS") > 0
+                                 ? qEnvironmentVariableIntValue("PRIZEDRAW_BENCH_SIGN_INS")
+                                 : 30;
         int answered = 0;
         double slowestMs = 0;
         for (int i = 0; i < kSignIns; ++i) {
@@ -347,8 +360,12 @@ void BM_SignInsThroughSlowFloods(benchmark::State &state)
             });
             poll.start(1);
             loop.exec();
+            poll.stop();
             const double ms = took.nsecsElapsed() / 1e6;
             const RawHttpResponse answer = r.get();
+            if (qEnvironmentVariableIsSet("PRIZEDRAW_BENCH_TRACE"))
+                std::fprintf(stderr, "sign-in %d: %d after %.0f ms (connected %d, sent %lld)\n", i, answer.status, ms,
+                             int(answer.connected), answer.bytesSent);
             answered += answer.status == 200 && ms <= 2000 ? 1 : 0;
             slowestMs = std::max(slowestMs, ms);
             spin(std::max(0, 1000 - int(ms)));

@@ -13,9 +13,12 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThreadPool>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <algorithm>
+#include <functional>
 #include <sys/socket.h>
+#include <unistd.h>
 
 // Refusals are logged at info level: QT_LOGGING_RULES="prizedraw.phonesignin.info=true" shows them.
 Q_LOGGING_CATEGORY(lcPhoneSignIn, "prizedraw.phonesignin", QtWarningMsg)
@@ -149,14 +152,21 @@ quint16 PhoneSignInNetwork::listen(QString *error)
     // Phones are served in the time the screen leaves over.
     BackgroundThread::yieldToTheScreen();
     m_listener = new QTcpServer(this);
-    m_listener->setMaxPendingConnections(kMaxConnections);
+    // Phones that are turned away and come straight back keep the system's queue of new connections full; with
+    // Qt's default of 50 a real phone's connection is then dropped and retried by its system after 1, 3, 7 s.
+    m_listener->setListenBacklogSize(kListenBacklog);
     if (!m_listener->listen(m_options.address, m_options.port)) {
         *error = m_listener->errorString();
         delete m_listener;
         m_listener = nullptr;
         return 0;
     }
-    connect(m_listener, &QTcpServer::newConnection, this, &PhoneSignInNetwork::acceptConnections);
+    // The connections are taken here rather than by Qt, which takes every one waiting before it returns to the
+    // event loop (a stream of phones coming straight back would keep it there, and the answers for the others
+    // waiting), and makes a socket object of each before it can be refused.
+    m_listener->pauseAccepting();
+    m_acceptor = new QSocketNotifier(m_listener->socketDescriptor(), QSocketNotifier::Read, this);
+    connect(m_acceptor, &QSocketNotifier::activated, this, &PhoneSignInNetwork::acceptConnections);
     m_sweep = new QTimer(this);
     // Often enough that no deadline is overrun by much.
     m_sweep->setInterval(int(std::clamp<qint64>(m_options.headMs / 10, 10, 1000)));
@@ -173,12 +183,27 @@ PhoneSignInNetwork::Connection *PhoneSignInNetwork::find(quint64 id)
 
 void PhoneSignInNetwork::acceptConnections()
 {
-    while (QTcpSocket *socket = m_listener->nextPendingConnection()) {
-        const QString address = addressText(socket->peerAddress());
-        if (!makeRoomFor(address)) {
+    // A few at a turn: the event loop goes round between, for the connections already taken.
+    for (int taken = 0; taken < kAcceptsPerTurn; ++taken) {
+        sockaddr_storage peer{};
+        socklen_t length = sizeof peer;
+        const int fd = ::accept4(int(m_listener->socketDescriptor()), reinterpret_cast<sockaddr *>(&peer), &length,
+                                 SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0)
+            return;
+        QHostAddress peerAddress;
+        peerAddress.setAddress(reinterpret_cast<const sockaddr *>(&peer));
+        const QString address = addressText(peerAddress);
+        // One turned away costs a close, no socket object.
+        if (peerAddress.isNull() || !makeRoomFor(address)) {
             qCInfo(lcPhoneSignIn) << "too many connections; closed one from" << address;
-            socket->abort();
-            socket->deleteLater();
+            ::close(fd);
+            continue;
+        }
+        auto *socket = new QTcpSocket(this);
+        if (!socket->setSocketDescriptor(fd)) {
+            delete socket;
+            ::close(fd);
             continue;
         }
         // Qt reads no further ahead than this while a request waits for its answer.

@@ -10,6 +10,7 @@
 #include <memory>
 #include <unordered_map>
 
+class QSocketNotifier;
 class QTcpServer;
 class QTimer;
 struct PhoneSignInRelay;
@@ -27,6 +28,9 @@ public:
     // few addresses never keeps a new one out.
     static constexpr int kMaxConnections = 64;
     static constexpr int kMaxConnectionsPerAddress = 8;
+    // New connections the system keeps waiting to be accepted, and how many are taken at one turn of the loop.
+    static constexpr int kListenBacklog = 1024;
+    static constexpr int kAcceptsPerTurn = 32;
     // Upload bytes held in memory at once, counted as they arrive (never from a declared length); the upload
     // that would go beyond is asked to come again.
     static constexpr qint64 kUploadBudget = 64LL * 1024 * 1024;
@@ -84,7 +88,8 @@ private:
     quint64 m_generation;
     PhoneSignInPage m_page;
     RateLimiter m_rate;
-    QTcpServer *m_listener = nullptr;
+    QTcpServer *m_listener = nullptr; // binds and listens; the connections are taken by m_acceptor
+    QSocketNotifier *m_acceptor = nullptr;
     QTimer *m_sweep = nullptr;
     QElapsedTimer m_clock;
     std::unordered_map<quint64, std::unique_ptr<Connection>> m_connections;
