@@ -210,8 +210,8 @@ void stand(QWidget *owner, const std::shared_ptr<Answer<T>> &answer, T onWithdra
     }
 }
 
-QCoro::Task<QStringList> fileAsync(QWidget *parent, FileRequest::Kind kind, const QString &title,
-                                   const QString &filter, const QString &directory)
+QCoro::Task<QStringList> fileAsync(QWidget *parent, FileRequest::Kind kind, const QString &title, const QString &filter,
+                                   const QString &directory)
 {
     FileRequest request;
     request.kind = kind;
@@ -255,8 +255,8 @@ QObject *DialogResponder::showFile(QWidget *, const FileRequest &request, std::f
 }
 
 QCoro::Task<MessageAnswer> Dialogs::messageAsync(QWidget *parent, const QString &text, const QString &title,
-                                                 MessageIcon icon, MessageButtons buttons,
-                                                 const QWidget *keepClear, MessageAnswer defaultAnswer)
+                                                 MessageIcon icon, MessageButtons buttons, const QWidget *keepClear,
+                                                 MessageAnswer defaultAnswer)
 {
     MessageRequest request;
     request.text = text;

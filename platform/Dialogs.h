@@ -57,8 +57,7 @@ public:
     virtual QObject *showMessage(QWidget *parent, const MessageRequest &request,
                                  std::function<void(MessageAnswer)> answer);
     // The same for a file or folder dialog; an empty list means it was cancelled.
-    virtual QObject *showFile(QWidget *parent, const FileRequest &request,
-                              std::function<void(QStringList)> answer);
+    virtual QObject *showFile(QWidget *parent, const FileRequest &request, std::function<void(QStringList)> answer);
 };
 
 // Every message box, question and file or folder dialog of the system goes through here.
@@ -74,12 +73,10 @@ public:
     // step; they go on once the asker has taken the answer, so a Yes that closes the window is seen first.
     // A message taken down unanswered (closeOver) answers as Esc would: No, Cancel or Ok. The asker checks that
     // its window still exists before it touches it.
-    static QCoro::Task<MessageAnswer> messageAsync(QWidget *parent, const QString &text,
-                                                   const QString &title = defaultTitle(),
-                                                   MessageIcon icon = MessageIcon::Information,
-                                                   MessageButtons buttons = MessageButtons::Ok,
-                                                   const QWidget *keepClear = nullptr,
-                                                   MessageAnswer defaultAnswer = MessageAnswer::Ok);
+    static QCoro::Task<MessageAnswer>
+    messageAsync(QWidget *parent, const QString &text, const QString &title = defaultTitle(),
+                 MessageIcon icon = MessageIcon::Information, MessageButtons buttons = MessageButtons::Ok,
+                 const QWidget *keepClear = nullptr, MessageAnswer defaultAnswer = MessageAnswer::Ok);
     // keepClear: the control the message is about (the phone box of "手机号不正确"), which the box leaves in
     // sight.
     // A message nobody waits for (a notice, an error): shown and left; it returns at once.

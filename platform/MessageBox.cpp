@@ -225,8 +225,7 @@ void MessageBox::addButton(MessageAnswer answer, const QString &caption, bool is
 void MessageBox::keyPressEvent(QKeyEvent *event)
 {
     // Y and N answer a question whichever button Enter would press.
-    if (m_yesNo && event->modifiers() == Qt::NoModifier &&
-        (event->key() == Qt::Key_Y || event->key() == Qt::Key_N)) {
+    if (m_yesNo && event->modifiers() == Qt::NoModifier && (event->key() == Qt::Key_Y || event->key() == Qt::Key_N)) {
         m_answer = event->key() == Qt::Key_Y ? MessageAnswer::Yes : MessageAnswer::No;
         accept();
         return;

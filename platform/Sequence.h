@@ -128,11 +128,11 @@ public:
                         // The scope is the context: a scope gone takes the connection with it.
                         return QObject::connect(guard.data(), sig, self.data(),
                                                 [wake = std::move(wake), accept](Args... args) {
-                            if constexpr (std::is_same_v<Accept, std::nullptr_t>)
-                                wake();
-                            else if (accept(args...))
-                                wake();
-                        });
+                                                    if constexpr (std::is_same_v<Accept, std::nullptr_t>)
+                                                        wake();
+                                                    else if (accept(args...))
+                                                        wake();
+                                                });
                     }};
     }
 

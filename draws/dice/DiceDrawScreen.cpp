@@ -107,8 +107,8 @@ void DiceDrawScreen::buildControls()
     // Queued: the result and the reset (its end message) never run inside the stage's own step.
     // The result is a step of the screen's sequences: it waits while a question stands over the screen.
     connect(
-        stage, &AnimationStage::animationFinished, this, [this](int id) { takeStep([this, id] { onAnimationFinished(id); }); },
-        Qt::QueuedConnection);
+        stage, &AnimationStage::animationFinished, this,
+        [this](int id) { takeStep([this, id] { onAnimationFinished(id); }); }, Qt::QueuedConnection);
     connect(
         stage, &AnimationStage::watchedKeyPressed, this,
         [this](int key, Qt::KeyboardModifiers) {

@@ -90,13 +90,13 @@ void GameScreen::askToLeave()
     m_asking = true;
     // The screen's sequences hold while the question stands: nothing is decided behind it. A stray Enter
     // goes on with the activity.
-    QCoro::connect(Dialogs::askAsync(this, leaveQuestion(), Dialogs::defaultTitle(), MessageIcon::Question,
-                                     MessageAnswer::No),
-                   this, [this](bool yes) {
-                       m_asking = false;
-                       if (yes && !m_closing)
-                           close();
-                   });
+    QCoro::connect(
+        Dialogs::askAsync(this, leaveQuestion(), Dialogs::defaultTitle(), MessageIcon::Question, MessageAnswer::No),
+        this, [this](bool yes) {
+            m_asking = false;
+            if (yes && !m_closing)
+                close();
+        });
 }
 
 void GameScreen::takeStep(std::function<void()> step)

@@ -1000,13 +1000,13 @@ void NumberDrawScreen::keyPressEvent(QKeyEvent *event)
         }
         m_asking = true;
         // A stray Enter goes on with the draw.
-        QCoro::connect(Dialogs::askAsync(this, leaveQuestion(), Dialogs::defaultTitle(), MessageIcon::Question,
-                                         MessageAnswer::No),
-                       this, [this](bool leave) {
-                           m_asking = false;
-                           if (leave && !m_closing)
-                               close();
-                       });
+        QCoro::connect(
+            Dialogs::askAsync(this, leaveQuestion(), Dialogs::defaultTitle(), MessageIcon::Question, MessageAnswer::No),
+            this, [this](bool leave) {
+                m_asking = false;
+                if (leave && !m_closing)
+                    close();
+            });
         return;
     }
     QWidget::keyPressEvent(event);

@@ -593,12 +593,12 @@ void PhotoSignInScreen::signIn()
     case SignInResult::Outcome::Duplicate:
         // The snapshot stays on view and the boxes keep their texts for the operator to correct.
         // The name box has the focus again once the message is taken.
-        QCoro::connect(Dialogs::messageAsync(this, messageOf(result.outcome), QStringLiteral("信息重复"),
-                                             MessageIcon::Warning),
-                       this, [this](MessageAnswer) {
-                           if (m_phase == Phase::SignIn && !isClosing())
-                               m_name->setFocus();
-                       });
+        QCoro::connect(
+            Dialogs::messageAsync(this, messageOf(result.outcome), QStringLiteral("信息重复"), MessageIcon::Warning),
+            this, [this](MessageAnswer) {
+                if (m_phase == Phase::SignIn && !isClosing())
+                    m_name->setFocus();
+            });
         return;
     case SignInResult::Outcome::NotStored:
         Dialogs::show(this, messageOf(result.outcome), QStringLiteral("错误"), MessageIcon::Error);

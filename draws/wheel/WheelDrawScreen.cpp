@@ -91,8 +91,8 @@ void WheelDrawScreen::buildControls()
     // Queued: the evaluation and the space bar (its end message) never run inside the stage's own step.
     // The result is a step of the screen's sequences: it waits while a question stands over the screen.
     connect(
-        stage, &AnimationStage::rotationStopped, this, [this](int id) { takeStep([this, id] { onNeedleStopped(id); }); },
-        Qt::QueuedConnection);
+        stage, &AnimationStage::rotationStopped, this,
+        [this](int id) { takeStep([this, id] { onNeedleStopped(id); }); }, Qt::QueuedConnection);
     connect(
         stage, &AnimationStage::watchedKeyPressed, this,
         [this](int key, Qt::KeyboardModifiers) {

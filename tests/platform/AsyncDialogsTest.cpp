@@ -38,8 +38,7 @@ struct Screen
         const QPointer<QWidget> self(&window);
         log << QStringLiteral("asked");
         const bool yes = co_await Dialogs::askAsync(&window, QStringLiteral("要结束本次抽奖活动吗?"),
-                                                    Dialogs::defaultTitle(), MessageIcon::Question,
-                                                    MessageAnswer::No);
+                                                    Dialogs::defaultTitle(), MessageIcon::Question, MessageAnswer::No);
         if (!self)
             co_return;
         log << (yes ? QStringLiteral("yes") : QStringLiteral("no"));
@@ -184,8 +183,8 @@ TEST(AsyncFileDialog, StandsCentredOverItsWindowAndIsCancelledWithIt)
     window->show();
     std::optional<QString> chosen;
     QWidget context;
-    QCoro::connect(Dialogs::openFileAsync(window.get(), QStringLiteral("选择文件"), QStringLiteral("*.txt")),
-                   &context, [&](const QString &path) { chosen = path; });
+    QCoro::connect(Dialogs::openFileAsync(window.get(), QStringLiteral("选择文件"), QStringLiteral("*.txt")), &context,
+                   [&](const QString &path) { chosen = path; });
     auto *dialog = window->findChild<QFileDialog *>();
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->isVisible());

@@ -24,8 +24,7 @@ public:
 
     QObject *showMessage(QWidget *parent, const MessageRequest &request,
                          std::function<void(MessageAnswer)> answer) override;
-    QObject *showFile(QWidget *parent, const FileRequest &request,
-                      std::function<void(QStringList)> answer) override;
+    QObject *showFile(QWidget *parent, const FileRequest &request, std::function<void(QStringList)> answer) override;
 
     void queueAnswer(MessageAnswer answer) { m_answers.append({answer, 0}); }
     // Given `ms` milliseconds of real time after the message is shown, by a timer of the event loop.
