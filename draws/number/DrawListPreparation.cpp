@@ -150,6 +150,10 @@ void DrawListPreparation::Shared::run(const DrawListPreparation::Source &source,
         listSha256 = QString::fromLatin1(hash.result().toHex());
     done.store(true, std::memory_order_release);
     finish();
+    // Cancelled while it was finished: the cancel did not wait for it, so the list it leaves is removed here (the
+    // preparation removes it too when it sees it done; removing it twice does no harm).
+    if (cancelled.load() && !listFile.isEmpty())
+        QFile::remove(listFile);
 }
 
 DrawListPreparation::DrawListPreparation(Source source, const QString &recordFolder)
@@ -219,8 +223,8 @@ QString DrawListPreparation::takeListFile()
 
 void DrawListPreparation::cancel()
 {
+    // Not waited for (the screen closing does not wait for a worker): a worker still reading sees the cancel
+    // before it writes; one writing stops at its next piece and removes what it wrote; one that had just
+    // finished removes its list itself.
     m_shared->cancelled.store(true);
-    std::unique_lock lock(m_shared->mutex);
-    // A worker still reading sees the cancel before it writes; one writing stops at its next piece.
-    m_shared->ended.wait(lock, [this] { return !m_shared->writing || m_shared->finished; });
 }
