@@ -431,6 +431,11 @@ TEST_F(PhoneSignIn, OnePhoneSignsInAsManyGuestsAsThePanelAllowsPerOpening)
     ASSERT_NE(perPhone, nullptr);
     EXPECT_EQ(perPhone->value(), 3);
     perPhone->setValue(2);
+    panel->findChild<QAbstractButton *>(QStringLiteral("签到系统单选框"))->click();
+    EXPECT_TRUE(perPhone->isVisibleTo(panel));
+    // With PRIZEDRAW_SCREENSHOTS set to a folder, the panel is kept there for people to look at.
+    if (const QString folder = qEnvironmentVariable("PRIZEDRAW_SCREENSHOTS"); !folder.isEmpty())
+        panel->grab().save(folder + QStringLiteral("/photo-panel-sign-in.png"));
     ASSERT_TRUE(openScreen(true));
     const QByteArray selfie = TestPictures::selfieJpeg();
     QList<int> statuses;
