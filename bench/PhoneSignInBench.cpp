@@ -312,8 +312,8 @@ BENCHMARK(BM_IdleMemory)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillis
 
 // A phone that signs in once a second from its own address while one address trickles eight uploads (each
 // declaring 7 MB, a byte every 15 s) and 100 connections from 13 other addresses send their heads a byte every
-// 5 s, coming back 0.2 s after they are cut off or turned away. Counters: how many of its sign-ins were answered 200, the slowest
-// answer, and how often the flood got in. The goal: every sign-in answered 200 within 2 s.
+// 5 s, coming back 0.2 s after they are cut off or turned away. Counters: how many of its sign-ins were answered 200,
+// the slowest answer, and how often the flood got in. The goal: every sign-in answered 200 within 2 s.
 void BM_SignInsThroughSlowFloods(benchmark::State &state)
 {
     const QByteArray selfie = TestPictures::selfieJpeg(640, 480);
@@ -333,8 +333,8 @@ void BM_SignInsThroughSlowFloods(benchmark::State &state)
                                       " HTTP/1.1\r\nHost: phone\r\nContent-Type: multipart/form-data; boundary=b\r\n"
                                       "Content-Length: 7340032\r\n\r\n";
         for (int i = 0; i < 8; ++i)
-            hostile.push_back(std::make_unique<Trickler>(port, "127.0.20.1", uploadHead, QByteArray(7340032, 'x'),
-                                                         15000));
+            hostile.push_back(
+                std::make_unique<Trickler>(port, "127.0.20.1", uploadHead, QByteArray(7340032, 'x'), 15000));
         const QByteArray slowHead = "GET " + path + " HTTP/1.1\r\nHost: phone\r\nX-Slow: aaaaaaaaaaaaaaaaaaaa";
         for (int i = 0; i < 100; ++i)
             hostile.push_back(std::make_unique<Trickler>(port, "127.0.21." + QByteArray::number(i % 13 + 1),
@@ -414,10 +414,10 @@ void BM_PictureBombs(benchmark::State &state)
                  "127.0.0.1", port, "127.0.30." + QByteArray::number(i % 8 + 1), 60000}));
         QElapsedTimer took;
         took.start();
-        std::future<RawHttpResponse> guest = RawHttpClient::start(
-            {RawHttpClient::formPost(path, {{"name", "正常来宾"}, {"phone", "139"}}, "selfie", "selfie.jpg",
-                                     "image/jpeg", selfie),
-             "127.0.0.1", port, "127.0.31.1", 60000});
+        std::future<RawHttpResponse> guest =
+            RawHttpClient::start({RawHttpClient::formPost(path, {{"name", "正常来宾"}, {"phone", "139"}}, "selfie",
+                                                          "selfie.jpg", "image/jpeg", selfie),
+                                  "127.0.0.1", port, "127.0.31.1", 60000});
         double guestMs = -1;
         int guestStatus = 0;
         QEventLoop loop;

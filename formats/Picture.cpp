@@ -43,8 +43,8 @@ public:
     // a phone's selfie, are decoded on workers), and it takes its share at once.
     bool take(qint64 bytes)
     {
-        const bool gui = QCoreApplication::instance() &&
-                         QThread::currentThread() == QCoreApplication::instance()->thread();
+        const bool gui =
+            QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
         if (!gui && (bytes > kDecodeBudget || bytes < 0))
             return false;
         std::unique_lock lock(m_mutex);

@@ -251,12 +251,14 @@ void selfieSeeds()
     // An Exif block saying "turn right" (orientation 6), big-endian.
     const QByteArray tiff = QByteArray("MM\0\x2a\0\0\0\x08\0\x01\x01\x12\0\x03\0\0\0\x01\0\x06\0\0\0\0\0\0", 26);
     const QByteArray exif = QByteArray("Exif\0\0", 6) + tiff;
-    const QByteArray app1 = QByteArray("\xff\xe1", 2) + char((exif.size() + 2) >> 8) + char((exif.size() + 2) & 0xff) + exif;
-    const QList<QPair<QString, QByteArray>> pictures = {{QStringLiteral("baseline.jpg"), jpeg},
-                                                        {QStringLiteral("progressive.jpg"), encoded("jpg", true)},
-                                                        {QStringLiteral("turned.jpg"), jpeg.left(2) + app1 + jpeg.mid(2)},
-                                                        {QStringLiteral("selfie.png"), encoded("png", false)},
-                                                        {QStringLiteral("selfie.gif"), encoded("gif", false)}};
+    const QByteArray app1 =
+        QByteArray("\xff\xe1", 2) + char((exif.size() + 2) >> 8) + char((exif.size() + 2) & 0xff) + exif;
+    const QList<QPair<QString, QByteArray>> pictures = {
+        {QStringLiteral("baseline.jpg"), jpeg},
+        {QStringLiteral("progressive.jpg"), encoded("jpg", true)},
+        {QStringLiteral("turned.jpg"), jpeg.left(2) + app1 + jpeg.mid(2)},
+        {QStringLiteral("selfie.png"), encoded("png", false)},
+        {QStringLiteral("selfie.gif"), encoded("gif", false)}};
     for (const auto &p : pictures) {
         if (p.second.isEmpty())
             continue;

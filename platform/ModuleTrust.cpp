@@ -28,7 +28,9 @@ bool ModuleTrust::isTrusted(const QString &path, QString *why)
     if (!::realpath(QFile::encodeName(path).constData(), real))
         return fail(why, QStringLiteral("%1 cannot be found").arg(path));
     QByteArray at(real);
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (::stat(at.constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return fail(why, QStringLiteral("%1 is not a file").arg(path));
     if (!ownedByUsOrRoot(st) || (st.st_mode & (S_IWGRP | S_IWOTH)))

@@ -20,17 +20,17 @@ struct PhoneSignIn
 struct PhoneSignInAnswer
 {
     enum class Outcome {
-        SignedIn,   // stored under `number`
-        Incomplete, // name or number empty
-        Duplicate,  // the name has signed in already
+        SignedIn,      // stored under `number`
+        Incomplete,    // name or number empty
+        Duplicate,     // the name has signed in already
         TooManyGuests, // the phone's address has signed in as many guests as it may
-        NotStored,  // the table could not be written
-        Closed,     // the desk no longer takes sign-ins
-        BadPhone,   // not an 11-digit mobile number (the number draw's sign-in)
+        NotStored,     // the table could not be written
+        Closed,        // the desk no longer takes sign-ins
+        BadPhone,      // not an 11-digit mobile number (the number draw's sign-in)
         DuplicatePhone // the number has signed in already (the number draw's sign-in)
     };
     Outcome outcome = Outcome::Closed;
     int number = 0;
-    QString name; // as stored
+    QString name;    // as stored
     QString receipt; // the number draw's sign-in: the guest's keyed hash in the published list
 };

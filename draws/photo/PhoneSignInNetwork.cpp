@@ -454,8 +454,7 @@ void PhoneSignInNetwork::takeForm(Connection &c)
             QMetaObject::invokeMethod(
                 network,
                 [network, id, bmp = photo.bmp, picture = photo.picture, problem = int(photo.problem),
-                 sent = photo.stored] { network->onSelfie(id, bmp, picture, problem, sent);
-                },
+                 sent = photo.stored] { network->onSelfie(id, bmp, picture, problem, sent); },
                 Qt::QueuedConnection);
         }
     });
@@ -597,13 +596,12 @@ void PhoneSignInNetwork::sweep()
     for (const auto &entry : m_connections) {
         const Connection &c = *entry.second;
         const qint64 age = t - c.openedAt;
-        if (c.phase == Phase::Closing ? t - c.closingAt > kClosingMs
-                                      : c.phase == Phase::Reading &&
-                                            ((c.reader.state() == HttpRequestReader::State::Head &&
-                                              age > m_options.headMs) ||
-                                             age > m_options.requestMs ||
-                                             (age > m_options.graceMs &&
-                                              c.received * 1000 < m_options.minBytesPerSecond * age)))
+        if (c.phase == Phase::Closing
+                ? t - c.closingAt > kClosingMs
+                : c.phase == Phase::Reading &&
+                      ((c.reader.state() == HttpRequestReader::State::Head && age > m_options.headMs) ||
+                       age > m_options.requestMs ||
+                       (age > m_options.graceMs && c.received * 1000 < m_options.minBytesPerSecond * age)))
             late.append(c.id);
     }
     for (const quint64 id : late) {

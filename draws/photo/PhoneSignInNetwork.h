@@ -80,7 +80,7 @@ private:
 
     PhoneSignInServer::Options m_options;
     QString m_token;
-    QString m_action; // the page's own path
+    QString m_action;         // the page's own path
     QByteArray m_resultsPath; // the results page's path, when there is one
     // Set on the GUI thread, read on this one: under the lock.
     QMutex m_serverLock;

@@ -110,9 +110,8 @@ PhotoPanel::PhotoPanel(AppState &state, QWidget *parent) : QWidget(parent), m_st
     m_guestsPerPhone->setGeometry(398, 252, 48, 26);
     m_guestsPerPhone->setRange(1, PhoneSignInSettings::kMostGuestsPerPhone);
     m_guestsPerPhone->setValue(PhoneSignInSettings::guestsPerPhone(m_state.settingsFile()));
-    connect(m_guestsPerPhone, &QSpinBox::valueChanged, this, [this](int value) {
-        PhoneSignInSettings::saveGuestsPerPhone(m_state.settingsFile(), value);
-    });
+    connect(m_guestsPerPhone, &QSpinBox::valueChanged, this,
+            [this](int value) { PhoneSignInSettings::saveGuestsPerPhone(m_state.settingsFile(), value); });
     showMeetingBox(false);
     connect(m_drawSystem, &QRadioButton::clicked, this, [this] { showMeetingBox(false); });
     connect(m_signInSystem, &QRadioButton::clicked, this, [this] {

@@ -140,8 +140,7 @@ protected:
     {
         std::future<RawHttpResponse> answer = RawHttpClient::start({bytes, "127.0.0.1", server->port(), source});
         runUntil([&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
-        return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready ? answer.get()
-                                                                                      : RawHttpResponse();
+        return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready ? answer.get() : RawHttpResponse();
     }
     QByteArray signInPost(const QByteArray &name, const QByteArray &selfie)
     {
@@ -193,9 +192,8 @@ TEST_F(HostilePhones, SlowAndSilentRequestsAreCutWhileOthersSignIn)
                        "127.0.4." + QByteArray::number(i + 1))
                       .status,
                   200);
-    ASSERT_TRUE(runUntil([&] {
-        return std::all_of(phones.begin(), phones.end(), [](const auto &p) { return p->over(); });
-    }));
+    ASSERT_TRUE(
+        runUntil([&] { return std::all_of(phones.begin(), phones.end(), [](const auto &p) { return p->over(); }); }));
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].what);
         EXPECT_TRUE(phones[i]->connected());
@@ -214,15 +212,22 @@ TEST_F(HostilePhones, OneAddressHasTwoUploadsAtOnceAndDeclaredLengthsHoldNoBudge
     std::vector<std::unique_ptr<SlowPhone>> uploads;
     for (int i = 0; i < 8; ++i)
         uploads.push_back(phone("127.0.5.1", uploadHead(body.size()), body.left(100), 50));
-    ASSERT_TRUE(runUntil([&] {
-        return std::count_if(uploads.begin(), uploads.end(), [](const auto &p) { return p->over(); }) >= 6;
-    }));
+    ASSERT_TRUE(runUntil(
+        [&] { return std::count_if(uploads.begin(), uploads.end(), [](const auto &p) { return p->over(); }) >= 6; }));
     EXPECT_EQ(std::count_if(uploads.begin(), uploads.end(), [](const auto &p) { return p->status() == 503; }), 6);
-    // Ten more phones declare 7 MB each (70 MB, above the 64 MB budget) and send nothing: the budget counts
-    // what has come, so a real guest still signs in.
+    // Ten more phones declare the most an upload may be, 8 MB each (80 MB, above the 64 MB budget), and send
+    // nothing: the budget counts what has come, so a real guest still signs in.
     std::vector<std::unique_ptr<SlowPhone>> silent;
     for (int i = 0; i < 10; ++i)
-        silent.push_back(phone("127.0.6." + QByteArray::number(i + 1), uploadHead(body.size()), QByteArray(), 50));
+        silent.push_back(phone("127.0.6." + QByteArray::number(i + 1), uploadHead(PhoneSignInServer::kMaxUploadBytes),
+                               QByteArray(), 50));
+    ASSERT_TRUE(runUntil([&] {
+        return std::all_of(silent.begin(), silent.end(), [](const auto &p) { return p->connected() || p->over(); });
+    }));
+    // A moment for the server to read their heads (well within the second they have before they are cut).
+    QElapsedTimer heads;
+    heads.start();
+    runUntil([&] { return heads.elapsed() > 300; });
     QElapsedTimer answered;
     answered.start();
     const RawHttpResponse guest = send(signInPost("真来宾", TestPictures::selfieJpeg()), "127.0.7.1");
@@ -283,8 +288,8 @@ TEST_F(HostilePhones, PictureBombsAreRefusedOrDecodedWithinTheBudget)
         SCOPED_TRACE(c.what);
         ASSERT_FALSE(c.selfie.isEmpty());
         EXPECT_LT(c.selfie.size(), 1024 * 1024);
-        const RawHttpResponse r = send(signInPost("炸弹" + QByteArray::number(source), c.selfie),
-                                       "127.0.10." + QByteArray::number(source));
+        const RawHttpResponse r =
+            send(signInPost("炸弹" + QByteArray::number(source), c.selfie), "127.0.10." + QByteArray::number(source));
         ++source;
         EXPECT_EQ(r.status, c.status);
     }
@@ -293,8 +298,7 @@ TEST_F(HostilePhones, PictureBombsAreRefusedOrDecodedWithinTheBudget)
     for (int i = 0; i < 24; ++i) {
         const auto &c = cases[i % std::size(cases)];
         answers.push_back(RawHttpClient::start({signInPost("齐发" + QByteArray::number(i), c.selfie), "127.0.0.1",
-                                                server->port(), "127.0.11." + QByteArray::number(i % 8 + 1),
-                                                60000}));
+                                                server->port(), "127.0.11." + QByteArray::number(i % 8 + 1), 60000}));
     }
     ASSERT_TRUE(runUntil(
         [&] {

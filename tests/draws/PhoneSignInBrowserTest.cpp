@@ -120,7 +120,8 @@ TEST_F(PhoneSignInBrowser, AGuestSignsInWithASelfieFromTheFormInARealBrowser)
     // Pressed at once, before the shrinking is done: the form waits for it.
     ASSERT_TRUE(browser.click(QStringLiteral("button[type=submit]")));
     ASSERT_TRUE(browser.waitForEvent(QStringLiteral("Page.loadEventFired"), 15000));
-    EXPECT_TRUE(browser.evaluate(QStringLiteral("document.body.innerText")).toString().contains(QStringLiteral("签到成功")));
+    EXPECT_TRUE(
+        browser.evaluate(QStringLiteral("document.body.innerText")).toString().contains(QStringLiteral("签到成功")));
     ASSERT_EQ(db.count(), 2);
     EXPECT_EQ(sent, QSize(1280, 960));
 }

@@ -403,7 +403,8 @@ TEST_F(PhoneSignIn, NamesAreShownAsTextAndLookAlikesAreOneName)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         // Each from a phone of its own: one phone signs in only a few guests.
-        const RawHttpResponse r = send(signInPost(c.typed.toUtf8(), "139", selfie), "127.0.12." + QByteArray::number(source++));
+        const RawHttpResponse r =
+            send(signInPost(c.typed.toUtf8(), "139", selfie), "127.0.12." + QByteArray::number(source++));
         EXPECT_EQ(r.status, c.status);
         if (c.stored.isEmpty())
             continue;

@@ -172,8 +172,8 @@ inline QByteArray pngDeflateBomb(quint32 width, quint32 height)
     }
     deflateEnd(&z);
     return QByteArray("\x89PNG\r\n\x1a\n", 8) +
-           chunk("IHDR", be32(width) + be32(height) + QByteArray("\x08\x02\x00\x00\x00", 5)) +
-           chunk("IDAT", packed) + chunk("IEND", QByteArray());
+           chunk("IHDR", be32(width) + be32(height) + QByteArray("\x08\x02\x00\x00\x00", 5)) + chunk("IDAT", packed) +
+           chunk("IEND", QByteArray());
 }
 
 // A GIF whose screen and image claim width×height, with next to no picture data.
