@@ -12,10 +12,10 @@
 
 namespace {
 
-using HouseColours::kGoldLight;
+using HouseColours::kBurgundy;
 using HouseColours::kGold;
 using HouseColours::kGoldDeep;
-using HouseColours::kBurgundy;
+using HouseColours::kGoldLight;
 
 const QColor kCrimson(0xb0, 0x12, 0x22);
 const QColor kWine(0x2c, 0x03, 0x0c);
@@ -142,7 +142,9 @@ QImage drawSmallButton(const QString &label, const QColor &base, bool hot)
     return image;
 }
 
-QImage drawCover(bool english)
+// What covers the generator while the participants bring their own numbers: typed in on the draw screen, or
+// signed in by phone through the code the draw screen shows.
+QImage drawCover(bool english, bool phoneSignIn)
 {
     QImage image = AssetKit::canvas(262, 132);
     QPainter p(&image);
@@ -153,16 +155,43 @@ QImage drawCover(bool english)
                AssetKit::verticalGradient(card, {{0.0, QColor(0xa3, 0x18, 0x28)}, {1.0, QColor(0x5c, 0x08, 0x16)}}));
     p.setPen(QPen(kGold, 1.2));
     p.drawPath(shape);
-    // A phone with a keypad: participants type their own numbers on the draw screen.
     const QRectF phone(20, 30, 40, 74);
     const QPainterPath body = AssetKit::roundedRect(phone, 7);
     AssetKit::drawShadow(p, body, QPointF(0, 2), 3, QColor(0, 0, 0, 150));
     p.fillPath(body, AssetKit::verticalGradient(phone, {{0.0, kGoldLight}, {1.0, kGold}}));
-    p.fillRect(QRectF(25, 38, 30, 22), QColor(0x20, 0x28, 0x48));
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c)
-            p.fillRect(QRectF(26 + c * 10, 66 + r * 10, 7, 6), kGoldDeep);
-    if (english) {
+    if (phoneSignIn) {
+        // A phone whose screen shows a scanned code: guests sign in with their own phones.
+        const QRectF screen(24, 37, 32, 56);
+        p.fillRect(screen, QColor(0xfb, 0xf4, 0xe0));
+        const QRectF code(27, 50, 26, 26);
+        const QColor ink(0x20, 0x28, 0x48);
+        for (const QPointF corner :
+             {code.topLeft(), QPointF(code.right() - 9, code.top()), QPointF(code.left(), code.bottom() - 9)}) {
+            p.fillRect(QRectF(corner, QSizeF(9, 9)), ink);
+            p.fillRect(QRectF(corner + QPointF(2, 2), QSizeF(5, 5)), QColor(0xfb, 0xf4, 0xe0));
+            p.fillRect(QRectF(corner + QPointF(3.2, 3.2), QSizeF(2.6, 2.6)), ink);
+        }
+        static const int dots[][2] = {{11, 1},  {13, 4},  {11, 7},  {1, 12},  {5, 11},  {9, 13},
+                                      {12, 11}, {15, 13}, {19, 12}, {22, 14}, {13, 17}, {17, 19},
+                                      {21, 17}, {12, 22}, {16, 23}, {20, 21}, {23, 23}};
+        for (const auto &d : dots)
+            p.fillRect(QRectF(code.left() + d[0], code.top() + d[1], 3, 3), ink);
+    } else {
+        // A phone with a keypad: participants type their own numbers on the draw screen.
+        p.fillRect(QRectF(25, 38, 30, 22), QColor(0x20, 0x28, 0x48));
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c)
+                p.fillRect(QRectF(26 + c * 10, 66 + r * 10, 7, 6), kGoldDeep);
+    }
+    if (phoneSignIn && english) {
+        goldLettering(p, QStringLiteral("Phone sign-in"), 17, QRectF(70, 30, 185, 30), 0.4, 0.6);
+        whiteLettering(p, QStringLiteral("Guests scan the code"), 11.5, QRectF(70, 66, 185, 20), kWine);
+        whiteLettering(p, QStringLiteral("on the draw screen"), 11.5, QRectF(70, 86, 185, 20), kWine);
+    } else if (phoneSignIn) {
+        goldLettering(p, QStringLiteral("手机扫码签到"), 20, QRectF(70, 30, 185, 32), 2, 0.6);
+        whiteLettering(p, QStringLiteral("来宾用手机扫描抽奖"), 13, QRectF(70, 68, 185, 20), kWine);
+        whiteLettering(p, QStringLiteral("屏幕上的二维码签到"), 13, QRectF(70, 88, 185, 20), kWine);
+    } else if (english) {
         goldLettering(p, QStringLiteral("Customer entry"), 17, QRectF(70, 30, 185, 30), 0.4, 0.6);
         whiteLettering(p, QStringLiteral("Numbers are typed in"), 11.5, QRectF(70, 66, 185, 20), kWine);
         whiteLettering(p, QStringLiteral("on the draw screen"), 11.5, QRectF(70, 86, 185, 20), kWine);
@@ -456,8 +485,10 @@ void drawNumber(AssetKit &kit)
                      QStringLiteral("number/%1%2_en.png").arg(QString::fromUtf8(b.file), suffix));
         }
     }
-    kit.save(drawCover(false), "number/cover_zh.png");
-    kit.save(drawCover(true), "number/cover_en.png");
+    kit.save(drawCover(false, false), "number/cover_zh.png");
+    kit.save(drawCover(true, false), "number/cover_en.png");
+    kit.save(drawCover(false, true), "number/cover_phone_zh.png");
+    kit.save(drawCover(true, true), "number/cover_phone_en.png");
     kit.save(drawAddButton(false), "number/add_entry.png");
     kit.save(drawAddButton(true), "number/add_entry_hot.png");
     kit.save(drawArrow(), "number/arrow.png");

@@ -312,7 +312,7 @@ void NumberPanel::applyLanguage(int language)
     m_generate->setHotPicture(picture(QStringLiteral("generate_hot"), language));
     m_clear->setNormalPicture(picture(QStringLiteral("clear"), language));
     m_clear->setHotPicture(picture(QStringLiteral("clear_hot"), language));
-    m_cover->setPixmap(picture(QStringLiteral("cover"), language));
+    showCoverPicture();
     // A new language puts the list button back to "show"; the list box itself stays as it is.
     m_showState = true;
     showListButtonPictures();
@@ -412,9 +412,16 @@ void NumberPanel::completeConfirm()
     emit setupChanged();
 }
 
+void NumberPanel::showCoverPicture()
+{
+    m_cover->setPixmap(
+        picture(m_source == PhoneSignIn ? QStringLiteral("cover_phone") : QStringLiteral("cover"), m_language));
+}
+
 void NumberPanel::onCustomerEntry()
 {
     m_source = CustomerEntry;
+    showCoverPicture();
     m_cover->show();
     m_cover->raise();
     m_list->hide();
@@ -428,6 +435,7 @@ void NumberPanel::onCustomerEntry()
 void NumberPanel::onPhoneSignInChosen()
 {
     m_source = PhoneSignIn;
+    showCoverPicture();
     m_cover->show();
     m_cover->raise();
     m_list->hide();
@@ -562,6 +570,7 @@ void NumberPanel::showSource()
 {
     // As the choice of a source shows it, without what the choice itself does (clearing the generator's boxes).
     const bool covered = m_source == CustomerEntry || m_source == PhoneSignIn;
+    showCoverPicture();
     m_cover->setVisible(covered);
     if (covered) {
         m_cover->raise();

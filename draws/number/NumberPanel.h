@@ -105,6 +105,8 @@ private:
     void buildToggles();
     void showTogglePictures();
     void showSource();
+    // The cover over the generator says where the numbers come from (typed on the screen, or phones).
+    void showCoverPicture();
     void showListButtonPictures();
 
     void onConfirm();

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QImage>
+#include <QLabel>
 #include <QListView>
 #include <QTimer>
 #include <QPointer>
@@ -273,6 +275,23 @@ TEST_F(NumberPanelTest, SourceChoicesShowAndHideTheGenerator)
     EXPECT_FALSE(panel->findChild<QWidget *>("号码式_抽奖列表框")->isVisible());
     EXPECT_TRUE(box("号码式前缀编辑框")->text().isEmpty());
     EXPECT_TRUE(box("号码式小数编辑框")->text().isEmpty());
+
+    // The cover says where the numbers come from: typed in on the screen, or phones signing in.
+    auto *cover = panel->findChild<QLabel *>("屏蔽图片");
+    auto coverIs = [&](const char *picture) {
+        return cover->pixmap().toImage() ==
+               QImage(QString::fromUtf8(picture)).convertToFormat(cover->pixmap().toImage().format());
+    };
+    EXPECT_TRUE(coverIs(":/pictures/number/cover_zh.png"));
+    button("手机签到单选框")->click();
+    EXPECT_TRUE(cover->isVisible());
+    EXPECT_TRUE(coverIs(":/pictures/number/cover_phone_zh.png"));
+    state->setUiLanguage(2);
+    EXPECT_TRUE(coverIs(":/pictures/number/cover_phone_en.png"));
+    button("单选框5")->click();
+    EXPECT_TRUE(coverIs(":/pictures/number/cover_en.png"));
+    state->setUiLanguage(1);
+    EXPECT_TRUE(coverIs(":/pictures/number/cover_zh.png"));
 
     button("单选框6")->click();
     EXPECT_EQ(panel->participantSource(), 2);
