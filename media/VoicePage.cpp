@@ -541,4 +541,11 @@ void VoicePage::setLanguage(int language)
     m_play->setHotPicture(QPixmap(QStringLiteral(":/pictures/media/play_%1_hot.png").arg(lang)));
     m_stop->setNormalPicture(QPixmap(QStringLiteral(":/pictures/media/stop_%1.png").arg(lang)));
     m_stop->setHotPicture(QPixmap(QStringLiteral(":/pictures/media/stop_%1_hot.png").arg(lang)));
+    m_files->setHeaderLabels(english ? QStringList{QStringLiteral("Name"), QStringLiteral("Length")}
+                                     : QStringList{QStringLiteral("名称"), QStringLiteral("时长")});
+    m_playlist->setHeaderLabels(english ? QStringList{QStringLiteral("Name"), QStringLiteral("Play time")}
+                                        : QStringList{QStringLiteral("名称"), QStringLiteral("播放时间")});
+    const QString folder = english ? QStringLiteral("open_voice_folder_en") : QStringLiteral("open_voice_folder");
+    m_openFolder->setNormalPicture(QPixmap(QStringLiteral(":/pictures/media/%1.png").arg(folder)));
+    m_openFolder->setHotPicture(QPixmap(QStringLiteral(":/pictures/media/%1_hot.png").arg(folder)));
 }

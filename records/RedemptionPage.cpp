@@ -448,6 +448,7 @@ void RedemptionPage::setLanguage(int language)
                                    {"透明标签6", "领奖人姓名", "Name"}};
     UiTexts::apply(this, texts, language);
     m_language = language;
+    m_list->setHeaderLanguage(language);
     showDatabaseState();
     const bool english = language == 2;
     m_export->setNormalPicture(picture(english ? "export_en" : "export"));

@@ -176,6 +176,28 @@ QString WinnersList::headerText(int column)
     }
 }
 
+QString WinnersList::headerText(int column, int language)
+{
+    if (language != 2)
+        return headerText(column);
+    switch (column) {
+    case NumberColumn: return QStringLiteral("    Phone");
+    case ClassColumn: return QStringLiteral("Prize");
+    case NameColumn: return QStringLiteral("Prize name");
+    case ClaimedColumn: return QStringLiteral("Claimed");
+    case ClaimantColumn: return QStringLiteral("Claimant");
+    default: return QString();
+    }
+}
+
+void WinnersList::setHeaderLanguage(int language)
+{
+    if (language == m_headerLanguage)
+        return;
+    m_headerLanguage = language;
+    emit headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
+}
+
 int WinnersList::columnWidth(int column)
 {
     static const int widths[ColumnCount] = {160, 120, 242, 100, 176};
@@ -210,6 +232,6 @@ QVariant WinnersList::data(const QModelIndex &index, int role) const
 QVariant WinnersList::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
-        return headerText(section);
+        return headerText(section, m_headerLanguage);
     return QAbstractTableModel::headerData(section, orientation, role);
 }

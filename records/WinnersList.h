@@ -91,6 +91,9 @@ public:
     void requestForfeit(int index) { emit forfeitRequested(index); }
 
     static QString headerText(int column);
+    // The captions the lists on screen show: English while the console speaks English (files keep the Chinese).
+    static QString headerText(int column, int language);
+    void setHeaderLanguage(int language);
     static int columnWidth(int column);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -119,4 +122,5 @@ private:
     QSet<int> m_claimBacklog; // journaled rows whose latest claim is not durable yet
     int m_forfeitable = -1;
     int m_forfeitableCount = 0;
+    int m_headerLanguage = 1;
 };

@@ -167,6 +167,8 @@ void drawMedia(AssetKit &kit)
     for (bool hot : {false, true}) {
         kit.save(drawButton(200, 44, QStringLiteral("打开语音文件夹"), Glyph::Folder, QColor(0x9c, 0x1c, 0x24), hot),
                  QStringLiteral("media/open_voice_folder%1.png").arg(hot ? QStringLiteral("_hot") : QString()));
+        kit.save(drawButton(200, 44, QStringLiteral("Open voice folder"), Glyph::Folder, QColor(0x9c, 0x1c, 0x24), hot),
+                 QStringLiteral("media/open_voice_folder_en%1.png").arg(hot ? QStringLiteral("_hot") : QString()));
     }
 }
 

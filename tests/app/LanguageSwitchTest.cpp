@@ -6,12 +6,14 @@
 #include "media/DisplayPicture.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTreeWidget>
 #include <memory>
 
 namespace {
@@ -198,6 +200,20 @@ protected:
                 << second->caption().toStdString();
         EXPECT_EQ(shown(child("广告播放"), true),
                   resource(QStringLiteral("media/play_%1_hot").arg(QLatin1String(lang))));
+        // The lists' column captions and the voice page's folder button speak the console's language too.
+        auto *desk = qobject_cast<QAbstractItemView *>(child("号码中奖记录"));
+        ASSERT_NE(desk, nullptr);
+        EXPECT_EQ(desk->model()->headerData(4, Qt::Horizontal).toString(),
+                  language == 2 ? QStringLiteral("Claimant") : QStringLiteral("领取人姓名"));
+        auto *files = qobject_cast<QTreeWidget *>(child("超级列表框1"));
+        auto *playlist = qobject_cast<QTreeWidget *>(child("超级列表框2"));
+        ASSERT_TRUE(files && playlist);
+        EXPECT_EQ(files->headerItem()->text(1), language == 2 ? QStringLiteral("Length") : QStringLiteral("时长"));
+        EXPECT_EQ(playlist->headerItem()->text(1),
+                  language == 2 ? QStringLiteral("Play time") : QStringLiteral("播放时间"));
+        EXPECT_EQ(shown(child("打开语音文件夹按钮")),
+                  resource(language == 2 ? QStringLiteral("media/open_voice_folder_en")
+                                         : QStringLiteral("media/open_voice_folder")));
     }
 
     // The hour and minute boxes stand in the caption's blank stretches, between its words, in either language.
