@@ -14,6 +14,16 @@ QLineEdit, QSpinBox, QComboBox {
     selection-background-color: #b3202c; selection-color: #ffffff;
 }
 QLineEdit:focus, QComboBox:focus { border: 1px solid #ffd76a; }
+QAbstractSpinBox::up-button, QAbstractSpinBox::down-button {
+    subcontrol-origin: border; width: 14px; background: #f4e6cc; border-left: 1px solid #c9973e;
+}
+QAbstractSpinBox::up-button { subcontrol-position: top right; border-top-right-radius: 4px; }
+QAbstractSpinBox::down-button {
+    subcontrol-position: bottom right; border-bottom-right-radius: 4px; border-top: 1px solid #e3cfa6;
+}
+QAbstractSpinBox::up-button:hover, QAbstractSpinBox::down-button:hover { background: #ffe9b0; }
+QAbstractSpinBox::up-arrow { image: url(:/pictures/console/spin_up.png); width: 8px; height: 5px; }
+QAbstractSpinBox::down-arrow { image: url(:/pictures/console/spin_down.png); width: 8px; height: 5px; }
 QLineEdit:disabled { background: #d9cfc6; color: #6a5a50; }
 QComboBox QAbstractItemView { background: #fffdf8; color: #3b1a14; selection-background-color: #b3202c; }
 QGroupBox { border: 1px solid rgba(201, 151, 62, 170); border-radius: 6px; margin-top: 10px; padding-top: 6px; color: #f6d98a; }

@@ -574,6 +574,21 @@ QImage waveFlag(const QImage &flat)
     return result.scaled(200, 200, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
+// The arrows of the console's spin and time boxes (drawn at twice the size they are shown).
+QImage drawSpinArrow(bool up)
+{
+    QImage image = AssetKit::canvas(16, 10);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath arrow;
+    arrow.moveTo(1, up ? 9 : 1);
+    arrow.lineTo(15, up ? 9 : 1);
+    arrow.lineTo(8, up ? 1 : 9);
+    arrow.closeSubpath();
+    p.fillPath(arrow, QColor(0x7a, 0x14, 0x20));
+    return image;
+}
+
 // ---- theme --------------------------------------------------------------------------------
 
 void drawConsole(AssetKit &kit)
@@ -623,6 +638,9 @@ void drawConsole(AssetKit &kit)
         kit.save(drawActivityButton(a.label, a.start, false), stem + ".png");
         kit.save(drawActivityButton(a.label, a.start, true), stem + "_hot.png");
     }
+
+    kit.save(drawSpinArrow(true), "console/spin_up.png");
+    kit.save(drawSpinArrow(false), "console/spin_down.png");
 
     const int flagWidth = (200 - 2 * kFlagMargin) * kFlagScale;
     kit.save(waveFlag(flatChina(flagWidth)), "flags/china.png");

@@ -2,6 +2,7 @@
 
 #include "state/AppState.h"
 #include "app/ConsoleNavigation.h"
+#include "app/ConsoleStyle.h"
 #include "app/ConsoleWindow.h"
 #include "app/ModeTile.h"
 #include "components/ClockDisplay.h"
@@ -16,7 +17,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTest>
+#include <QTimeEdit>
 #include <memory>
 
 namespace {
@@ -248,3 +251,30 @@ TEST_F(ModePage, ConsoleClockDrawsOncePerSecondAtTheBottomRight)
 }
 
 } // namespace
+
+// The console's style gives the boxes a face of their own; their step buttons keep visible arrows on it.
+TEST(ConsoleStyleLook, SpinAndTimeBoxesShowTheirStepArrows)
+{
+    QWidget console;
+    console.setStyleSheet(ConsoleStyle::styleSheet());
+    auto *spin = new QSpinBox(&console);
+    spin->setGeometry(10, 10, 60, 24);
+    auto *time = new QTimeEdit(&console);
+    time->setGeometry(10, 50, 80, 24);
+    console.resize(120, 90);
+    console.show();
+    for (QAbstractSpinBox *box : {static_cast<QAbstractSpinBox *>(spin), static_cast<QAbstractSpinBox *>(time)}) {
+        const QImage shot = box->grab().toImage();
+        // Where the buttons stand, in the upper and in the lower half: the arrows' deep red.
+        for (const bool upper : {true, false}) {
+            int arrowPixels = 0;
+            for (int y = upper ? 0 : shot.height() / 2; y < (upper ? shot.height() / 2 : shot.height()); ++y)
+                for (int x = shot.width() - 16; x < shot.width(); ++x) {
+                    const QColor c = shot.pixelColor(x, y);
+                    if (c.red() < 160 && c.green() < 70 && c.blue() < 80)
+                        ++arrowPixels;
+                }
+            EXPECT_GE(arrowPixels, 6) << box->metaObject()->className() << (upper ? " up" : " down");
+        }
+    }
+}
