@@ -46,6 +46,7 @@ public:
     std::vector<quint32> order;
     bool sorted = false;
     int shown = 0;
+    int language = 1;
 
     qsizetype stored(int row) const { return sorted ? static_cast<qsizetype>(order[static_cast<size_t>(row)]) : row; }
 
@@ -91,8 +92,9 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
         static const char *const headers[] = {"    手机号", "奖  项", "奖品名", "领取否", "领取人姓名", "日期"};
+        static const char *const english[] = {"    Phone", "Prize", "Prize name", "Claimed", "Claimant", "Date"};
         if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < ColumnCount)
-            return QString::fromUtf8(headers[section]);
+            return QString::fromUtf8(language == 2 ? english[section] : headers[section]);
         return QAbstractTableModel::headerData(section, orientation, role);
     }
 };
@@ -384,10 +386,37 @@ void PastWinnersWindow::sayCannotRead(const QString &details)
     }
 }
 
+void PastWinnersWindow::setLanguage(int language)
+{
+    m_language = language;
+    const bool english = language == 2;
+    setWindowTitle(english ? QStringLiteral("Past winners") : QStringLiteral("以往中奖记录"));
+    m_searchLabel->setText(english ? QStringLiteral("Phone number") : QStringLiteral("请输入手机号"));
+    const char *all = english ? "export_all_en" : "export_all";
+    const char *found = english ? "export_found_en" : "export_found";
+    m_exportAll->setNormalPicture(picture(all));
+    m_exportAll->setHotPicture(picture((QByteArray(all) + "_hot").constData()));
+    m_exportFound->setNormalPicture(picture(found));
+    m_exportFound->setHotPicture(picture((QByteArray(found) + "_hot").constData()));
+    m_model->language = language;
+    emit m_model->headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
+    if (m_loaded)
+        showCount();
+    else
+        showProgress();
+}
+
 void PastWinnersWindow::showProgress()
 {
-    m_progress->setText(
-        QStringLiteral("正在载入 %1 / %2").arg(m_model->shown).arg(m_reader ? m_reader->total() : m_total));
+    const qint64 total = m_reader ? m_reader->total() : m_total;
+    m_progress->setText(m_language == 2 ? QStringLiteral("Loading %1 / %2").arg(m_model->shown).arg(total)
+                                        : QStringLiteral("正在载入 %1 / %2").arg(m_model->shown).arg(total));
+}
+
+void PastWinnersWindow::showCount()
+{
+    m_progress->setText(m_language == 2 ? QStringLiteral("%1 wins in all").arg(rowCount())
+                                        : QStringLiteral("共 %1 条中奖记录").arg(rowCount()));
 }
 
 void PastWinnersWindow::finishLoading()
@@ -400,7 +429,7 @@ void PastWinnersWindow::finishLoading()
         m_view->selectRow(current);
         m_view->scrollTo(index);
     }
-    m_progress->setText(QStringLiteral("共 %1 条中奖记录").arg(rowCount()));
+    showCount();
     m_loaded = true;
     emit loaded();
     // A number typed or scanned while the table loaded is looked up now, among every row.

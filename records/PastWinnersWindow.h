@@ -50,6 +50,8 @@ public:
     int currentRowIndex() const;
     QTableView *listView() const { return m_view; }
     QLineEdit *searchEdit() const { return m_search; }
+    // The console's language for the window's own captions (1 Chinese, 2 English); its messages stay Chinese.
+    void setLanguage(int language);
 
 public slots:
     // Finds the first row of the typed number, makes it current and clears the box. While the table
@@ -78,6 +80,7 @@ private:
     void appendChunk();
     void readOnWorker();
     void requestTexts();
+    void showCount();
     void releaseWorkerRead();
     void finishLoading();
     void showProgress();
@@ -97,6 +100,7 @@ private:
     QLabel *m_header = nullptr;
     PictureButton *m_close = nullptr;
     QLabel *m_searchLabel = nullptr;
+    int m_language = 1;
     QLineEdit *m_search = nullptr;
     QLabel *m_progress = nullptr;
     PictureButton *m_exportAll = nullptr;

@@ -389,6 +389,7 @@ void RedemptionPage::showPastWinners()
         return;
     }
     m_pastWindow = new PastWinnersWindow(database().backend(), m_runDirectory, window(), database().worker());
+    m_pastWindow->setLanguage(m_language);
     m_pastWindow->show();
 }
 
@@ -449,6 +450,8 @@ void RedemptionPage::setLanguage(int language)
     UiTexts::apply(this, texts, language);
     m_language = language;
     m_list->setHeaderLanguage(language);
+    if (m_pastWindow)
+        m_pastWindow->setLanguage(language);
     showDatabaseState();
     const bool english = language == 2;
     m_export->setNormalPicture(picture(english ? "export_en" : "export"));

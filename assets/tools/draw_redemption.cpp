@@ -429,6 +429,14 @@ void drawRedemption(AssetKit &kit)
              "redemption/export_found.png");
     kit.save(drawPillButton(150, 36, QStringLiteral("导出查询结果"), teal, true, 15, exportIcon),
              "redemption/export_found_hot.png");
+    kit.save(drawPillButton(120, 36, QStringLiteral("Export all"), teal, false, 13, exportIcon),
+             "redemption/export_all_en.png");
+    kit.save(drawPillButton(120, 36, QStringLiteral("Export all"), teal, true, 13, exportIcon),
+             "redemption/export_all_en_hot.png");
+    kit.save(drawPillButton(150, 36, QStringLiteral("Export found"), teal, false, 14, exportIcon),
+             "redemption/export_found_en.png");
+    kit.save(drawPillButton(150, 36, QStringLiteral("Export found"), teal, true, 14, exportIcon),
+             "redemption/export_found_en_hot.png");
     kit.save(drawWindowBackground(), "redemption/past_background.png");
     kit.save(drawWindowHeader(), "redemption/past_header.png");
     kit.save(drawCloseButton(false), "redemption/close.png");

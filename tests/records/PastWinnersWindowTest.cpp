@@ -7,6 +7,7 @@
 #include "records/PastWinnersWindow.h"
 
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QRandomGenerator>
@@ -87,6 +88,27 @@ TEST_F(PastWinners, LoadsEveryRecordAndSortsNumbersAsText)
     EXPECT_EQ(window->rowCells(2)[2], "雨伞");
     EXPECT_EQ(window->rowCells(3)[0], "1390000000");
     EXPECT_TRUE(dialogs.messages.isEmpty());
+
+    // In English the window's own captions and buttons follow the console; the rows stay as stored.
+    auto *progress = window->findChild<QLabel *>("loadProgress");
+    auto *exportAll = window->findChild<PictureButton *>("全部导出按钮");
+    ASSERT_TRUE(progress && exportAll);
+    const auto looksLike = [](const QPixmap &shown, const char *picture) {
+        return shown.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied) ==
+               QImage(QString::fromUtf8(picture)).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    };
+    EXPECT_EQ(progress->text(), "共 4 条中奖记录");
+    window->setLanguage(2);
+    EXPECT_EQ(view->model()->headerData(0, Qt::Horizontal).toString(), "    Phone");
+    EXPECT_EQ(view->model()->headerData(5, Qt::Horizontal).toString(), "Date");
+    EXPECT_EQ(window->findChild<QLabel *>("透明标签4")->text(), "Phone number");
+    EXPECT_EQ(progress->text(), "4 wins in all");
+    EXPECT_TRUE(looksLike(exportAll->normalPicture(), ":/pictures/redemption/export_all_en.png"));
+    EXPECT_EQ(window->rowCells(0)[1], "一等奖");
+    window->setLanguage(1);
+    EXPECT_EQ(view->model()->headerData(0, Qt::Horizontal).toString(), "    手机号");
+    EXPECT_EQ(progress->text(), "共 4 条中奖记录");
+    EXPECT_TRUE(looksLike(exportAll->normalPicture(), ":/pictures/redemption/export_all.png"));
 }
 
 TEST_F(PastWinners, DateTextShowsTheTimeOnlyAsFarAsItIsNotZero)
