@@ -157,7 +157,7 @@ struct Desk
         panel = new PhotoPanel(state, &console);
         winners = new WinnersList(&console);
         panel->phoneSignInBox()->setAddressSource([] {
-            return QList<NetworkAddress>{{QStringLiteral("lo"), QHostAddress(QHostAddress::LocalHost), true}};
+            return QList<NetworkAddress>{{QStringLiteral("lo"), QStringLiteral("127.0.0.1"), true}};
         });
         QTcpServer probe;
         probe.listen(QHostAddress::LocalHost, 0);

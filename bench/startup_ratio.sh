@@ -4,6 +4,7 @@
 # BUILD_DIR is a Release build with -DPRIZEDRAW_BENCH=ON (it holds prizedraw and bench/bare_window). The two
 # programs start alternately, RUNS times each (default 7), offscreen and under a virtual X display; each console
 # start runs from a fresh data folder. Prints the medians and their ratio per platform.
+# PRIZEDRAW_BENCH_DISPLAY chooses the virtual X display (":88"); a random one otherwise.
 set -euo pipefail
 
 build="${1:-build-rel}"
@@ -13,7 +14,7 @@ bare="$build/bench/bare_window"
 [[ -x "$console" && -x "$bare" ]] || { echo "need $console and $bare (a Release build with -DPRIZEDRAW_BENCH=ON)" >&2; exit 1; }
 
 scratch="$(mktemp -d)"
-display=":$((90 + RANDOM % 100))"
+display="${PRIZEDRAW_BENCH_DISPLAY:-:$((90 + RANDOM % 100))}"
 Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 cleanup() {

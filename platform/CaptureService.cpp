@@ -4,10 +4,6 @@
 #include "platform/ModuleTrust.h"
 #include "platform/SyntheticCamera.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
-#include <QLibrary>
 #include <QLoggingCategory>
 
 Q_LOGGING_CATEGORY(lcCameraModule, "prizedraw.camera")
@@ -36,32 +32,13 @@ private:
         if (m_tried)
             return m_cameras;
         m_tried = true;
-        // Beside the program (a build, or a copy started from its own folder), else the library folder fixed
-        // when the program was built for installing; never a folder found relative to the program, which a copy
-        // in a shared folder would take from wherever it lies. A module anybody else could have put or swapped
-        // is not opened.
-        const QString dir = QCoreApplication::applicationDirPath();
-        const QStringList places = {QDir(dir).filePath(QStringLiteral("prizedraw-camera.so")),
-                                    QStringLiteral(PRIZEDRAW_CAMERA_MODULE_DIR "/prizedraw-camera.so")};
-        for (const QString &place : places) {
-            if (!QFileInfo::exists(place))
-                continue;
-            QString why;
-            if (!ModuleTrust::isTrusted(place, &why)) {
-                qCWarning(lcCameraModule) << "camera module not opened:" << why;
-                continue;
-            }
-            QLibrary module(place);
-            module.setLoadHints(QLibrary::ResolveAllSymbolsHint);
-            using Entry = CaptureProvider *(*)();
-            if (auto entry = reinterpret_cast<Entry>(module.resolve("prizedraw_camera_provider"))) {
-                m_cameras = entry();
-                return m_cameras;
-            }
-            qCWarning(lcCameraModule) << "cannot use the camera module" << place << module.errorString();
-        }
-        qCInfo(lcCameraModule) << "no camera module beside the program: no camera";
-        return nullptr;
+        using Entry = CaptureProvider *(*)();
+        if (auto make = reinterpret_cast<Entry>(TrustedModule::entry(QStringLiteral("prizedraw-camera.so"),
+                                                                     "prizedraw_camera_provider", "prizedraw.camera")))
+            m_cameras = make();
+        else
+            qCInfo(lcCameraModule) << "no camera module: no camera";
+        return m_cameras;
     }
 
     mutable bool m_tried = false;

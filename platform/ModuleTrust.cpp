@@ -1,6 +1,11 @@
 #include "platform/ModuleTrust.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLibrary>
+#include <QLoggingCategory>
 #include <climits>
 #include <cstdlib>
 #include <sys/stat.h>
@@ -51,4 +56,27 @@ bool ModuleTrust::isTrusted(const QString &path, QString *why)
         if (at == "/")
             return true;
     }
+}
+
+QFunctionPointer TrustedModule::entry(const QString &fileName, const char *entry, const char *category)
+{
+    const QLoggingCategory log(category);
+    const QStringList places = {QDir(QCoreApplication::applicationDirPath()).filePath(fileName),
+                                QStringLiteral(PRIZEDRAW_MODULE_DIR "/") + fileName};
+    for (const QString &place : places) {
+        if (!QFileInfo::exists(place))
+            continue;
+        QString why;
+        if (!ModuleTrust::isTrusted(place, &why)) {
+            qCWarning(log) << "module not opened:" << why;
+            continue;
+        }
+        QLibrary module(place);
+        module.setLoadHints(QLibrary::ResolveAllSymbolsHint);
+        if (QFunctionPointer found = module.resolve(entry))
+            return found;
+        qCWarning(log) << "cannot use the module" << place << module.errorString();
+    }
+    qCInfo(log) << "no module" << fileName << "beside the program or in" << PRIZEDRAW_MODULE_DIR;
+    return nullptr;
 }

@@ -3,31 +3,46 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QNetworkInterface>
 #include <algorithm>
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
 
 QList<NetworkAddress> NetworkAddresses::list()
 {
+    // From the system itself rather than Qt Network, which the program loads only with the sign-in server.
     QList<NetworkAddress> found;
-    for (const QNetworkInterface &nic : QNetworkInterface::allInterfaces()) {
-        const auto flags = nic.flags();
-        if (!(flags & QNetworkInterface::IsUp) || !(flags & QNetworkInterface::IsRunning))
+    ifaddrs *all = nullptr;
+    if (::getifaddrs(&all) != 0)
+        all = nullptr;
+    QStringList seen;
+    for (const ifaddrs *i = all; i; i = i->ifa_next) {
+        if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET || !i->ifa_name)
             continue;
-        for (const QNetworkAddressEntry &entry : nic.addressEntries()) {
-            const QHostAddress ip = entry.ip();
-            if (ip.protocol() != QAbstractSocket::IPv4Protocol)
-                continue;
-            const QString sys = QStringLiteral("/sys/class/net/") + nic.name();
-            const bool wireless = QFileInfo(sys + QStringLiteral("/wireless")).isDir() ||
-                                  nic.type() == QNetworkInterface::Wifi || nic.type() == QNetworkInterface::Ieee80211;
-            const bool ethernet = nic.type() == QNetworkInterface::Ethernet;
-            const bool hasDevice = QFileInfo::exists(sys + QStringLiteral("/device"));
-            found.append(
-                {nic.name(), ip, ip.isLoopback(),
-                 kindOf(ip.isLoopback() || (flags & QNetworkInterface::IsLoopBack), wireless, ethernet, hasDevice)});
-            break;
-        }
+        if (!(i->ifa_flags & IFF_UP) || !(i->ifa_flags & IFF_RUNNING))
+            continue;
+        const QString name = QString::fromLocal8Bit(i->ifa_name);
+        // The first IPv4 address of each interface.
+        if (seen.contains(name))
+            continue;
+        seen << name;
+        char text[INET_ADDRSTRLEN] = {};
+        const auto *ip = reinterpret_cast<const sockaddr_in *>(i->ifa_addr);
+        if (!::inet_ntop(AF_INET, &ip->sin_addr, text, sizeof text))
+            continue;
+        const bool loopback = (i->ifa_flags & IFF_LOOPBACK) || (ntohl(ip->sin_addr.s_addr) >> 24) == 127;
+        // The hardware type as Linux gives it: 1 Ethernet, 801-803 the 802.11 kinds.
+        const QString sys = QStringLiteral("/sys/class/net/") + name;
+        QFile typeFile(sys + QStringLiteral("/type"));
+        const int type = typeFile.open(QIODevice::ReadOnly) ? typeFile.readAll().trimmed().toInt() : 0;
+        const bool wireless = QFileInfo(sys + QStringLiteral("/wireless")).isDir() || (type >= 801 && type <= 803);
+        const bool ethernet = type == 1;
+        const bool hasDevice = QFileInfo::exists(sys + QStringLiteral("/device"));
+        found.append({name, QString::fromLatin1(text), loopback, kindOf(loopback, wireless, ethernet, hasDevice)});
     }
+    if (all)
+        ::freeifaddrs(all);
     QFile route(QStringLiteral("/proc/net/route"));
     const QByteArray routes = route.open(QIODevice::ReadOnly) ? route.readAll() : QByteArray();
     return ordered(found, defaultRouteInterface(routes));
@@ -109,5 +124,5 @@ QString NetworkAddress::describe(int language) const
     case Kind::Loopback: kindText = english ? QStringLiteral("this machine only") : QStringLiteral("仅本机"); break;
     case Kind::Other: kindText = english ? QStringLiteral("other") : QStringLiteral("其他"); break;
     }
-    return QStringLiteral("%1 %2 %3").arg(interfaceName, kindText, address.toString());
+    return QStringLiteral("%1 %2 %3").arg(interfaceName, kindText, address);
 }

@@ -1,5 +1,4 @@
 #pragma once
-#include <QHostAddress>
 #include <QList>
 #include <QString>
 
@@ -10,11 +9,11 @@ struct NetworkAddress
     enum class Kind { Wired, Wireless, Virtual, Loopback, Other };
 
     QString interfaceName; // "eth0", "wlp2s0", "lo"
-    QHostAddress address;
+    QString address;       // "192.168.1.20"
     bool loopback = false;
     Kind kind = Kind::Other;
 
-    bool isNull() const { return address.isNull(); }
+    bool isNull() const { return address.isEmpty(); }
     // "eth0 有线 192.168.1.20", "wlp2s0 wireless 10.0.0.5", "lo 仅本机 127.0.0.1" (language 1 Chinese, 2 English).
     QString describe(int language) const;
 };

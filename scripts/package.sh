@@ -60,7 +60,8 @@ if [ "$check" = 1 ]; then
   [ "$status" = 0 ] || { echo "lintian found errors or warnings"; exit 1; }
   echo "== hardening"
   camera_so="$tree/usr/lib/$(gcc -print-multiarch)/prizedraw/prizedraw-camera.so"
-  for f in "$tree/usr/bin/prizedraw" "$camera_so"; do
+  network_so="$tree/usr/lib/$(gcc -print-multiarch)/prizedraw/prizedraw-network.so"
+  for f in "$tree/usr/bin/prizedraw" "$camera_so" "$network_so"; do
     headers="$(readelf -W --file-header --program-headers --dynamic "$f")"
     symbols="$(readelf -W --dyn-syms "$f")"
     problems=()
@@ -68,12 +69,16 @@ if [ "$check" = 1 ]; then
     grep -q 'GNU_RELRO' <<<"$headers" || problems+=("no RELRO")
     grep -Eq '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*NOW' <<<"$headers" || problems+=("no bind-now")
     grep -q '__stack_chk_fail' <<<"$symbols" || problems+=("no stack protector")
-    [ "$f" = "$camera_so" ] || grep -Eq '__[a-z0-9_]+_chk@' <<<"$symbols" || problems+=("no fortified functions")
+    # (The modules call no function that could be fortified.)
+    [ "$f" != "$tree/usr/bin/prizedraw" ] || grep -Eq '__[a-z0-9_]+_chk@' <<<"$symbols" || problems+=("no fortified functions")
     if [ ${#problems[@]} -gt 0 ]; then echo "$(basename "$f"): ${problems[*]}"; exit 1; fi
-    echo "ok: $(basename "$f") (PIE, RELRO, bind-now, stack protector$([ "$f" = "$camera_so" ] || echo ", fortified functions"))"
+    echo "ok: $(basename "$f") (PIE, RELRO, bind-now, stack protector$([ "$f" != "$tree/usr/bin/prizedraw" ] || echo ", fortified functions"))"
   done
   # The program itself needs no camera libraries: they come with prizedraw-camera alone.
   if dpkg-deb -f "$deb" Depends | grep -q 'multimedia\|gstreamer'; then echo "prizedraw depends on the camera stack"; exit 1; fi
+  # Nor does it load Qt Network at its start: the network module does, when a sign-in server first starts.
+  if readelf -d "$tree/usr/bin/prizedraw" | grep -q 'NEEDED.*libQt6Network'; then echo "prizedraw links Qt Network"; exit 1; fi
+  tests/lint/modules-resolve.sh "$tree/usr/bin/prizedraw" "$network_so" "$camera_so"
   echo "== desktop-file-validate"
   desktop-file-validate "$tree"/usr/share/applications/*.desktop && echo "ok: $(basename "$tree"/usr/share/applications/*.desktop)"
   echo "== appstreamcli validate"
@@ -85,7 +90,7 @@ if [ "$check" = 1 ]; then
   if [ -n "$warnings" ]; then echo "$warnings"; exit 1; fi
   lexgrog "$tree"/usr/share/man/man1/prizedraw.1.gz
   echo "== the files the package promises"
-  for f in usr/bin/prizedraw "usr/lib/$(gcc -print-multiarch)/prizedraw/prizedraw-camera.so" usr/share/icons/hicolor/{48x48,128x128,256x256}/apps/prizedraw.png \
+  for f in usr/bin/prizedraw "usr/lib/$(gcc -print-multiarch)/prizedraw/"prizedraw-{camera,network}.so usr/share/icons/hicolor/{48x48,128x128,256x256}/apps/prizedraw.png \
            usr/share/prizedraw/screenshots/{console,wheel}.png usr/share/man/man1/prizedraw.1.gz \
            usr/share/doc/{prizedraw,prizedraw-camera}/{copyright,changelog.gz}; do
     [ -s "$tree/$f" ] || { echo "missing: /$f"; exit 1; }

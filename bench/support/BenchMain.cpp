@@ -1,3 +1,4 @@
+#include "draws/photo/PhoneSignInNetwork.h"
 #include "platform/TimeScale.h"
 
 #include <QApplication>
@@ -12,6 +13,8 @@ int main(int argc, char **argv)
         qputenv("TZ", ":/etc/localtime");
     QApplication app(argc, argv);
     TimeScale::setFactor(1.0);
+    // The sign-in servers' network side is linked into the benchmarks.
+    PhoneSignInServer::useNetwork(&prizedraw_phone_sign_in_listener);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

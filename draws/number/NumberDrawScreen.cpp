@@ -527,13 +527,13 @@ void NumberDrawScreen::openPhoneSignIn()
     PhoneHall::Options options;
     const NetworkAddress where =
         NetworkAddresses::choose(PhoneSignInSettings::interfaceName(m_state.settingsFile()));
-    options.address = where.isNull() ? QHostAddress(QHostAddress::LocalHost) : where.address;
+    options.address = where.isNull() ? QStringLiteral("127.0.0.1") : where.address;
     options.port = PhoneSignInSettings::port(m_state.settingsFile());
     options.language = m_state.uiLanguage();
     options.listFile = m_state.dataPath(NumberPanel::signInListFileName());
     if (!m_hall->open(options)) {
         m_hallCard->setProblem(QStringLiteral("手机签到未能启动：%1:%2 %3")
-                                   .arg(options.address.toString())
+                                   .arg(options.address)
                                    .arg(options.port)
                                    .arg(m_hall->errorString()));
     } else {

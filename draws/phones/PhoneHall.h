@@ -15,7 +15,6 @@
 #include <QDateTime>
 #include <QFile>
 #include <QHash>
-#include <QHostAddress>
 #include <QObject>
 #include <QStringList>
 #include <memory>
@@ -29,7 +28,7 @@ class PhoneHall : public QObject
 public:
     struct Options
     {
-        QHostAddress address = QHostAddress::LocalHost;
+        QString address = QStringLiteral("127.0.0.1");
         quint16 port = 0;
         int language = 1;
         QString event;    // the event's name on the pages

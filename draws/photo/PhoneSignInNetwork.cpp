@@ -155,7 +155,14 @@ quint16 PhoneSignInNetwork::listen(QString *error)
     // Phones that are turned away and come straight back keep the system's queue of new connections full; with
     // Qt's default of 50 a real phone's connection is then dropped and retried by its system after 1, 3, 7 s.
     m_listener->setListenBacklogSize(kListenBacklog);
-    if (!m_listener->listen(m_options.address, m_options.port)) {
+    const QHostAddress address(m_options.address);
+    if (address.isNull()) {
+        *error = QStringLiteral("not an address to listen on: %1").arg(m_options.address);
+        delete m_listener;
+        m_listener = nullptr;
+        return 0;
+    }
+    if (!m_listener->listen(address, m_options.port)) {
         *error = m_listener->errorString();
         delete m_listener;
         m_listener = nullptr;
@@ -629,4 +636,13 @@ void PhoneSignInNetwork::drop(quint64 id)
     m_held -= it->second->held;
     it->second->socket->deleteLater();
     m_connections.erase(it);
+}
+
+// The program opens the network module when a sign-in server first starts (PhoneSignInServer), so that Qt Network
+// and the libraries under it are loaded only by the screens that serve phones, not at every start.
+extern "C" Q_DECL_EXPORT PhoneSignInListener *
+prizedraw_phone_sign_in_listener(const PhoneSignInServer::Options &options, const QString &token,
+                                 PhoneSignInServer *server, quint64 generation)
+{
+    return new PhoneSignInNetwork(options, token, server, generation);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "draws/photo/PhoneSignIn.h"
+#include "draws/photo/PhoneSignInListener.h"
 #include "draws/photo/PhoneSignInPage.h"
 #include "draws/photo/PhoneSignInServer.h"
 #include "platform/RateLimiter.h"
@@ -19,7 +20,7 @@ struct PhoneSignInRelay;
 // the GUI thread, then moved to the server's thread, where it lives and is destroyed. Never blocks: a
 // request is read as its bytes come, a selfie is decoded on a worker pool, and the desk's answer arrives as
 // a queued call.
-class PhoneSignInNetwork : public QObject
+class PhoneSignInNetwork : public QObject, public PhoneSignInListener
 {
     Q_OBJECT
 public:
@@ -44,12 +45,13 @@ public:
     ~PhoneSignInNetwork() override;
     // From the GUI thread, before the server lets this object go: nothing this object does afterwards reaches
     // the server (which may be gone by then).
-    void forgetServer();
+    void forgetServer() override;
 
     // Binds the address and port; the port bound, or 0 with the reason in *error.
-    quint16 listen(QString *error);
+    quint16 listen(QString *error) override;
     // The desk's answer to the sign-in of that connection.
-    void answer(quint64 connection, const PhoneSignInAnswer &answer);
+    void answer(quint64 connection, const PhoneSignInAnswer &answer) override;
+    QObject *object() override { return this; }
 
 private:
     struct Connection;
@@ -97,3 +99,8 @@ private:
     qint64 m_held = 0; // upload bytes received and held, of all connections
     std::shared_ptr<PhoneSignInRelay> m_relay;
 };
+
+// The network module's entry (see PhoneSignInListener.h): a network side for the server, not yet listening.
+extern "C" PhoneSignInListener *prizedraw_phone_sign_in_listener(const PhoneSignInServer::Options &options,
+                                                                 const QString &token, PhoneSignInServer *server,
+                                                                 quint64 generation);

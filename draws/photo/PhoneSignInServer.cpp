@@ -1,6 +1,7 @@
 #include "draws/photo/PhoneSignInServer.h"
 
-#include "draws/photo/PhoneSignInNetwork.h"
+#include "draws/photo/PhoneSignInListener.h"
+#include "platform/ModuleTrust.h"
 #include "platform/SecureToken.h"
 
 #include <QCoreApplication>
@@ -25,7 +26,26 @@ QThread *signInThread()
     return thread;
 }
 
+PhoneSignInServer::NetworkMaker g_networkMaker = nullptr;
+
+// The network side: the network module's, opened at the first start of any sign-in server, unless the process
+// has its own (useNetwork).
+PhoneSignInServer::NetworkMaker networkMaker()
+{
+    if (g_networkMaker)
+        return g_networkMaker;
+    static const PhoneSignInServer::NetworkMaker fromModule =
+        reinterpret_cast<PhoneSignInServer::NetworkMaker>(TrustedModule::entry(
+            QStringLiteral("prizedraw-network.so"), "prizedraw_phone_sign_in_listener", "prizedraw.phone-sign-in"));
+    return fromModule;
+}
+
 } // namespace
+
+void PhoneSignInServer::useNetwork(NetworkMaker maker)
+{
+    g_networkMaker = maker;
+}
 
 PhoneSignInServer::PhoneSignInServer(QObject *parent) : QObject(parent) {}
 
@@ -45,15 +65,20 @@ bool PhoneSignInServer::start(const Options &options)
         m_error = tr("no secure random bytes for the address");
         return false;
     }
+    const NetworkMaker make = networkMaker();
+    if (!make) {
+        m_error = tr("the network module prizedraw-network.so cannot be opened");
+        return false;
+    }
     m_thread = signInThread();
     ++m_generation;
-    auto *network = new PhoneSignInNetwork(options, m_token, this, m_generation);
-    network->moveToThread(m_thread);
+    PhoneSignInListener *network = make(options, m_token, this, m_generation);
+    network->object()->moveToThread(m_thread);
     quint16 port = 0;
     QString error;
     // Binding takes no time; the thread has at most an earlier network object to delete first.
     QMetaObject::invokeMethod(
-        network, [&] { port = network->listen(&error); }, Qt::BlockingQueuedConnection);
+        network->object(), [&] { port = network->listen(&error); }, Qt::BlockingQueuedConnection);
     m_network = network;
     if (port == 0) {
         stop();
@@ -72,7 +97,7 @@ void PhoneSignInServer::stop()
     // reaches it), and dies on its own thread on that thread's next turn, taking its listener and connections
     // with it.
     m_network->forgetServer();
-    m_network->deleteLater();
+    m_network->object()->deleteLater();
     m_network = nullptr;
     m_waiting.clear();
     m_port = 0;
@@ -83,14 +108,14 @@ QString PhoneSignInServer::url() const
 {
     if (!isListening())
         return {};
-    return QStringLiteral("http://%1:%2/s/%3").arg(m_options.address.toString()).arg(m_port).arg(m_token);
+    return QStringLiteral("http://%1:%2/s/%3").arg(m_options.address).arg(m_port).arg(m_token);
 }
 
 QString PhoneSignInServer::resultsUrl() const
 {
     if (!isListening() || !m_options.results)
         return {};
-    return QStringLiteral("http://%1:%2/r/%3").arg(m_options.address.toString()).arg(m_port).arg(m_token);
+    return QStringLiteral("http://%1:%2/r/%3").arg(m_options.address).arg(m_port).arg(m_token);
 }
 
 void PhoneSignInServer::deliver(quint64 generation, quint64 connection, const PhoneSignIn &signIn)
@@ -119,9 +144,10 @@ void PhoneSignInServer::takeNext()
     emit answered(signIn, answer);
     // The handler may have stopped the server (the screen closed).
     if (m_network) {
-        PhoneSignInNetwork *network = m_network;
+        PhoneSignInListener *network = m_network;
         QMetaObject::invokeMethod(
-            network, [network, connection, answer] { network->answer(connection, answer); }, Qt::QueuedConnection);
+            network->object(), [network, connection, answer] { network->answer(connection, answer); },
+            Qt::QueuedConnection);
     }
     if (!m_waiting.isEmpty())
         QTimer::singleShot(0, this, &PhoneSignInServer::takeNext);

@@ -3,14 +3,13 @@
 // the sign-in screen is open.
 //
 // How the pieces fit: PhoneSignInServer lives on the GUI thread and is all its owner sees. It runs a
-// PhoneSignInNetwork on a thread of its own, which accepts the connections, reads each request within its
-// limits (HttpRequestReader, MultipartForm), refuses what it must and has each selfie made into the table's
-// photo on a worker pool (PhoneSelfie). Only a complete, checked sign-in comes back to the GUI thread, where
-// the owner's handler stores it by the desk's rules and says how it went; the network thread then answers
-// the phone with the page (PhoneSignInPage). The GUI thread never reads a socket or decodes a picture.
+// PhoneSignInNetwork (in the network module, see PhoneSignInListener.h) on a thread of its own, which accepts the
+// connections, reads each request within its limits (HttpRequestReader, MultipartForm), refuses what it must and has
+// each selfie made into the table's photo on a worker pool (PhoneSelfie). Only a complete, checked sign-in comes back
+// to the GUI thread, where the owner's handler stores it by the desk's rules and says how it went; the network thread
+// then answers the phone with the page (PhoneSignInPage). The GUI thread never reads a socket or decodes a picture.
 #include "draws/photo/PhoneSignIn.h"
 
-#include <QHostAddress>
 #include <QList>
 #include <QObject>
 #include <QPair>
@@ -18,6 +17,7 @@
 #include <functional>
 #include <memory>
 
+class PhoneSignInListener;
 class PhoneSignInNetwork;
 class ResultsBoard;
 class QThread;
@@ -34,11 +34,11 @@ public:
 
     struct Options
     {
-        QHostAddress address = QHostAddress::LocalHost; // listened on, and the host of the address shown
-        quint16 port = kDefaultPort;                    // 0: any free port
-        QSize photoSize{342, 352};                      // the photos' size: the capture window's
-        int language = 1;                               // 1 Chinese, 2 English
-        QString meeting;                                // the page's heading when not empty
+        QString address = QStringLiteral("127.0.0.1"); // listened on, and the host of the address shown
+        quint16 port = kDefaultPort;                   // 0: any free port
+        QSize photoSize{342, 352};                     // the photos' size: the capture window's
+        int language = 1;                              // 1 Chinese, 2 English
+        QString meeting;                               // the page's heading when not empty
         int signInsPerSecond = kSignInsPerSecond;
         bool selfie = true; // false: the form asks for the name and number only
         // When set, the results page is served from it under /r/<token>, and the sign-in page links to it.
@@ -55,6 +55,12 @@ public:
     };
     // Called on the GUI thread for each checked sign-in.
     using Handler = std::function<PhoneSignInAnswer(const PhoneSignIn &)>;
+    // Makes the network side (PhoneSignInListener.h): the network module's entry.
+    using NetworkMaker = PhoneSignInListener *(*)(const Options &options, const QString &token,
+                                                  PhoneSignInServer *server, quint64 generation);
+    // The network side every server of the process makes from now on, in place of the network module's (the
+    // tests and benchmarks link its code); nullptr returns to the module.
+    static void useNetwork(NetworkMaker maker);
 
     explicit PhoneSignInServer(QObject *parent = nullptr);
     ~PhoneSignInServer() override;
@@ -62,7 +68,8 @@ public:
     void setHandler(Handler handler) { m_handler = std::move(handler); }
 
     // Listens with a fresh token from the system's secure random source; false with errorString() when the
-    // address or port cannot be had or no token could be made. A running server is stopped first.
+    // address or port cannot be had, no token could be made or the network module cannot be opened. A running server is
+    // stopped first.
     bool start(const Options &options);
     // Stops listening and drops every connection; sign-ins not yet answered are not stored.
     void stop();
@@ -74,7 +81,7 @@ public:
     QString resultsUrl() const;
     QString token() const { return m_token; }
     quint16 port() const { return m_port; }
-    QHostAddress address() const { return m_options.address; }
+    QString address() const { return m_options.address; }
     QString errorString() const { return m_error; }
 
 signals:
@@ -92,7 +99,7 @@ private:
     Options m_options;
     // The process's sign-in thread (not owned).
     QThread *m_thread = nullptr;
-    PhoneSignInNetwork *m_network = nullptr;
+    PhoneSignInListener *m_network = nullptr;
     QString m_token;
     quint16 m_port = 0;
     quint64 m_generation = 0;

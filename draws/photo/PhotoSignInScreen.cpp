@@ -1338,7 +1338,7 @@ void PhotoSignInScreen::startPhoneSignIn()
     PhoneSignInBox *box = m_panel ? m_panel->phoneSignInBox() : nullptr;
     const NetworkAddress where = NetworkAddresses::choose(box ? box->interfaceName() : QString());
     PhoneSignInServer::Options options;
-    options.address = where.isNull() ? QHostAddress(QHostAddress::LocalHost) : where.address;
+    options.address = where.isNull() ? QStringLiteral("127.0.0.1") : where.address;
     options.port = box ? box->port() : PhoneSignInSettings::port(appState().settingsFile());
     options.photoSize = photoSize();
     options.language = appState().uiLanguage();
@@ -1361,7 +1361,7 @@ void PhotoSignInScreen::startPhoneSignIn()
     if (!m_phoneServer->start(options)) {
         // The desk works on; the operator sees why the phones cannot sign in.
         m_phoneCard->setProblem(QStringLiteral("手机签到未能启动：%1:%2 %3")
-                                    .arg(options.address.toString())
+                                    .arg(options.address)
                                     .arg(options.port)
                                     .arg(m_phoneServer->errorString()));
         m_phoneUrl->setToolTip(m_phoneUrl->text());

@@ -40,7 +40,7 @@ TEST_F(PhoneCard, TheCodeIsAThirdOfTheScreenReadsAtAFifthAndNothingCoversIt)
         delete panel;
         panel = new PhotoPanel(*state, console.get());
         panel->phoneSignInBox()->setAddressSource([] {
-            return QList<NetworkAddress>{{QStringLiteral("lo"), QHostAddress(QHostAddress::LocalHost), true}};
+            return QList<NetworkAddress>{{QStringLiteral("lo"), QStringLiteral("127.0.0.1"), true}};
         });
         panel->phoneSignInBox()->findChild<QSpinBox *>(QStringLiteral("手机签到端口编辑框"))->setValue(freePort());
         ASSERT_TRUE(openScreen(true));

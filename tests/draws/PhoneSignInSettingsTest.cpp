@@ -31,9 +31,9 @@ protected:
 
     static QList<NetworkAddress> twoNetworks()
     {
-        return {{QStringLiteral("wlan0"), QHostAddress(QStringLiteral("192.168.1.20")), false},
-                {QStringLiteral("eth0"), QHostAddress(QStringLiteral("10.0.0.5")), false},
-                {QStringLiteral("lo"), QHostAddress(QStringLiteral("127.0.0.1")), true}};
+        return {{QStringLiteral("wlan0"), QStringLiteral("192.168.1.20"), false},
+                {QStringLiteral("eth0"), QStringLiteral("10.0.0.5"), false},
+                {QStringLiteral("lo"), QStringLiteral("127.0.0.1"), true}};
     }
 
     PhoneSignInBox *box() const { return panel->phoneSignInBox(); }
@@ -91,10 +91,10 @@ TEST_F(PhoneSignInSettingsTest, EachNetworkShowsItsNameKindAndAddress)
 
     box()->setAddressSource([] {
         return QList<NetworkAddress>{
-            {QStringLiteral("eth0"), QHostAddress(QStringLiteral("192.168.1.20")), false, Kind::Wired},
-            {QStringLiteral("wlp2s0"), QHostAddress(QStringLiteral("192.168.100.200")), false, Kind::Wireless},
-            {QStringLiteral("docker0"), QHostAddress(QStringLiteral("172.17.0.1")), false, Kind::Virtual},
-            {QStringLiteral("lo"), QHostAddress(QStringLiteral("127.0.0.1")), true, Kind::Loopback}};
+            {QStringLiteral("eth0"), QStringLiteral("192.168.1.20"), false, Kind::Wired},
+            {QStringLiteral("wlp2s0"), QStringLiteral("192.168.100.200"), false, Kind::Wireless},
+            {QStringLiteral("docker0"), QStringLiteral("172.17.0.1"), false, Kind::Virtual},
+            {QStringLiteral("lo"), QStringLiteral("127.0.0.1"), true, Kind::Loopback}};
     });
     const auto items = [this] {
         QStringList out;

@@ -35,7 +35,7 @@ protected:
         winners = new WinnersList(console.get());
         // A sign-in system's screen serves the phone page: in tests on the loopback only, on a free port.
         panel->phoneSignInBox()->setAddressSource([] {
-            return QList<NetworkAddress>{{QStringLiteral("lo"), QHostAddress(QHostAddress::LocalHost), true}};
+            return QList<NetworkAddress>{{QStringLiteral("lo"), QStringLiteral("127.0.0.1"), true}};
         });
         panel->phoneSignInBox()->findChild<QSpinBox *>(QStringLiteral("手机签到端口编辑框"))->setValue(freePort());
     }

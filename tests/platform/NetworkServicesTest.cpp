@@ -2,6 +2,7 @@
 #include "platform/RateLimiter.h"
 #include "platform/SecureToken.h"
 
+#include <QNetworkInterface>
 #include <QRegularExpression>
 #include <QSet>
 #include <gtest/gtest.h>
@@ -37,9 +38,9 @@ TEST(NetworkAddresses, TheDefaultRouteWithTheLowestMetricNamesTheActiveInterface
 
 TEST(NetworkAddresses, TheActiveInterfaceComesFirstTheLoopbackLastAndAChoiceIsKeptWhileItExists)
 {
-    const NetworkAddress lo{QStringLiteral("lo"), QHostAddress(QStringLiteral("127.0.0.1")), true};
-    const NetworkAddress eth{QStringLiteral("eth0"), QHostAddress(QStringLiteral("10.1.2.3")), false};
-    const NetworkAddress wlan{QStringLiteral("wlan0"), QHostAddress(QStringLiteral("192.168.1.20")), false};
+    const NetworkAddress lo{QStringLiteral("lo"), QStringLiteral("127.0.0.1"), true};
+    const NetworkAddress eth{QStringLiteral("eth0"), QStringLiteral("10.1.2.3"), false};
+    const NetworkAddress wlan{QStringLiteral("wlan0"), QStringLiteral("192.168.1.20"), false};
     const QList<NetworkAddress> ordered = NetworkAddresses::ordered({lo, eth, wlan}, QStringLiteral("wlan0"));
     ASSERT_EQ(ordered.size(), 3);
     EXPECT_EQ(ordered[0].interfaceName, QStringLiteral("wlan0"));
@@ -51,6 +52,34 @@ TEST(NetworkAddresses, TheActiveInterfaceComesFirstTheLoopbackLastAndAChoiceIsKe
     EXPECT_EQ(NetworkAddresses::choose(ordered, QStringLiteral("usb0")).address, wlan.address);
     EXPECT_EQ(NetworkAddresses::choose(ordered, QString()).address, wlan.address);
     EXPECT_TRUE(NetworkAddresses::choose({}, QStringLiteral("eth0")).isNull());
+}
+
+// The program reads the interfaces from the system itself (it does not load Qt Network for them): the same
+// interfaces and addresses as Qt Network finds, the loopback last and marked so.
+TEST(NetworkAddresses, TheMachinesInterfacesAreThoseQtNetworkFinds)
+{
+    QStringList expected;
+    for (const QNetworkInterface &nic : QNetworkInterface::allInterfaces()) {
+        if (!(nic.flags() & QNetworkInterface::IsUp) || !(nic.flags() & QNetworkInterface::IsRunning))
+            continue;
+        for (const QNetworkAddressEntry &entry : nic.addressEntries()) {
+            if (entry.ip().protocol() == QAbstractSocket::IPv4Protocol) {
+                expected << nic.name() + QLatin1Char(' ') + entry.ip().toString();
+                break;
+            }
+        }
+    }
+    const QList<NetworkAddress> found = NetworkAddresses::list();
+    QStringList listed;
+    for (const NetworkAddress &a : found)
+        listed << a.interfaceName + QLatin1Char(' ') + a.address;
+    expected.sort();
+    listed.sort();
+    EXPECT_EQ(listed, expected);
+    ASSERT_FALSE(found.isEmpty());
+    EXPECT_EQ(found.last().address, QStringLiteral("127.0.0.1"));
+    EXPECT_TRUE(found.last().loopback);
+    EXPECT_EQ(found.last().kind, NetworkAddress::Kind::Loopback);
 }
 
 TEST(RateLimiter, AllowsSoManyEventsInAnyWindowPerKey)

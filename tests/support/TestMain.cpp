@@ -1,3 +1,4 @@
+#include "draws/photo/PhoneSignInNetwork.h"
 #include "platform/TimeScale.h"
 
 #include <QApplication>
@@ -14,6 +15,8 @@ int main(int argc, char **argv)
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
     TimeScale::setFactor(0.0);
+    // The sign-in servers' network side is linked into the tests.
+    PhoneSignInServer::useNetwork(&prizedraw_phone_sign_in_listener);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
