@@ -112,9 +112,9 @@ EggPanel::EggPanel(AppState &state, QWidget *parent) : QWidget(parent), m_state(
     m_saveButton->setGeometry(440, 24, 96, 40);
     m_saveButton->setToolTip(QStringLiteral("点击保存设置内容."));
     connect(m_saveButton, &QAbstractButton::clicked, this, [this] { save(); });
-    // Top right, beside the title.
+    // Top right, beside the title, leaving the corner to the mark of the day's log check.
     m_pacing = new PacingChoice(this);
-    m_pacing->setGeometry(392, 6, 164, 26);
+    m_pacing->setGeometry(358, 6, 164, 26);
     applyLanguage(m_state.uiLanguage());
 }
 

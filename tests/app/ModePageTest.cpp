@@ -278,3 +278,21 @@ TEST(ConsoleStyleLook, SpinAndTimeBoxesShowTheirStepArrows)
         }
     }
 }
+
+// The mark of the day's log check sits in its panel's top right corner; nothing else of the panel lies under it.
+TEST_F(ModePage, TheSealMarksCoverNoControlOfTheirPanels)
+{
+    const std::pair<int, const char *> marks[] = {{3, "图片框17"}, {4, "图片框18"}, {5, "图片框19"}};
+    for (const auto &[index, markName] : marks) {
+        doubleClickTile(index);
+        QWidget *shown = panel(index);
+        auto *mark = shown->findChild<QLabel *>(QString::fromUtf8(markName));
+        ASSERT_NE(mark, nullptr) << markName;
+        for (QWidget *w : shown->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (w == mark || w->isHidden() || w->objectName().isEmpty() || qobject_cast<QLabel *>(w))
+                continue;
+            EXPECT_FALSE(w->geometry().intersects(mark->geometry()))
+                << markName << " covers " << w->objectName().toStdString();
+        }
+    }
+}
