@@ -6,6 +6,7 @@
 #include "draws/number/NumberListModel.h"
 #include "draws/number/NumberRules.h"
 #include "draws/number/SpreadsheetImport.h"
+#include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "formats/FileReplacement.h"
 #include "formats/TextFile.h"
@@ -410,6 +411,20 @@ void NumberPanel::completeConfirm()
     m_drawTimeText = NumberRules::drawTimeText(m_hour->text(), m_minute->text());
     hide();
     emit setupChanged();
+}
+
+bool NumberPanel::takeKeptDrawTime()
+{
+    if (!std::exchange(m_drawTimeKept, false))
+        return false;
+    bool hourRead = false, minuteRead = false;
+    const int hour = m_hour->text().trimmed().toInt(&hourRead);
+    const int minute = m_minute->text().trimmed().toInt(&minuteRead);
+    const QTime kept(hour, minute);
+    if (!hourRead || !minuteRead || !kept.isValid())
+        return false;
+    const QTime now = Clock::now().time();
+    return kept >= QTime(now.hour(), now.minute());
 }
 
 void NumberPanel::showCoverPicture()

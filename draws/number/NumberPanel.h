@@ -83,9 +83,10 @@ public:
     // `defaults` (a setup() of the new panel). False when some of it could not be read.
     QJsonObject setup() const;
     bool restoreSetup(const QJsonObject &setup, const QJsonObject &defaults);
-    // The draw time came back with a kept setup: the next opening of the panel shows it instead of the present
-    // minute. The opening takes the flag.
-    bool takeKeptDrawTime() { return std::exchange(m_drawTimeKept, false); }
+    // The draw time came back with a kept setup and is not yet past: the next opening of the panel shows it
+    // instead of the present minute. A kept time earlier than the present minute (a restart later in the day) is
+    // not brought back, so confirming never waits for that time tomorrow. The opening takes the flag.
+    bool takeKeptDrawTime();
 
     // Captions and pictures of a language (1 Chinese, 2 English); the show/hide button returns to "show".
     void applyLanguage(int language);

@@ -310,8 +310,42 @@ TEST_F(EventKeeping, APokerActivityGoesOnAfterAKillWithItsRankingAndCountdown)
     screen->close();
 }
 
+TEST_F(EventKeeping, AKeptDrawTimeAlreadyPastGivesWayToThePresentMinute)
+{
+    struct Case {
+        const char *name;
+        QTime reopened;
+        QString hour, minute;
+    };
+    const Case cases[] = {
+        {"reopened after the kept time", QTime(19, 18, 30), "19", "18"},
+        {"reopened a day's hour later", QTime(21, 2), "21", "2"},
+        {"reopened within the kept minute", QTime(19, 15, 40), "19", "15"},
+        {"reopened before the kept time", QTime(19, 10), "19", "15"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Clock::setNow(QDateTime(QDate(2024, 5, 6), QTime(19, 0)));
+        {
+            auto console = start();
+            auto *number = console->findChild<NumberPanel *>();
+            number->findChild<QLineEdit *>(QStringLiteral("编辑框9"))->setText(QStringLiteral("19"));
+            number->findChild<QLineEdit *>(QStringLiteral("编辑框10"))->setText(QStringLiteral("15"));
+            console->eventKeeper()->flush();
+        }
+        Clock::setNow(QDateTime(QDate(2024, 5, 6), c.reopened));
+        auto console = start();
+        console->openModePanel(0);
+        auto *number = console->findChild<NumberPanel *>();
+        EXPECT_EQ(number->findChild<QLineEdit *>(QStringLiteral("编辑框9"))->text(), c.hour);
+        EXPECT_EQ(number->findChild<QLineEdit *>(QStringLiteral("编辑框10"))->text(), c.minute);
+    }
+}
+
 TEST_F(EventKeeping, EveryPanelComesBackAsItStoodAndANewEventReturnsToTheFormDefaults)
 {
+    // Before the kept draw time (20:18), which therefore comes back.
+    Clock::setNow(QDateTime(QDate(2024, 5, 6), QTime(10, 0)));
     {
         auto console = start();
         auto *wheel = console->findChild<WheelPanel *>();
