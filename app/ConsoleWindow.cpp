@@ -43,10 +43,12 @@
 #include "records/WinnersDatabase.h"
 #include "records/WinnersList.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -128,6 +130,14 @@ void ConsoleWindow::ensureBuilt()
 // What the first paint does not show: the winners of the run, the pages and panels, the cards' style.
 void ConsoleWindow::buildRest()
 {
+    // The program's icon for the windows (the task bar and the window manager show it): its three sizes are the
+    // largest pictures the start would decode, and the first paint needs none of them.
+    if (QApplication::windowIcon().isNull()) {
+        QIcon icon;
+        for (int size : {48, 128, 256})
+            icon.addFile(QStringLiteral(":/pictures/icon/prizedraw_%1.png").arg(size), QSize(size, size));
+        QApplication::setWindowIcon(icon);
+    }
     m_winners = new WinnersList(this);
     // The winners database is the local file unless a shared server is configured.
     m_database =

@@ -10,7 +10,6 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QIcon>
 #include <QScreen>
 #include <QThreadPool>
 #include <QDateTime>
@@ -68,10 +67,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(CommandLine::version());
     // The desktop matches the windows to the menu entry, and shows its icon for them.
     QGuiApplication::setDesktopFileName(QStringLiteral(PRIZEDRAW_APP_ID));
-    QIcon icon;
-    for (int size : {48, 128, 256})
-        icon.addFile(QStringLiteral(":/pictures/icon/prizedraw_%1.png").arg(size), QSize(size, size));
-    QApplication::setWindowIcon(icon);
+    // (The windows' icon is set once the console has been painted: ConsoleWindow::buildRest.)
     QApplication::setQuitOnLastWindowClosed(false);
 
     // The data folder: the user's own for the installed program, the program's folder for a copy started
