@@ -1,11 +1,13 @@
 // "导出活动" on one data folder, "导入活动" on another, and the event files an import refuses.
 #include "TestEnv.h"
+#include "EventTurns.h"
 
 #include "app/ActivityLauncher.h"
 #include "app/ConsoleWindow.h"
 #include "app/EventArchive.h"
 #include "app/EventKeeper.h"
 #include "app/EventTransfer.h"
+#include "platform/Dialogs.h"
 #include "components/AnimationStage.h"
 #include "draws/game/Keypad.h"
 #include "draws/wheel/WheelDrawScreen.h"
@@ -19,6 +21,9 @@
 #include "state/AppState.h"
 
 #include <QAbstractButton>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QFile>
 #include <QImage>
 #include <QJsonDocument>
@@ -307,4 +312,35 @@ TEST_F(EventTransferTest, StoppingAnExportOrAnImportLeavesEverythingAsItWas)
     EXPECT_TRUE(target.console->advertisingPage()->entries().isEmpty());
     EXPECT_TRUE(
         QDir(target.dir.path()).entryList({QStringLiteral(".event-import-*")}, QDir::Dirs | QDir::Hidden).isEmpty());
+}
+
+// The event file's dialogs are Qt's own, shown for real: each stands centred over the console wherever the
+// console has been moved, also without a window manager, and a cancelled one changes nothing.
+TEST(EventTransferDialogs, TheExportAndImportFileDialogsStandCentredOverTheConsole)
+{
+    QTemporaryDir dir;
+    AppState state(dir.path(), QSize(1024, 768));
+    ConsoleWindow console(state);
+    console.show();
+    // Off the screen's centre, with room for the dialog around it.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    console.move(screen.center() + QPoint(10, 10) - QPoint(console.width() / 2, console.height() / 2));
+    for (const QString title : {QStringLiteral("导出活动"), QStringLiteral("导入活动")}) {
+        SCOPED_TRACE(title.toStdString());
+        console.findChild<QAbstractButton *>(title)->click();
+        QFileDialog *dialog = nullptr;
+        ASSERT_TRUE(turnUntil([&] {
+            dialog = console.findChild<QFileDialog *>();
+            return dialog && dialog->isVisible();
+        }));
+        EXPECT_EQ(dialog->windowTitle(), title);
+        const QPoint centre = dialog->frameGeometry().center();
+        const QPoint wanted = console.frameGeometry().center();
+        EXPECT_TRUE(screen.adjusted(-4, -4, 4, 4).contains(dialog->frameGeometry()));
+        EXPECT_LE(std::abs(centre.x() - wanted.x()), 4);
+        EXPECT_LE(std::abs(centre.y() - wanted.y()), 4);
+        dialog->reject();
+        ASSERT_TRUE(turnUntil([&] { return console.findChild<QFileDialog *>() == nullptr; }));
+    }
+    EXPECT_EQ(Dialogs::standing(), 0);
 }
