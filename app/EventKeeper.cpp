@@ -90,8 +90,11 @@ std::optional<QJsonObject> EventKeeper::parse(const QByteArray &bytes, bool *new
 
 QString EventKeeper::unreadText(const QStringList &titles)
 {
-    return QStringLiteral("以下抽奖方式的设置未能读出，已恢复为初始设置：%1\n中奖记录不受影响。")
-        .arg(titles.join(QStringLiteral("、")));
+    // One name a line: a message box wraps Chinese text between any two characters, which would break a name.
+    QString names;
+    for (const QString &title : titles)
+        names += QLatin1Char('\n') + title;
+    return QStringLiteral("以下抽奖方式的设置未能读出，已恢复为初始设置：%1\n中奖记录不受影响。").arg(names);
 }
 
 QStringList EventKeeper::restore()

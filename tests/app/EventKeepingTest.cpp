@@ -587,6 +587,11 @@ TEST_F(EventKeeping, ADamagedEventFileGivesFormDefaultsForWhatCannotBeReadAndSay
         } else {
             ASSERT_EQ(dialogs.messages.size(), 1) << "said once";
             EXPECT_EQ(dialogs.messages[0].text, EventKeeper::unreadText(c.unread));
+            // Each name on a line of its own, so that wrapping never breaks one.
+            const QStringList lines = dialogs.messages[0].text.split(QLatin1Char('\n'));
+            for (const QString &title : c.unread)
+                EXPECT_TRUE(lines.contains(title)) << title.toStdString();
+            EXPECT_EQ(lines.size(), c.unread.size() + 2);
             EXPECT_TRUE(QFile::exists(path(EventKeeper::damagedFileName()))) << "the damaged file is kept beside";
             EXPECT_EQ(readFile(path(EventKeeper::damagedFileName())), c.bytes);
             console.reset();
