@@ -10,6 +10,7 @@
 #include "components/AlphaPicture.h"
 #include "components/ClockDisplay.h"
 #include "components/PictureButton.h"
+#include "components/UiTexts.h"
 #include "draws/number/NumberDrawScreen.h"
 #include "draws/dice/DiceDrawScreen.h"
 #include "draws/dice/DicePanel.h"
@@ -75,6 +76,46 @@ QPixmap picture(const QString &key)
 {
     return QPixmap(source(key));
 }
+
+// Every panel's confirm button, in the order of the mode tiles.
+const char *const kConfirmButtons[] = {"号码抽奖设置正确", "图形按钮2", "启动照片抽奖", "图形按钮3", "图形按钮4", "图形按钮5"};
+
+// The console's own tooltips, by control, in both languages.
+const UiText kEventTips[] = {
+    {"新建活动", "各抽奖方式的设置恢复为初始设置，中奖记录不变",
+     "Every draw's settings go back to how they start; the winners stay"},
+    {"导出活动", "把抽奖设置、名单、广告和语音列表存为一个活动文件，供备用电脑导入",
+     "Save the draws' settings, the lists, the adverts and the voice list in one event file for a spare computer"},
+    {"导入活动", "读入另一台电脑导出的活动文件，替换本机的抽奖设置",
+     "Read an event file exported on another computer in place of this one's draw settings"},
+    {"显示设置按钮", "显示设置：选择开奖界面和广告播放所在的显示器",
+     "Display settings: the monitor the draw screens and the adverts show on"}};
+const UiText kModeTips[] = {
+    {"启动活动", "运行设定好的抽奖程序", "Run the draw as set up"},
+    {"停止活动", "停止抽奖活动", "Stop the draw"}};
+const UiText kTileTips[] = {
+    {"", "用数字号码抽奖,适用于电话号码.*双击运行*", "Draw by numbers, for phone numbers too. *Double-click to run*"},
+    {"", "用转盘方式抽奖,内置四种转盘及奖项.*双击运行*",
+     "Draw on a prize wheel, four wheels with their prizes. *Double-click to run*"},
+    {"", "用照片方式抽奖,适用于婚庆,集会或签到场合.*双击运行*",
+     "Draw by photos, for weddings, meetings or sign-ins. *Double-click to run*"},
+    {"", "用丢色子抽奖,中奖难度最高,适合保守型商家.*双击运行*",
+     "Draw by throwing dice, the hardest to win, for careful shops. *Double-click to run*"},
+    {"", "用砸蛋方式抽奖,效果最佳,适合商超送奖.*双击运行*",
+     "Draw by breaking eggs, the best show, for prizes in shops. *Double-click to run*"},
+    {"", "用扑克比大小方式,适合需要吸引关注的场合.*双击运行*",
+     "Draw by the higher poker card, to draw a crowd. *Double-click to run*"}};
+const UiText kRedemptionTips[] = {{"图形按钮8", "点击显示过去的中奖记录.", "Click to show the past winners."}};
+const UiText kVoiceTips[] = {
+    {"图形按钮6", "点击后将开始按播放清单列表来播放语音", "Click to play the voices of the playlist"},
+    {"图形按钮7", "停止播放语音", "Stop playing the voices"}};
+const UiText kAdvertisingTips[] = {
+    {"广告播放", "点击后将播放设定的广告图片,适合回报赞助商及宣传",
+     "Click to show the advert pictures, for the sponsors and the publicity"},
+    {"广告停止", "即时停止正在播放的广告图片", "Stop the advert pictures at once"},
+    {"广告添加", "点击后选择指定图片文件并加入播放表单", "Click to choose a picture file and add it to the list"},
+    {"广告删除", "先点击表单要删除的文件,再点击删除键", "Click the file to delete in the list first, then this button"},
+    {"广告清空", "点击后将清空播放表单中的文件", "Click to empty the list"}};
 
 } // namespace
 
@@ -232,6 +273,37 @@ void ConsoleWindow::applyLanguage(int language)
     m_displayPage->setLanguage(language);
     showWinnersDatabaseState();
     m_redemptionPage->setLanguage(language);
+    describeTips(language, 0);
+}
+
+void ConsoleWindow::describeTips(int language, int head)
+{
+    UiTexts::applyTips(this, kEventTips, language);
+    // A page's tips come with its first showing; a change of language gives again those already given.
+    if (head == 1 || !m_startActivity->toolTip().isEmpty()) {
+        UiTexts::applyTips(this, kModeTips, language);
+        const QStringList tiles = ConsoleNavigation::tiles();
+        for (int i = 0; i < tiles.size(); ++i) {
+            if (QWidget *tile = findChild<QWidget *>(tiles[i], Qt::FindDirectChildrenOnly))
+                tile->setToolTip(QString::fromUtf8(language == 2 ? kTileTips[i].en : kTileTips[i].zh));
+        }
+    }
+    if (!m_built)
+        return;
+    if (head == 2 || !m_redemptionPage->pastWinnersButton()->toolTip().isEmpty())
+        UiTexts::applyTips(m_redemptionPage, kRedemptionTips, language);
+    if (head == 3 || !m_voicePage->playButton()->toolTip().isEmpty())
+        UiTexts::applyTips(m_voicePage, kVoiceTips, language);
+    QWidget *play = m_adsPage->findChild<QWidget *>(QStringLiteral("广告播放"));
+    if (head == 4 || (play && !play->toolTip().isEmpty()))
+        UiTexts::applyTips(m_adsPage, kAdvertisingTips, language);
+    const QStringList panels = ConsoleNavigation::settingsPanels();
+    for (int i = 0; i < panels.size() && i < int(std::size(kConfirmButtons)); ++i) {
+        QWidget *panel = findChild<QWidget *>(panels[i], Qt::FindDirectChildrenOnly);
+        QWidget *confirm = panel ? panel->findChild<QWidget *>(QString::fromUtf8(kConfirmButtons[i])) : nullptr;
+        if (confirm && !confirm->toolTip().isEmpty())
+            confirm->setToolTip(UiTexts::saveTip(language));
+    }
 }
 
 ConsoleWindow::~ConsoleWindow()
@@ -288,7 +360,7 @@ void ConsoleWindow::buildHeader()
     m_displayEntry->setGeometry(686, 4, 35, 34);
     m_displayEntry->setNormalPicture(source(QStringLiteral("media/display_entry")));
     m_displayEntry->setHotPicture(source(QStringLiteral("media/display_entry_hot")));
-    m_displayEntry->setToolTip(QStringLiteral("显示设置：选择开奖界面和广告播放所在的显示器"));
+    m_displayEntry->setToolTip(QString::fromUtf8(kEventTips[3].zh));
     connect(m_displayEntry, &QAbstractButton::clicked, this, &ConsoleWindow::showDisplayPanel);
 
     m_close = new PictureButton(this);
@@ -463,9 +535,9 @@ void ConsoleWindow::buildEventButtons()
         QPushButton **button;
         const char *name;
         const char *tip;
-    } buttons[] = {{&m_newEvent, "新建活动", "各抽奖方式的设置恢复为初始设置，中奖记录不变"},
-                   {&m_exportEvent, "导出活动", "把抽奖设置、名单、广告和语音列表存为一个活动文件，供备用电脑导入"},
-                   {&m_importEvent, "导入活动", "读入另一台电脑导出的活动文件，替换本机的抽奖设置"}};
+    } buttons[] = {{&m_newEvent, "新建活动", kEventTips[0].zh},
+                   {&m_exportEvent, "导出活动", kEventTips[1].zh},
+                   {&m_importEvent, "导入活动", kEventTips[2].zh}};
     int left = 262;
     for (const auto &b : buttons) {
         auto *button = new QPushButton(QString::fromUtf8(b.name), this);
@@ -562,9 +634,7 @@ void ConsoleWindow::openModePanel(int index)
     panel->raise();
 
     // Every panel's confirm button wears the same thumbs-up pictures.
-    static const char *const confirmButtons[] = {"号码抽奖设置正确", "图形按钮2", "启动照片抽奖",
-                                                 "图形按钮3",        "图形按钮4", "图形按钮5"};
-    auto *confirm = panel->findChild<QAbstractButton *>(QString::fromUtf8(confirmButtons[index]));
+    auto *confirm = panel->findChild<QAbstractButton *>(QString::fromUtf8(kConfirmButtons[index]));
     if (auto *pictureButton = qobject_cast<PictureButton *>(confirm)) {
         pictureButton->setNormalPicture(picture(QStringLiteral("modes/confirm")));
         pictureButton->setHotPicture(picture(QStringLiteral("modes/confirm_hot")));
@@ -585,7 +655,7 @@ void ConsoleWindow::openModePanel(int index)
         eventButton->hide();
     panel->installEventFilter(this);
     if (confirm)
-        confirm->setToolTip(QStringLiteral("点击保存设置内容."));
+        confirm->setToolTip(UiTexts::saveTip(m_state.uiLanguage()));
 
     // A panel with opening steps of its own (the dice faces from their point texts) runs them here.
     if (panel->metaObject()->indexOfMethod("prepareOpening()") >= 0)
@@ -700,19 +770,7 @@ void ConsoleWindow::showModePage()
     // The head hides every settings panel, so no tile plays.
     for (ModeTile *tile : m_tiles)
         tile->setAnimating(false);
-    static const char *const tips[] = {"用数字号码抽奖,适用于电话号码.*双击运行*",
-                                       "用转盘方式抽奖,内置四种转盘及奖项.*双击运行*",
-                                       "用照片方式抽奖,适用于婚庆,集会或签到场合.*双击运行*",
-                                       "用丢色子抽奖,中奖难度最高,适合保守型商家.*双击运行*",
-                                       "用砸蛋方式抽奖,效果最佳,适合商超送奖.*双击运行*",
-                                       "用扑克比大小方式,适合需要吸引关注的场合.*双击运行*"};
-    const QStringList tiles = ConsoleNavigation::tiles();
-    for (int i = 0; i < tiles.size(); ++i) {
-        if (QWidget *tile = findChild<QWidget *>(tiles[i], Qt::FindDirectChildrenOnly))
-            tile->setToolTip(QString::fromUtf8(tips[i]));
-    }
-    m_startActivity->setToolTip(QStringLiteral("运行设定好的抽奖程序"));
-    m_stopActivity->setToolTip(QStringLiteral("停止抽奖活动"));
+    describeTips(m_state.uiLanguage(), 1);
     if (m_adsPage)
         m_adsPage->setDropEnabled(false);
 }
@@ -723,7 +781,7 @@ void ConsoleWindow::showRedemptionPage()
     activateHead(2);
     SetListBackground(m_redemptionPage->winnersView(), RedemptionPage::backgroundPicture());
     m_redemptionPage->lookupEdit()->setFocus();
-    m_redemptionPage->pastWinnersButton()->setToolTip(QStringLiteral("点击显示过去的中奖记录."));
+    describeTips(m_state.uiLanguage(), 2);
     m_adsPage->setDropEnabled(false);
 }
 
@@ -731,8 +789,7 @@ void ConsoleWindow::showVoicePage()
 {
     ensureBuilt();
     activateHead(3);
-    m_voicePage->playButton()->setToolTip(QStringLiteral("点击后将开始按播放清单列表来播放语音"));
-    m_voicePage->stopButton()->setToolTip(QStringLiteral("停止播放语音"));
+    describeTips(m_state.uiLanguage(), 3);
     m_adsPage->setDropEnabled(false);
     m_voicePage->setVoiceDirectory(m_state.voiceDirectory());
     m_voicePage->refreshFolderList();
@@ -743,16 +800,7 @@ void ConsoleWindow::showAdvertisingPage()
     ensureBuilt();
     activateHead(4);
     m_adsPage->refreshSettings();
-    static const std::pair<const char *, const char *> tips[] = {
-        {"广告播放", "点击后将播放设定的广告图片,适合回报赞助商及宣传"},
-        {"广告停止", "即时停止正在播放的广告图片"},
-        {"广告添加", "点击后选择指定图片文件并加入播放表单"},
-        {"广告删除", "先点击表单要删除的文件,再点击删除键"},
-        {"广告清空", "点击后将清空播放表单中的文件"}};
-    for (const auto &[name, tip] : tips) {
-        if (QWidget *w = m_adsPage->findChild<QWidget *>(QString::fromUtf8(name)))
-            w->setToolTip(QString::fromUtf8(tip));
-    }
+    describeTips(m_state.uiLanguage(), 4);
     m_adsPage->setDropEnabled(true);
 }
 

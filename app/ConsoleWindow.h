@@ -117,6 +117,8 @@ private:
     void onClockTick();
     void applyLanguage(int language);
     void describeAbout(int language);
+    // The console's tooltips in the language; head (1 to 4) gives that page's too, 0 only those given already.
+    void describeTips(int language, int head);
     void buildClock();
     void createSealMarks();
     void buildEventButtons();

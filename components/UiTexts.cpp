@@ -22,3 +22,17 @@ void UiTexts::apply(QWidget *root, const UiText *texts, std::size_t count, int l
             edit->setPlaceholderText(text);
     }
 }
+
+void UiTexts::applyTips(QWidget *root, const UiText *tips, std::size_t count, int language)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        const QString name = QString::fromUtf8(tips[i].control);
+        if (QWidget *w = root->objectName() == name ? root : root->findChild<QWidget *>(name))
+            w->setToolTip(QString::fromUtf8(language == 2 ? tips[i].en : tips[i].zh));
+    }
+}
+
+QString UiTexts::saveTip(int language)
+{
+    return language == 2 ? QStringLiteral("Click to save the settings.") : QStringLiteral("点击保存设置内容.");
+}

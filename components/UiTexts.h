@@ -1,4 +1,5 @@
 #pragma once
+#include <QString>
 #include <cstddef>
 
 class QWidget;
@@ -22,4 +23,14 @@ public:
         apply(root, texts, N, language);
     }
     static void apply(QWidget *root, const UiText *texts, std::size_t count, int language);
+
+    // The same for the controls' tooltips: each named control under root gets its tip in the language.
+    template <std::size_t N> static void applyTips(QWidget *root, const UiText (&tips)[N], int language)
+    {
+        applyTips(root, tips, N, language);
+    }
+    static void applyTips(QWidget *root, const UiText *tips, std::size_t count, int language);
+
+    // The tip every panel's save button carries.
+    static QString saveTip(int language);
 };

@@ -33,7 +33,6 @@ DisplayPage::DisplayPage(QWidget *parent) : QFrame(parent), m_source(&DisplaySet
     m_displayList = new QComboBox(this);
     m_displayList->setObjectName(QStringLiteral("组合框_显示器名称列表"));
     m_displayList->setGeometry(146, 12, 240, 26);
-    m_displayList->setToolTip(QStringLiteral("开奖界面和广告在这个显示器上全屏显示"));
     connect(m_displayList, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (!m_filling && index >= 0)
             chooseDisplay(index);
@@ -46,7 +45,6 @@ DisplayPage::DisplayPage(QWidget *parent) : QFrame(parent), m_source(&DisplaySet
     m_modes->setObjectName(QStringLiteral("列表框1"));
     m_modes->setGeometry(10, 24, 350, 142);
     m_modes->setAlternatingRowColors(true);
-    m_modes->setToolTip(QStringLiteral("双击一种分辨率，作为开奖界面的大小"));
     connect(m_modes, &QListWidget::itemDoubleClicked, this,
             [this](QListWidgetItem *item) { applyEntry(item->text()); });
 
@@ -89,9 +87,7 @@ DisplayPage::DisplayPage(QWidget *parent) : QFrame(parent), m_source(&DisplaySet
         return b;
     };
     m_refreshButton = button(QStringLiteral("刷新按钮"), 200);
-    m_refreshButton->setToolTip(QStringLiteral("重新读取所连接的显示器"));
     m_applyButton = button(QStringLiteral("按钮2"), 250);
-    m_applyButton->setToolTip(QStringLiteral("把选中的分辨率作为开奖界面的大小"));
     connect(m_refreshButton, &QAbstractButton::clicked, this, &DisplayPage::refreshDisplays);
     connect(m_applyButton, &QAbstractButton::clicked, this, [this] {
         if (QListWidgetItem *item = m_modes->currentItem())
@@ -273,4 +269,12 @@ void DisplayPage::setLanguage(int language)
     m_refreshButton->setHotPicture(QPixmap(QStringLiteral(":/pictures/media/refresh_%1_hot.png").arg(lang)));
     m_applyButton->setNormalPicture(QPixmap(QStringLiteral(":/pictures/media/apply_%1.png").arg(lang)));
     m_applyButton->setHotPicture(QPixmap(QStringLiteral(":/pictures/media/apply_%1_hot.png").arg(lang)));
+    m_displayList->setToolTip(english ? QStringLiteral("The draw screens and the adverts show full screen on this monitor")
+                                      : QStringLiteral("开奖界面和广告在这个显示器上全屏显示"));
+    m_modes->setToolTip(english ? QStringLiteral("Double-click a resolution to make it the draw screens' size")
+                                : QStringLiteral("双击一种分辨率，作为开奖界面的大小"));
+    m_refreshButton->setToolTip(english ? QStringLiteral("Read the connected monitors again")
+                                        : QStringLiteral("重新读取所连接的显示器"));
+    m_applyButton->setToolTip(english ? QStringLiteral("Make the chosen resolution the draw screens' size")
+                                      : QStringLiteral("把选中的分辨率作为开奖界面的大小"));
 }

@@ -548,4 +548,6 @@ void VoicePage::setLanguage(int language)
     const QString folder = english ? QStringLiteral("open_voice_folder_en") : QStringLiteral("open_voice_folder");
     m_openFolder->setNormalPicture(QPixmap(QStringLiteral(":/pictures/media/%1.png").arg(folder)));
     m_openFolder->setHotPicture(QPixmap(QStringLiteral(":/pictures/media/%1_hot.png").arg(folder)));
+    m_openFolder->setToolTip(english ? QStringLiteral("Choose the folder of the voice files")
+                                     : QStringLiteral("选定语音文件所在目录"));
 }

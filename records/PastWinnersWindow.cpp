@@ -179,15 +179,12 @@ PastWinnersWindow::PastWinnersWindow(std::shared_ptr<WinnersBackend> backend, co
     m_exportAll->setGeometry(380, 416, 120, 36);
     m_exportAll->setNormalPicture(picture("export_all"));
     m_exportAll->setHotPicture(picture("export_all_hot"));
-    m_exportAll->setToolTip(QStringLiteral("把全部以往中奖记录导出为 Excel 表格（.xlsx）或 CSV 文件\n"
-                                           "Export every past winner to an Excel workbook (.xlsx) or a CSV file"));
     m_exportFound = new PictureButton(this);
     m_exportFound->setObjectName(QStringLiteral("导出查询按钮"));
     m_exportFound->setGeometry(506, 416, 150, 36);
     m_exportFound->setNormalPicture(picture("export_found"));
     m_exportFound->setHotPicture(picture("export_found_hot"));
-    m_exportFound->setToolTip(QStringLiteral("只导出查到的号码（当前选中行的号码）的全部中奖记录\n"
-                                             "Export only the wins of the number found (the selected row's number)"));
+    describeExportTips(false);
     connect(m_exportAll, &QAbstractButton::clicked, this, &PastWinnersWindow::exportAll);
     connect(m_exportFound, &QAbstractButton::clicked, this, &PastWinnersWindow::exportFound);
     // The export waits for the whole table; the rows of one number need a row that is current.
@@ -386,6 +383,16 @@ void PastWinnersWindow::sayCannotRead(const QString &details)
     }
 }
 
+void PastWinnersWindow::describeExportTips(bool english)
+{
+    // In Chinese each tip carries its English line too.
+    const QString all = QStringLiteral("Export every past winner to an Excel workbook (.xlsx) or a CSV file");
+    const QString found = QStringLiteral("Export only the wins of the number found (the selected row's number)");
+    m_exportAll->setToolTip(english ? all : QStringLiteral("把全部以往中奖记录导出为 Excel 表格（.xlsx）或 CSV 文件\n") + all);
+    m_exportFound->setToolTip(english ? found
+                                      : QStringLiteral("只导出查到的号码（当前选中行的号码）的全部中奖记录\n") + found);
+}
+
 void PastWinnersWindow::setLanguage(int language)
 {
     m_language = language;
@@ -398,6 +405,7 @@ void PastWinnersWindow::setLanguage(int language)
     m_exportAll->setHotPicture(picture((QByteArray(all) + "_hot").constData()));
     m_exportFound->setNormalPicture(picture(found));
     m_exportFound->setHotPicture(picture((QByteArray(found) + "_hot").constData()));
+    describeExportTips(english);
     m_model->language = language;
     emit m_model->headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
     if (m_loaded)

@@ -84,6 +84,7 @@ private:
     void releaseWorkerRead();
     void finishLoading();
     void showProgress();
+    void describeExportTips(bool english);
     void sayCannotRead(const QString &details = QString());
     void findAndShow(const QString &typed);
 

@@ -29,6 +29,12 @@ QPixmap picture(const char *name)
     return QPixmap(QStringLiteral(":/pictures/redemption/%1.png").arg(QLatin1String(name)));
 }
 
+QString exportTip(bool english)
+{
+    const QString en = QStringLiteral("Export this run's winners to an Excel workbook (.xlsx) or a CSV file");
+    return english ? en : QStringLiteral("把本次的中奖记录导出为 Excel 表格（.xlsx）或 CSV 文件\n") + en;
+}
+
 } // namespace
 
 RedemptionPage::~RedemptionPage() = default;
@@ -130,8 +136,7 @@ RedemptionPage::RedemptionPage(WinnersList *list, QWidget *parent)
     m_export->setGeometry(466, 6, 150, 40);
     m_export->setNormalPicture(picture("export"));
     m_export->setHotPicture(picture("export_hot"));
-    m_export->setToolTip(QStringLiteral("把本次的中奖记录导出为 Excel 表格（.xlsx）或 CSV 文件\n"
-                                        "Export this run's winners to an Excel workbook (.xlsx) or a CSV file"));
+    m_export->setToolTip(exportTip(false));
 
     connect(m_lookup, &QLineEdit::returnPressed, this, &RedemptionPage::lookUp);
     connect(m_view, &WinnersView::rowActivated, this, &RedemptionPage::activateCurrentRow);
@@ -436,8 +441,12 @@ void RedemptionPage::showForfeit()
     m_forfeit->setText(undo ? (english ? QStringLiteral("Undo") : QStringLiteral("撤销弃奖"))
                             : (english ? QStringLiteral("Forfeit") : QStringLiteral("弃奖")));
     const QString number = m_list->row(row).number;
-    m_forfeit->setToolTip(undo ? QStringLiteral("撤销 %1 的弃奖（抽出下一位之前有效）").arg(number)
-                               : QStringLiteral("%1 不在场：弃奖，此名额重新抽取").arg(number));
+    if (english)
+        m_forfeit->setToolTip(undo ? QStringLiteral("Undo the forfeit of %1 (until the next winner is drawn)").arg(number)
+                                   : QStringLiteral("%1 is absent: forfeit, the prize is drawn again").arg(number));
+    else
+        m_forfeit->setToolTip(undo ? QStringLiteral("撤销 %1 的弃奖（抽出下一位之前有效）").arg(number)
+                                   : QStringLiteral("%1 不在场：弃奖，此名额重新抽取").arg(number));
     // The row in question is the one the page shows selected.
     if (m_list->forfeitableCount() == 1 && m_view->currentRowIndex() != row)
         m_view->selectRow(row);
@@ -458,5 +467,6 @@ void RedemptionPage::setLanguage(int language)
     m_export->setHotPicture(picture(english ? "export_en_hot" : "export_hot"));
     m_pastWinners->setNormalPicture(picture(english ? "past_winners_en" : "past_winners"));
     m_pastWinners->setHotPicture(picture(english ? "past_winners_en_hot" : "past_winners_hot"));
+    m_export->setToolTip(exportTip(english));
     showForfeit();
 }

@@ -1,6 +1,7 @@
 #include "draws/dice/DicePanel.h"
 
 #include "state/AppState.h"
+#include "components/UiTexts.h"
 #include "components/PictureButton.h"
 #include "components/KeptControls.h"
 #include "components/ColumnCaption.h"
@@ -82,7 +83,6 @@ DicePanel::DicePanel(AppState &state, QWidget *parent) : QWidget(parent), m_stat
     m_saveButton = new PictureButton(this);
     m_saveButton->setObjectName(QStringLiteral("图形按钮3"));
     m_saveButton->setGeometry(444, 238, 96, 40);
-    m_saveButton->setToolTip(QStringLiteral("点击保存设置内容."));
     connect(m_saveButton, &QAbstractButton::clicked, this, [this] { save(); });
 
     applyLanguage(m_state.uiLanguage());
@@ -136,16 +136,24 @@ void DicePanel::applyLanguage(int language)
 {
     m_heading->setText(language == 2 ? QStringLiteral("Set Points") : QStringLiteral("设置中奖点数"));
     m_captions->setText(captionText(language));
+    describeTips(language);
+}
+
+void DicePanel::describeTips(int language)
+{
+    for (const auto &row : m_faces) {
+        for (QLabel *box : row)
+            box->setToolTip(language == 2 ? QStringLiteral("Double-click to change the points.")
+                                          : QStringLiteral("双击更改点数."));
+    }
+    m_saveButton->setToolTip(UiTexts::saveTip(language));
 }
 
 void DicePanel::prepareOpening()
 {
-    for (int r = 0; r < 3; ++r) {
+    for (int r = 0; r < 3; ++r)
         showRowFaces(r);
-        for (QLabel *box : m_faces[r])
-            box->setToolTip(QStringLiteral("双击更改点数."));
-    }
-    m_saveButton->setToolTip(QStringLiteral("点击保存设置内容."));
+    describeTips(m_state.uiLanguage());
 }
 
 void DicePanel::showRowFaces(int row)

@@ -61,6 +61,7 @@ private:
     void showFace(QLabel *box, int face);
     void showRowFaces(int row);
     void applyLanguage(int language);
+    void describeTips(int language);
 
     AppState &m_state;
     std::array<QLineEdit *, 3> m_names{};

@@ -102,7 +102,6 @@ EggPanel::EggPanel(AppState &state, QWidget *parent) : QWidget(parent), m_state(
     m_ratio = new QLineEdit(QStringLiteral("4"), rules);
     m_ratio->setObjectName(QStringLiteral("砸蛋比例编辑框"));
     m_ratio->setGeometry(250, 31, 64, 24);
-    m_ratio->setToolTip(QStringLiteral("每N次砸蛋中一次奖"));
     showRatioControls(false);
     connect(m_randomRule, &QRadioButton::clicked, this, [this] { showRatioControls(false); });
     connect(m_ratioRule, &QRadioButton::clicked, this, [this] { showRatioControls(true); });
@@ -110,7 +109,6 @@ EggPanel::EggPanel(AppState &state, QWidget *parent) : QWidget(parent), m_state(
     m_saveButton = new PictureButton(rules);
     m_saveButton->setObjectName(QStringLiteral("图形按钮4"));
     m_saveButton->setGeometry(440, 24, 96, 40);
-    m_saveButton->setToolTip(QStringLiteral("点击保存设置内容."));
     connect(m_saveButton, &QAbstractButton::clicked, this, [this] { save(); });
     // Top right, beside the title, leaving the corner to the mark of the day's log check.
     m_pacing = new PacingChoice(this);
@@ -181,6 +179,9 @@ void EggPanel::applyLanguage(int language)
         {"砸蛋奖品名称标题", "奖品名称", "Prize name"},
         {"砸蛋规则框", "中奖方式", "Winning rule"}};
     UiTexts::apply(this, texts, language);
+    m_ratio->setToolTip(language == 2 ? QStringLiteral("One win in every N eggs broken")
+                                      : QStringLiteral("每N次砸蛋中一次奖"));
+    m_saveButton->setToolTip(UiTexts::saveTip(language));
     m_pacing->setLanguage(language);
 }
 

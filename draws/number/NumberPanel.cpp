@@ -50,6 +50,16 @@ qint64 wholePart(const QString &text)
     return static_cast<qint64>(std::clamp(value, -limit, limit));
 }
 
+// The generator's buttons carry their tips once the operator has chosen to generate numbers.
+void describeGenerator(QWidget *generate, QWidget *clear, QWidget *showHide, bool english)
+{
+    generate->setToolTip(english ? QStringLiteral("Click to generate the numbers; it can be done again.")
+                                 : QStringLiteral("点击自动生成选号,可重复操作."));
+    clear->setToolTip(english ? QStringLiteral("Clear the numbers generated.") : QStringLiteral("清空已有的选号."));
+    showHide->setToolTip(english ? QStringLiteral("Show the numbers generated.")
+                                 : QStringLiteral("显示已经生成的选号内容."));
+}
+
 } // namespace
 
 NumberPanel::NumberPanel(AppState &state, QWidget *parent) : QWidget(parent), m_state(state)
@@ -291,6 +301,8 @@ void NumberPanel::applyLanguage(int language)
     m_customerRadio->setText(english ? QStringLiteral("Input number") : QStringLiteral("客户参与录入"));
     m_excludeWinners->setText(english ? QStringLiteral("Earlier winners excluded")
                                       : QStringLiteral("已中奖者不再参加"));
+    if (!m_generate->toolTip().isEmpty())
+        describeGenerator(m_generate, m_clear, m_showHide, english);
     m_excludeWinners->setToolTip(english
                                      ? QStringLiteral("Whoever won today already (in this run or in the winners "
                                                       "database) is not in the draw")
@@ -463,9 +475,7 @@ void NumberPanel::onGenerateChosen()
     m_source = Generated;
     m_generatorGroup->show();
     m_cover->hide();
-    m_generate->setToolTip(QStringLiteral("点击自动生成选号,可重复操作."));
-    m_clear->setToolTip(QStringLiteral("清空已有的选号."));
-    m_showHide->setToolTip(QStringLiteral("显示已经生成的选号内容."));
+    describeGenerator(m_generate, m_clear, m_showHide, m_language == 2);
     m_generated.clear();
     emit setupChanged();
 }

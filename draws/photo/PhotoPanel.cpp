@@ -122,7 +122,6 @@ PhotoPanel::PhotoPanel(AppState &state, QWidget *parent) : QWidget(parent), m_st
     m_confirm = new PictureButton(this);
     m_confirm->setObjectName(QStringLiteral("启动照片抽奖"));
     m_confirm->setGeometry(452, 244, 96, 40);
-    m_confirm->setToolTip(QStringLiteral("点击保存设置内容."));
     connect(m_confirm, &QAbstractButton::clicked, this, [this] { confirm(); });
     applyLanguage(m_state.uiLanguage());
 }
@@ -215,6 +214,7 @@ void PhotoPanel::applyLanguage(int language)
                                 : QStringLiteral("签到屏幕每次打开时，一部手机最多可签到的来宾人数");
     m_guestsPerPhone->setToolTip(tip);
     m_guestsPerPhoneCaption->setToolTip(tip);
+    m_confirm->setToolTip(UiTexts::saveTip(language));
 }
 
 int PhotoPanel::guestsPerPhone() const

@@ -1,6 +1,7 @@
 #include "draws/poker/PokerPanel.h"
 
 #include "state/AppState.h"
+#include "components/UiTexts.h"
 #include "components/PictureButton.h"
 #include "components/KeptControls.h"
 
@@ -104,7 +105,6 @@ PokerPanel::PokerPanel(AppState &state, QWidget *parent) : QWidget(parent), m_st
     m_saveButton = new PictureButton(this);
     m_saveButton->setObjectName(QStringLiteral("图形按钮5"));
     m_saveButton->setGeometry(447, 226, 106, 62);
-    m_saveButton->setToolTip(QStringLiteral("点击保存设置内容."));
     connect(m_saveButton, &QAbstractButton::clicked, this, [this] { save(); });
 
     applyLanguage(m_state.uiLanguage());
@@ -116,6 +116,7 @@ void PokerPanel::applyLanguage(int language)
     m_heading->setText(language == 2 ? QStringLiteral("Poker-style setting") : QStringLiteral("扑克抽奖活动设置"));
     m_rows->setText(rowsText(language));
     m_rows->update();
+    m_saveButton->setToolTip(UiTexts::saveTip(language));
 }
 
 bool PokerPanel::save()

@@ -211,7 +211,6 @@ void WheelPanel::buildRuleGroup()
     m_saveButton = new PictureButton(m_ruleGroup);
     m_saveButton->setObjectName(QStringLiteral("图形按钮2"));
     m_saveButton->setGeometry(440, 6, 96, 40);
-    m_saveButton->setToolTip(QStringLiteral("点击保存设置内容."));
     connect(m_saveButton, &QAbstractButton::clicked, this, [this] { save(); });
 }
 
@@ -369,6 +368,7 @@ void WheelPanel::applyLanguage(int language)
                                    // The white prize of the five-prize wheel may be left empty.
                                    {"编辑框26", "可留空", "Optional"}};
     UiTexts::apply(this, texts, language);
+    m_saveButton->setToolTip(UiTexts::saveTip(language));
     m_pacing->setLanguage(language);
     for (int k = 0; k < kLayouts; ++k)
         m_layouts[k].caption->setText(QString::fromUtf8(language == 2 ? kForms[k].en : kForms[k].zh));

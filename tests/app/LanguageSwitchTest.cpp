@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTreeWidget>
@@ -245,6 +246,23 @@ protected:
 
     void doubleClickFlag() { QTest::mouseDClick(child("国旗图片框"), Qt::LeftButton); }
 
+    // Every tooltip under the console, by the control's name (or its class and place where it has none).
+    QMap<QString, QString> tooltips() const
+    {
+        QMap<QString, QString> tips;
+        int unnamed = 0;
+        for (QWidget *w : console->findChildren<QWidget *>()) {
+            if (w->toolTip().isEmpty())
+                continue;
+            const QString name = w->objectName().isEmpty()
+                                     ? QStringLiteral("%1#%2").arg(QLatin1String(w->metaObject()->className())).arg(++unnamed)
+                                     : w->objectName();
+            tips.insert(tips.contains(name) ? QStringLiteral("%1@%2").arg(name, w->parentWidget()->objectName()) : name,
+                        w->toolTip());
+        }
+        return tips;
+    }
+
     std::unique_ptr<AppState> state;
     std::unique_ptr<ConsoleWindow> console;
 };
@@ -263,6 +281,39 @@ TEST_F(LanguageSwitch, TheFlagSwitchesEveryCaptionAndPictureBothWaysHiddenPanels
               resource(QStringLiteral("console/head_draw_en_active")));
     doubleClickFlag();
     expectLanguage(1);
+}
+
+TEST_F(LanguageSwitch, EveryTooltipOfThePagesAndPanelsFollowsBothWays)
+{
+    start();
+    // Each page gives its tips when it first comes into view.
+    for (const char *head : {"导航头2", "导航头3", "导航头4", "导航头1"})
+        QTest::mouseClick(child(head), Qt::LeftButton);
+    // The number generator's buttons get theirs once generating is chosen.
+    static_cast<QAbstractButton *>(child("单选框6"))->click();
+    const QMap<QString, QString> chinese = tooltips();
+    const QRegularExpression han(QStringLiteral("[\\x{3000}-\\x{303f}\\x{4e00}-\\x{9fff}\\x{ff00}-\\x{ffef}]"));
+    for (const char *name : {"图形按钮2", "图形按钮3", "图形按钮4", "图形按钮5", "启动照片抽奖", "砸蛋比例编辑框", "启动活动",
+                             "图形按钮6", "图形按钮8", "广告播放", "导出按钮", "显示设置按钮", "新建活动", "打开语音文件夹按钮", "生成抽奖号"}) {
+        const QString tip = chinese.value(QString::fromUtf8(name));
+        EXPECT_TRUE(tip.contains(han)) << name << " " << tip.toStdString();
+    }
+    EXPECT_EQ(chinese.value(QStringLiteral("图形按钮2")), QStringLiteral("点击保存设置内容."));
+
+    doubleClickFlag();
+    ASSERT_EQ(state->uiLanguage(), 2);
+    const QMap<QString, QString> english = tooltips();
+    EXPECT_EQ(english.keys(), chinese.keys());
+    for (auto it = english.cbegin(); it != english.cend(); ++it)
+        EXPECT_FALSE(it.value().contains(han)) << it.key().toStdString() << ": " << it.value().toStdString();
+    EXPECT_EQ(english.value(QStringLiteral("图形按钮2")), QStringLiteral("Click to save the settings."));
+
+    doubleClickFlag();
+    ASSERT_EQ(state->uiLanguage(), 1);
+    const QMap<QString, QString> back = tooltips();
+    for (auto it = chinese.cbegin(); it != chinese.cend(); ++it)
+        EXPECT_EQ(back.value(it.key()), it.value()) << it.key().toStdString();
+    EXPECT_EQ(back.keys(), chinese.keys());
 }
 
 TEST_F(LanguageSwitch, EveryStartBeginsInChinese)
