@@ -16,7 +16,10 @@
 
 namespace {
 
-const QString kTitle = QStringLiteral("导出中奖记录");
+QString title(bool english)
+{
+    return english ? QStringLiteral("Export the winners") : QStringLiteral("导出中奖记录");
+}
 // A short export ends before its window would appear.
 constexpr int kShowAfterMs = 400;
 constexpr int kPollMs = 40;
@@ -27,28 +30,28 @@ void WinnersExportJob::start(QWidget *owner, const QString &runDirectory, const 
                              ExportTable table, std::function<void(WinnersExportJob *)> started, int language)
 {
     const bool english = language == 2;
-    const QString title = english ? QStringLiteral("Export the winners") : QStringLiteral("导出中奖记录");
     if (table.rows.isEmpty()) {
         Dialogs::show(owner,
                       english ? QStringLiteral("There are no winners to export.")
                               : QStringLiteral("没有可导出的中奖记录。"),
-                      title, MessageIcon::Information);
+                      title(english), MessageIcon::Information);
         return;
     }
     auto rows = std::make_shared<ExportTable>(std::move(table));
-    QCoro::connect(Dialogs::saveFileAsync(owner, title, WinnersExport::fileFilter(language),
+    QCoro::connect(Dialogs::saveFileAsync(owner, title(english), WinnersExport::fileFilter(language),
                                           QDir(runDirectory).filePath(suggestedName)),
-                   owner, [owner, rows, started](const QString &chosen) {
+                   owner, [owner, rows, started, language](const QString &chosen) {
                        if (chosen.isEmpty())
                            return;
-                       auto *job = new WinnersExportJob(owner, WinnersExport::withSuffix(chosen), std::move(*rows));
+                       auto *job =
+                           new WinnersExportJob(owner, WinnersExport::withSuffix(chosen), std::move(*rows), language);
                        if (started)
                            started(job);
                    });
 }
 
-WinnersExportJob::WinnersExportJob(QWidget *owner, const QString &path, ExportTable table)
-    : QObject(owner), m_owner(owner), m_path(path), m_table(std::move(table))
+WinnersExportJob::WinnersExportJob(QWidget *owner, const QString &path, ExportTable table, int language)
+    : QObject(owner), m_owner(owner), m_path(path), m_english(language == 2), m_table(std::move(table))
 {
     setObjectName(QStringLiteral("winnersExportJob"));
     m_poll = new QTimer(this);
@@ -99,8 +102,12 @@ void WinnersExportJob::poll()
         return;
     const qsizetype written = m_written.load();
     m_bar->setValue(static_cast<int>(written));
-    m_label->setText(written >= rowCount() ? QStringLiteral("正在完成文件…")
-                                           : QStringLiteral("已写入 %1 / %2 条").arg(written).arg(rowCount()));
+    if (m_english)
+        m_label->setText(written >= rowCount() ? QStringLiteral("Finishing the file…")
+                                               : QStringLiteral("%1 / %2 written").arg(written).arg(rowCount()));
+    else
+        m_label->setText(written >= rowCount() ? QStringLiteral("正在完成文件…")
+                                               : QStringLiteral("已写入 %1 / %2 条").arg(written).arg(rowCount()));
 }
 
 void WinnersExportJob::showWindow()
@@ -108,16 +115,17 @@ void WinnersExportJob::showWindow()
     if (m_done.load() || m_window)
         return;
     auto *window = new ProgressWindow(
-        m_owner, {"exportProgress", "exportHeading", "exportProgressBar", "cancelExport"}, kTitle,
-        QStringLiteral("正在导出 %1 条中奖记录到").arg(rowCount()), QDir::toNativeSeparators(m_path),
-        static_cast<int>(rowCount()), QStringLiteral("取消"), 460);
+        m_owner, {"exportProgress", "exportHeading", "exportProgressBar", "cancelExport"}, title(m_english),
+        (m_english ? QStringLiteral("Exporting %1 winners to") : QStringLiteral("正在导出 %1 条中奖记录到")).arg(rowCount()),
+        QDir::toNativeSeparators(m_path), static_cast<int>(rowCount()),
+        m_english ? QStringLiteral("Cancel") : QStringLiteral("取消"), 460);
     m_window = window;
     window->setWindowModality(Qt::WindowModal);
     m_bar = window->bar();
     m_bar->setValue(static_cast<int>(m_written.load()));
     m_label = window->note();
-    window->cancelButton()->setToolTip(
-        QStringLiteral("停止导出，文件保持原样\nStop the export; the file is left as it was"));
+    const QString stop = QStringLiteral("Stop the export; the file is left as it was");
+    window->cancelButton()->setToolTip(m_english ? stop : QStringLiteral("停止导出，文件保持原样\n") + stop);
     connect(window, &ProgressWindow::cancelRequested, this, &WinnersExportJob::cancel);
     window->show();
     // Last: the export may have ended meanwhile, and then this poll finishes the job and closes the window.
@@ -135,14 +143,18 @@ void WinnersExportJob::finish()
     setParent(nullptr);
     const bool cancelled = !m_ok && m_cancel.load();
     if (m_ok) {
-        Dialogs::show(
-            m_owner, QStringLiteral("已导出 %1 条中奖记录到\n%2").arg(rowCount()).arg(QDir::toNativeSeparators(m_path)),
-            kTitle, MessageIcon::Information);
+        Dialogs::show(m_owner,
+                      (m_english ? QStringLiteral("%1 winners exported to\n%2") : QStringLiteral("已导出 %1 条中奖记录到\n%2"))
+                          .arg(rowCount())
+                          .arg(QDir::toNativeSeparators(m_path)),
+                      title(m_english), MessageIcon::Information);
     } else if (!cancelled) {
         Dialogs::show(m_owner,
-                      QStringLiteral("无法导出中奖记录到“%1”：%2\n中奖记录都还在，请换一个文件夹再试。")
+                      (m_english ? QStringLiteral("Could not export the winners to “%1”: %2\nThe winners are all "
+                                                  "still here; try another folder.")
+                                 : QStringLiteral("无法导出中奖记录到“%1”：%2\n中奖记录都还在，请换一个文件夹再试。"))
                           .arg(QDir::toNativeSeparators(m_path), m_error),
-                      QStringLiteral("导出失败"), MessageIcon::Error);
+                      m_english ? QStringLiteral("Export failed") : QStringLiteral("导出失败"), MessageIcon::Error);
     }
     emit finished(m_ok);
     deleteLater();

@@ -49,13 +49,15 @@ signals:
     void finished(bool ok);
 
 private:
-    WinnersExportJob(QWidget *owner, const QString &path, ExportTable table);
+    WinnersExportJob(QWidget *owner, const QString &path, ExportTable table, int language);
     void poll();
     void showWindow();
     void finish();
 
     QPointer<QWidget> m_owner;
     QString m_path;
+    // The console's language when the export began: its window and its last message speak it.
+    bool m_english = false;
     ExportTable m_table;
     std::thread m_thread;
     std::atomic<qsizetype> m_written{0};

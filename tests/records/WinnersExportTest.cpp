@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -250,6 +251,25 @@ TEST_F(DeskExport, InEnglishTheDialogSpeaksEnglish)
     emptyPage.setLanguage(2);
     QTest::mouseClick(emptyPage.findChild<PictureButton *>("导出按钮"), Qt::LeftButton);
     EXPECT_EQ(dialogs.messageTexts(), QStringList{"There are no winners to export."});
+
+    // So are the words of a failed export, and of one that went well.
+    const QString target = path("no such folder/winners.csv");
+    dialogs.clear();
+    dialogs.queueFiles({target});
+    clickExport();
+    ASSERT_TRUE(waitForJob(&page));
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].title, "Export failed");
+    EXPECT_TRUE(dialogs.messages[0].text.startsWith("Could not export the winners to “" + QDir::toNativeSeparators(target)))
+        << dialogs.messages[0].text.toStdString();
+    EXPECT_TRUE(dialogs.messages[0].text.endsWith("The winners are all still here; try another folder."));
+    dialogs.clear();
+    dialogs.queueFiles({path("winners.csv")});
+    clickExport();
+    ASSERT_TRUE(waitForJob(&page));
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].title, "Export the winners");
+    EXPECT_EQ(dialogs.messages[0].text, "3 winners exported to\n" + QDir::toNativeSeparators(path("winners.csv")));
 }
 
 TEST_F(DeskExport, AFolderThatCannotBeWrittenIsToldAndTheListStays)
@@ -313,6 +333,32 @@ TEST_F(Export, ALargeExportShowsItsProgressAndCanBeCancelledThere)
     EXPECT_TRUE(dialogs.messages.isEmpty());
     EXPECT_FALSE(QFile::exists(path("big.xlsx")));
     EXPECT_EQ(strayFiles(dir.path(), {}), QStringList());
+}
+
+TEST_F(Export, InEnglishTheProgressWindowSpeaksEnglish)
+{
+    QWidget owner;
+    owner.show();
+    ExportTable table{{"手机号"}, {}};
+    for (int i = 0; i < 200000; ++i)
+        table.rows.append({QString::number(13000000000LL + i)});
+    dialogs.queueFiles({path("big.csv")});
+    WinnersExportJob *job = nullptr;
+    WinnersExportJob::start(
+        &owner, dir.path(), "big.csv", table, [&](WinnersExportJob *started) { job = started; }, 2);
+    ASSERT_TRUE(job);
+    QSignalSpy finished(job, &WinnersExportJob::finished);
+    QTRY_VERIFY_WITH_TIMEOUT(job->progressWindow() && job->progressWindow()->isVisible(), 5000);
+    QDialog *window = job->progressWindow();
+    auto *cancel = window->findChild<QPushButton *>("cancelExport");
+    ASSERT_TRUE(cancel);
+    const QRegularExpression chinese(QStringLiteral("[\\x{4e00}-\\x{9fff}]"));
+    for (const QString &text : {window->windowTitle(), window->findChild<QLabel *>("exportHeading")->text(),
+                                cancel->text(), cancel->toolTip()})
+        EXPECT_FALSE(text.contains(chinese)) << text.toStdString();
+    EXPECT_EQ(cancel->toolTip(), "Stop the export; the file is left as it was");
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    ASSERT_TRUE(finished.wait(20000));
 }
 
 TEST_F(Export, ClosingTheWindowDuringAnExportStopsItCleanly)
