@@ -40,6 +40,8 @@ namespace {
 
 constexpr int kDesignWidth = 1024;
 constexpr int kDesignHeight = 768;
+// The clock's picture at the design size (its canvas).
+constexpr int kClockDesignWidth = 160;
 constexpr int kColumnLefts[] = {234, 389, 541, 695};
 constexpr int kFrameMs = 20;
 
@@ -242,9 +244,14 @@ void NumberDrawScreen::layOut()
 
     // The clock is drawn in its exact pixel geometry; its place follows the screen size.
     m_clock->bufferCanvas()->move(W * 744 / kDesignWidth, H * 40 / kDesignHeight);
-    m_clock->displayCanvas()->move(W * 752 / kDesignWidth, H * 40 / kDesignHeight);
     // On a screen larger than the design the finished picture is enlarged to fill the clock's well.
     m_clock->setDisplayScale(std::max(1.0, std::min(W / double(kDesignWidth), H / double(kDesignHeight))));
+    // The well (design 752, 40, as large as the clock's picture) stretches with the screen in both directions, the
+    // picture keeps its proportions: it stands in the middle of the well.
+    const QSize shown = m_clock->displayCanvas()->size();
+    m_clock->displayCanvas()->move(W * 752 / kDesignWidth + (W * kClockDesignWidth / kDesignWidth - shown.width()) / 2,
+                                   H * 40 / kDesignHeight +
+                                       (H * SevenSegmentClock::canvasHeight / kDesignHeight - shown.height()) / 2);
 
     m_banner->setGeometry(0, 0, W, H * 118 / kDesignHeight);
     m_banner->setStyleSheet(
@@ -288,7 +295,9 @@ void NumberDrawScreen::layOut()
     m_listCommitment->placeAbove(m_commitment);
     if (m_hallCard) {
         const double s = H / double(kDesignHeight);
-        const int cardWidth = std::min(W - 8, int(680 * s));
+        // Wide enough to cover the title lettering of the background (design 162 to 861), which stretches with
+        // the screen's width while the card grows with its height.
+        const int cardWidth = std::min(W - 8, std::max(int(680 * s), W * 724 / kDesignWidth));
         const int cardHeight = int(330 * s);
         m_hallCard->place(QRect((W - cardWidth) / 2, int(92 * s), cardWidth, cardHeight), H);
         m_hallCard->raise();

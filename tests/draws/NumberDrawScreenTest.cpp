@@ -596,10 +596,46 @@ TEST_F(NumberDrawScreenTest, LayoutFollowsTheDrawScreenSize)
     EXPECT_EQ(screen->pos(), QPoint(100, 0));
     EXPECT_EQ(screen->findChild<QWidget *>("编辑框1")->pos(), QPoint(1920 * 576 / 1024, 1080 * 637 / 768));
     EXPECT_EQ(screen->findChild<QWidget *>("透明标签4")->pos(), QPoint(1920 * 541 / 1024, 1080 * 256 / 768));
-    EXPECT_EQ(screen->findChild<QWidget *>("电子时钟_前台_画板")->pos(), QPoint(1920 * 752 / 1024, 1080 * 40 / 768));
     QWidget *bottom = screen->findChild<QWidget *>("标签2");
     EXPECT_TRUE(bottom->isVisible()) << "generated numbers need no entry box";
     EXPECT_EQ(bottom->geometry(), QRect(0, 1080 * 632 / 768, 1920, 1080 * 48 / 768));
+}
+
+// The waiting clock's digits stand in the middle of their well, which stretches with the screen in both
+// directions while the digits keep their proportions; with phone sign-in the card covers the title lettering of
+// the background, which stretches with the width.
+TEST_F(NumberDrawScreenTest, TheClockStandsInTheMiddleOfItsWellAndTheSignInCardCoversTheTitle)
+{
+    for (int phones = 0; phones < 2; ++phones) {
+        for (const QSize size : {QSize(1024, 768), QSize(1920, 1080), QSize(1280, 1024), QSize(1366, 768)}) {
+            SCOPED_TRACE(QStringLiteral("%1x%2 %3").arg(size.width()).arg(size.height()).arg(phones).toStdString());
+            state->setDrawScreenSize(size);
+            button(phones ? "手机签到单选框" : "单选框6")->click();
+            box("编辑框9")->setText("10");
+            box("编辑框10")->setText("30");
+            button("号码抽奖设置正确")->click();
+            Clock::setNow(QDateTime(QDate(2024, 5, 6), QTime(10, 29, 15)));
+            screen = new NumberDrawScreen(*state, panel, winners, console.get());
+            screen->show();
+            const int W = size.width(), H = size.height();
+            const QRect well(W * 752 / 1024, H * 40 / 768, W * 160 / 1024, H * 33 / 768);
+            const QRect digits = screen->findChild<QWidget *>("电子时钟_前台_画板")->geometry();
+            EXPECT_LE(std::abs(digits.center().x() - well.center().x()), 1);
+            EXPECT_LE(std::abs(digits.center().y() - well.center().y()), 1);
+            EXPECT_TRUE(digits.width() >= 160 && digits.height() >= 33) << "never smaller than the design";
+            if (phones) {
+                const QWidget *card = screen->findChild<QWidget *>("手机签到卡片");
+                ASSERT_NE(card, nullptr);
+                EXPECT_TRUE(card->isVisible());
+                EXPECT_LE(card->geometry().left(), W * 162 / 1024);
+                EXPECT_GE(card->geometry().right(), W * 861 / 1024);
+                EXPECT_GE(card->geometry().left(), 0);
+                EXPECT_LT(card->geometry().right(), W);
+            }
+            screen->close();
+            ASSERT_TRUE(waitUntilGone());
+        }
+    }
 }
 
 TEST_F(NumberDrawScreenTest, AnOpenScreenKeepsTheSizeItOpenedWithWhenAnotherIsChosen)
