@@ -20,7 +20,10 @@ class EventArchive
 {
 public:
     static constexpr int kVersion = 1;
-    static QString fileFilter() { return QStringLiteral("活动文件 (*.zip)"); }
+    static QString fileFilter(int language = 1)
+    {
+        return language == 2 ? QStringLiteral("Event files (*.zip)") : QStringLiteral("活动文件 (*.zip)");
+    }
     // The participant lists the archive may carry, by their names in the data folder: the number draw's three and
     // the photo sign-in table.
     static const QStringList &listNames();

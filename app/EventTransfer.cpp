@@ -27,9 +27,22 @@
 
 namespace {
 
-const QString kExportTitle = QStringLiteral("导出活动");
-const QString kImportTitle = QStringLiteral("导入活动");
-const QString kUnchanged = QStringLiteral("\n本机的设置没有改变。");
+// The words of the transfer in the console's language.
+QString exportTitle(bool english)
+{
+    return english ? QStringLiteral("Export event") : QStringLiteral("导出活动");
+}
+
+QString importTitle(bool english)
+{
+    return english ? QStringLiteral("Import event") : QStringLiteral("导入活动");
+}
+
+QString unchanged(bool english)
+{
+    return english ? QStringLiteral("\nThis computer's settings are unchanged.")
+                   : QStringLiteral("\n本机的设置没有改变。");
+}
 constexpr int kShowAfterMs = 300;
 constexpr int kPollMs = 40;
 constexpr int kBarSteps = 1000;
@@ -62,7 +75,8 @@ void EventTransfer::exportEvent()
 {
     if (isBusy())
         return;
-    QCoro::connect(Dialogs::saveFileAsync(m_owner, kExportTitle, EventArchive::fileFilter(),
+    const bool english = m_state.uiLanguage() == 2;
+    QCoro::connect(Dialogs::saveFileAsync(m_owner, exportTitle(english), EventArchive::fileFilter(m_state.uiLanguage()),
                                           m_state.dataPath(QStringLiteral("抽奖活动.zip"))),
                    this, [this](const QString &chosen) {
                        if (!chosen.isEmpty())
@@ -74,16 +88,21 @@ void EventTransfer::importEvent()
 {
     if (isBusy())
         return;
+    const bool english = m_state.uiLanguage() == 2;
     QCoro::connect(
-        Dialogs::openFileAsync(m_owner, kImportTitle, EventArchive::fileFilter()), this, [this](const QString &chosen) {
+        Dialogs::openFileAsync(m_owner, importTitle(english), EventArchive::fileFilter(m_state.uiLanguage())), this,
+        [this, english](const QString &chosen) {
             if (chosen.isEmpty())
                 return;
             // No by default: Yes replaces this computer's setup.
             QCoro::connect(
                 Dialogs::askAsync(m_owner,
-                                  QStringLiteral("导入活动将替换本机的抽奖设置、抽奖名单、广告列表和语音列表，"
-                                                 "中奖记录不变。\n是否继续？"),
-                                  kImportTitle, MessageIcon::Question, MessageAnswer::No),
+                                  english ? QStringLiteral("Importing the event replaces this computer's draw "
+                                                           "settings, participant lists, advert list and voice list; "
+                                                           "the winners stay.\nGo on?")
+                                          : QStringLiteral("导入活动将替换本机的抽奖设置、抽奖名单、广告列表和语音列表，"
+                                                           "中奖记录不变。\n是否继续？"),
+                                  importTitle(english), MessageIcon::Question, MessageAnswer::No),
                 this, [this, chosen](bool yes) {
                     if (yes)
                         importFrom(chosen);
@@ -132,8 +151,12 @@ void EventTransfer::importFrom(const QString &path)
     // Inside the data folder, so that taking the files in is a rename.
     m_staging = std::make_unique<QTemporaryDir>(m_state.dataPath(QStringLiteral(".event-import-XXXXXX")));
     if (!m_staging->isValid()) {
-        Dialogs::show(m_owner, QStringLiteral("无法在数据文件夹中写入，活动未导入。") + kUnchanged, kImportTitle,
-                      MessageIcon::Error);
+        const bool english = m_state.uiLanguage() == 2;
+        Dialogs::show(m_owner,
+                      (english ? QStringLiteral("The data folder cannot be written; the event was not imported.")
+                               : QStringLiteral("无法在数据文件夹中写入，活动未导入。")) +
+                          unchanged(english),
+                      importTitle(english), MessageIcon::Error);
         m_staging.reset();
         return;
     }
@@ -176,14 +199,22 @@ void EventTransfer::showWindow()
     if (m_finished.load() || m_window)
         return;
     const bool exporting = m_kind == Kind::Export;
+    const bool english = m_state.uiLanguage() == 2;
+    const QString heading = english ? (exporting ? QStringLiteral("Exporting the event to")
+                                                 : QStringLiteral("Reading the event file"))
+                                    : (exporting ? QStringLiteral("正在导出活动到") : QStringLiteral("正在读取活动文件"));
     auto *window = new ProgressWindow(m_owner, {"活动进度", "活动进度标题", "活动进度条", "取消活动传输"},
-                                      exporting ? kExportTitle : kImportTitle,
-                                      exporting ? QStringLiteral("正在导出活动到") : QStringLiteral("正在读取活动文件"),
-                                      QDir::toNativeSeparators(m_path), kBarSteps, QStringLiteral("取消"), 460);
+                                      exporting ? exportTitle(english) : importTitle(english), heading,
+                                      QDir::toNativeSeparators(m_path), kBarSteps,
+                                      english ? QStringLiteral("Cancel") : QStringLiteral("取消"), 460);
     m_window = window;
     window->setWindowModality(Qt::WindowModal);
-    window->cancelButton()->setToolTip(exporting ? QStringLiteral("停止导出，文件保持原样")
-                                                 : QStringLiteral("停止导入，本机的设置保持原样"));
+    if (english)
+        window->cancelButton()->setToolTip(exporting ? QStringLiteral("Stop the export; the file is left as it was")
+                                                     : QStringLiteral("Stop the import; this computer's settings stay"));
+    else
+        window->cancelButton()->setToolTip(exporting ? QStringLiteral("停止导出，文件保持原样")
+                                                     : QStringLiteral("停止导入，本机的设置保持原样"));
     connect(window, &ProgressWindow::cancelRequested, this, &EventTransfer::cancel);
     window->show();
     poll();
@@ -207,20 +238,31 @@ void EventTransfer::poll()
     const qint64 total = m_total.load(), done = m_done.load();
     m_window->bar()->setValue(total > 0 ? static_cast<int>(done * kBarSteps / total) : 0);
     if (m_kind == Kind::Import && total > 0)
-        m_window->note()->setText(QStringLiteral("已读取 %1 / %2 MB").arg(done >> 20).arg(total >> 20));
+        m_window->note()->setText((m_state.uiLanguage() == 2 ? QStringLiteral("%1 / %2 MB read")
+                                                             : QStringLiteral("已读取 %1 / %2 MB"))
+                                      .arg(done >> 20)
+                                      .arg(total >> 20));
 }
 
 void EventTransfer::finishExport()
 {
     const bool cancelled = !m_ok && m_cancel.load();
+    const bool english = m_state.uiLanguage() == 2;
     if (m_ok) {
-        QString text = QStringLiteral("活动已导出到\n%1").arg(QDir::toNativeSeparators(m_path));
+        QString text = (english ? QStringLiteral("The event was exported to\n%1") : QStringLiteral("活动已导出到\n%1"))
+                           .arg(QDir::toNativeSeparators(m_path));
         if (m_missing > 0)
-            text += QStringLiteral("\n有 %1 个广告图片或语音文件找不到，未导出。").arg(m_missing);
-        Dialogs::show(m_owner, text, kExportTitle, MessageIcon::Information);
+            text += (english ? QStringLiteral("\n%1 advert pictures or voice files could not be found and were not "
+                                              "exported.")
+                             : QStringLiteral("\n有 %1 个广告图片或语音文件找不到，未导出。"))
+                        .arg(m_missing);
+        Dialogs::show(m_owner, text, exportTitle(english), MessageIcon::Information);
     } else if (!cancelled) {
-        Dialogs::show(m_owner, QStringLiteral("无法导出活动到“%1”：%2").arg(QDir::toNativeSeparators(m_path), m_error),
-                      QStringLiteral("导出失败"), MessageIcon::Error);
+        Dialogs::show(m_owner,
+                      (english ? QStringLiteral("Could not export the event to “%1”: %2")
+                               : QStringLiteral("无法导出活动到“%1”：%2"))
+                          .arg(QDir::toNativeSeparators(m_path), m_error),
+                      english ? QStringLiteral("Export failed") : QStringLiteral("导出失败"), MessageIcon::Error);
     }
     emit finished(m_ok);
 }
@@ -228,20 +270,25 @@ void EventTransfer::finishExport()
 void EventTransfer::finishImport()
 {
     using Result = EventArchive::ReadResult;
+    const bool english = m_state.uiLanguage() == 2;
+    const auto refuse = [this, english](const QString &zh, const QString &en) {
+        Dialogs::show(m_owner, (english ? en : zh) + unchanged(english), importTitle(english), MessageIcon::Warning);
+    };
     switch (m_result) {
     case Result::Ok: takeInImport(); break;
     case Result::Cancelled: emit finished(false); break;
     case Result::Newer:
-        Dialogs::show(m_owner, QStringLiteral("这个活动文件由较新版本的程序导出，本程序无法读取。") + kUnchanged,
-                      kImportTitle, MessageIcon::Warning);
+        refuse(QStringLiteral("这个活动文件由较新版本的程序导出，本程序无法读取。"),
+               QStringLiteral("This event file was exported by a newer version of the program, which this one "
+                              "cannot read."));
         break;
     case Result::NotAnEvent:
-        Dialogs::show(m_owner, QStringLiteral("所选文件不是活动文件，无法导入。") + kUnchanged, kImportTitle,
-                      MessageIcon::Warning);
+        refuse(QStringLiteral("所选文件不是活动文件，无法导入。"),
+               QStringLiteral("The file chosen is not an event file; it cannot be imported."));
         break;
     case Result::Damaged:
-        Dialogs::show(m_owner, QStringLiteral("活动文件已损坏，无法导入。") + kUnchanged, kImportTitle,
-                      MessageIcon::Warning);
+        refuse(QStringLiteral("活动文件已损坏，无法导入。"),
+               QStringLiteral("The event file is damaged; it cannot be imported."));
         break;
     }
     m_staging.reset();
@@ -315,12 +362,15 @@ void EventTransfer::takeInImport()
             IniFile::write(m_state.settingsFile(), QStringLiteral("语音目录"), QStringLiteral("目录"), folder);
         }
     }
-    QString text = QStringLiteral("活动已导入：抽奖设置、%1 份名单、%2 张广告图片、%3 条语音。")
+    const bool english = m_state.uiLanguage() == 2;
+    QString text = (english ? QStringLiteral("The event was imported: the draw settings, %1 lists, %2 advert pictures, "
+                                             "%3 voices.")
+                            : QStringLiteral("活动已导入：抽奖设置、%1 份名单、%2 张广告图片、%3 条语音。"))
                        .arg(m_contents.lists.size())
                        .arg(pictures.size())
                        .arg(m_contents.voiceRows.size());
     if (!unread.isEmpty())
         text += QLatin1Char('\n') + EventKeeper::unreadText(unread);
-    Dialogs::show(m_owner, text, kImportTitle, unread.isEmpty() ? MessageIcon::Information : MessageIcon::Warning);
+    Dialogs::show(m_owner, text, importTitle(english), unread.isEmpty() ? MessageIcon::Information : MessageIcon::Warning);
     emit finished(true);
 }

@@ -30,6 +30,7 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeWidget>
@@ -269,6 +270,36 @@ TEST_F(EventTransferTest, ANewerDamagedOrForeignFileIsRefusedWithAMessageAndChan
                         .entryList({QStringLiteral(".event-import-*")}, QDir::Dirs | QDir::Hidden)
                         .isEmpty());
     }
+}
+
+// While the console speaks English, the file dialog, the messages and the progress window do too.
+TEST_F(EventTransferTest, InEnglishTheTransferSpeaksEnglish)
+{
+    Station station;
+    station.state->setUiLanguage(2);
+    const QRegularExpression chinese(QStringLiteral("[\\x{4e00}-\\x{9fff}]"));
+    const QString good = station.path(QStringLiteral("good.zip"));
+    dialogs.queueFiles({good});
+    station.console->eventTransfer()->exportEvent();
+    ASSERT_TRUE(station.finish());
+    ASSERT_EQ(dialogs.fileRequests.size(), 1);
+    EXPECT_EQ(dialogs.fileRequests[0].title, QStringLiteral("Export event"));
+    EXPECT_EQ(dialogs.fileRequests[0].filter, QStringLiteral("Event files (*.zip)"));
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Export event"));
+    EXPECT_TRUE(dialogs.messages[0].text.startsWith(QStringLiteral("The event was exported to\n")))
+        << dialogs.messages[0].text.toStdString();
+
+    dialogs.clear();
+    const QString text = station.path(QStringLiteral("text.zip"));
+    writeFile(text, QByteArray("not an archive at all"));
+    station.console->eventTransfer()->importFrom(text);
+    EXPECT_FALSE(station.finish());
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Import event"));
+    EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("The event file is damaged; it cannot be imported.\n"
+                                                       "This computer's settings are unchanged."));
+    EXPECT_FALSE(dialogs.messages[0].text.contains(chinese));
 }
 
 TEST_F(EventTransferTest, StoppingAnExportOrAnImportLeavesEverythingAsItWas)
