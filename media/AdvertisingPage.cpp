@@ -382,5 +382,6 @@ void AdvertisingPage::setLanguage(int language)
     // The two directions change their texts in place.
     m_directionBox->setItemText(0, english ? QStringLiteral("plumb") : QStringLiteral("垂直"));
     m_directionBox->setItemText(1, english ? QStringLiteral("level") : QStringLiteral("水平"));
+    m_lockHint->setText(english ? QStringLiteral("Stop the adverts first") : QStringLiteral("请停止广告播放再进行操作"));
     setButtonPictures(language);
 }

@@ -150,7 +150,7 @@ void DisplayPage::refreshDisplays()
     m_filling = true;
     m_displayList->clear();
     for (int i = 0; i < m_displays.size(); ++i)
-        m_displayList->addItem(DisplaySettings::displayLabel(i, m_displays[i]));
+        m_displayList->addItem(DisplaySettings::displayLabel(i, m_displays[i], m_language));
     m_displayList->setCurrentIndex(found.index);
     m_filling = false;
 
@@ -254,7 +254,10 @@ void DisplayPage::applyEntry(const QString &text)
 
 void DisplayPage::setLanguage(int language)
 {
+    m_language = language;
     const bool english = language == 2;
+    for (int i = 0; i < m_displayList->count() && i < m_displays.size(); ++i)
+        m_displayList->setItemText(i, DisplaySettings::displayLabel(i, m_displays[i], language));
     m_shared->setLanguage(language);
     m_primaryPicture->setLanguage(language);
     m_secondaryPicture->setLanguage(language);

@@ -74,6 +74,7 @@ private:
     DrawDisplayIdentity m_identity;
     int m_chosen = 0;
     int m_left = 0;
+    int m_language = 1;
     QSize m_size;
     bool m_filling = false;
 };

@@ -36,12 +36,14 @@ QStringList DisplaySettings::modeEntries(const DisplayInfo &display)
     return out;
 }
 
-QString DisplaySettings::displayLabel(int index, const DisplayInfo &display)
+QString DisplaySettings::displayLabel(int index, const DisplayInfo &display, int language)
 {
     const QRect g = display.geometry;
     QString label = QStringLiteral("%1. %2  %3%4%5  (%6,%7)")
                         .arg(index + 1)
-                        .arg(display.name.isEmpty() ? QStringLiteral("显示器") : display.name)
+                        .arg(display.name.isEmpty()
+                                 ? (language == 2 ? QStringLiteral("Display") : QStringLiteral("显示器"))
+                                 : display.name)
                         .arg(g.width())
                         .arg(kTimes)
                         .arg(g.height())

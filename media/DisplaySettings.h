@@ -34,7 +34,7 @@ public:
     static QStringList modeEntries(const DisplayInfo &display);
 
     // "1. HDMI-1  1920×1080  (0,0)" and the primary marked.
-    static QString displayLabel(int index, const DisplayInfo &display);
+    static QString displayLabel(int index, const DisplayInfo &display, int language = 1);
 
     // The displays Qt reports, the primary one first.
     static QList<DisplayInfo> systemDisplays();

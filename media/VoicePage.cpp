@@ -530,6 +530,7 @@ QCoro::Task<> VoicePage::playScheduled(QString fileName)
 void VoicePage::setLanguage(int language)
 {
     m_language = language;
+    m_timePanel->setLanguage(language);
     const bool english = language == 2;
     m_playlistGroup->setTitle(english ? QStringLiteral("Playlists") : QStringLiteral("播放清单"));
     m_folderGroup->setTitle(english ? QStringLiteral("Double-click to the list")

@@ -119,5 +119,20 @@ void VoiceTimePanel::setRepeated(bool repeated)
 void VoiceTimePanel::showModeCaption()
 {
     // The caption names the mode a click switches to.
-    m_mode->setText(m_repeated ? QStringLiteral("单次") : QStringLiteral("多次"));
+    if (m_language == 2)
+        m_mode->setText(m_repeated ? QStringLiteral("Once") : QStringLiteral("Repeat"));
+    else
+        m_mode->setText(m_repeated ? QStringLiteral("单次") : QStringLiteral("多次"));
+}
+
+void VoiceTimePanel::setLanguage(int language)
+{
+    m_language = language;
+    const bool english = language == 2;
+    m_hourLabel->setText(english ? QStringLiteral("h") : QStringLiteral("时"));
+    m_minuteLabel->setText(english ? QStringLiteral("m") : QStringLiteral("分"));
+    m_confirm->setText(english ? QStringLiteral("OK") : QStringLiteral("确定"));
+    m_repeatLabel->setText(english ? QStringLiteral("Every") : QStringLiteral("间隔播放时间"));
+    m_playsLabel->setText(english ? QStringLiteral("min    Plays") : QStringLiteral("分钟 播放次数"));
+    showModeCaption();
 }

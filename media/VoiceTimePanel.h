@@ -31,6 +31,8 @@ public:
     // the present day, also when the console has been running since yesterday.
     void prepare(const QDateTime &now);
     void setRepeated(bool repeated);
+    // The captions in the console's language (1 Chinese, 2 English).
+    void setLanguage(int language);
 
 signals:
     void confirmRequested();
@@ -44,4 +46,5 @@ private:
     QPushButton *m_mode, *m_confirm;
     QLineEdit *m_interval, *m_plays;
     bool m_repeated = false;
+    int m_language = 1;
 };

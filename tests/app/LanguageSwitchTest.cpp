@@ -246,19 +246,36 @@ protected:
 
     void doubleClickFlag() { QTest::mouseDClick(child("国旗图片框"), Qt::LeftButton); }
 
-    // Every tooltip under the console, by the control's name (or its class and place where it has none).
-    QMap<QString, QString> tooltips() const
+    // What a control shows in words besides its tooltip: a caption, a placeholder, a list's entries.
+    static QString wordsOf(QWidget *w)
+    {
+        if (auto *edit = qobject_cast<QLineEdit *>(w))
+            return edit->placeholderText();
+        if (auto *box = qobject_cast<QComboBox *>(w)) {
+            QStringList items;
+            for (int i = 0; i < box->count(); ++i)
+                items << box->itemText(i);
+            return items.join(QLatin1Char('|'));
+        }
+        const QString caption = captionOf(w);
+        return caption == QStringLiteral("<no caption>") ? QString() : caption;
+    }
+
+    // Every tooltip (or, with words, every other text) under the console, by the control's name, or its class and
+    // place where it has none.
+    QMap<QString, QString> tooltips(bool words = false) const
     {
         QMap<QString, QString> tips;
         int unnamed = 0;
         for (QWidget *w : console->findChildren<QWidget *>()) {
-            if (w->toolTip().isEmpty())
+            const QString text = words ? wordsOf(w) : w->toolTip();
+            if (text.isEmpty())
                 continue;
             const QString name = w->objectName().isEmpty()
                                      ? QStringLiteral("%1#%2").arg(QLatin1String(w->metaObject()->className())).arg(++unnamed)
                                      : w->objectName();
             tips.insert(tips.contains(name) ? QStringLiteral("%1@%2").arg(name, w->parentWidget()->objectName()) : name,
-                        w->toolTip());
+                        text);
         }
         return tips;
     }
@@ -283,7 +300,7 @@ TEST_F(LanguageSwitch, TheFlagSwitchesEveryCaptionAndPictureBothWaysHiddenPanels
     expectLanguage(1);
 }
 
-TEST_F(LanguageSwitch, EveryTooltipOfThePagesAndPanelsFollowsBothWays)
+TEST_F(LanguageSwitch, EveryTooltipAndTextOfThePagesAndPanelsFollowsBothWays)
 {
     start();
     // Each page gives its tips when it first comes into view.
@@ -292,6 +309,7 @@ TEST_F(LanguageSwitch, EveryTooltipOfThePagesAndPanelsFollowsBothWays)
     // The number generator's buttons get theirs once generating is chosen.
     static_cast<QAbstractButton *>(child("单选框6"))->click();
     const QMap<QString, QString> chinese = tooltips();
+    const QMap<QString, QString> chineseWords = tooltips(true);
     const QRegularExpression han(QStringLiteral("[\\x{3000}-\\x{303f}\\x{4e00}-\\x{9fff}\\x{ff00}-\\x{ffef}]"));
     for (const char *name : {"图形按钮2", "图形按钮3", "图形按钮4", "图形按钮5", "启动照片抽奖", "砸蛋比例编辑框", "启动活动",
                              "图形按钮6", "图形按钮8", "广告播放", "导出按钮", "显示设置按钮", "新建活动", "打开语音文件夹按钮", "生成抽奖号"}) {
@@ -307,6 +325,12 @@ TEST_F(LanguageSwitch, EveryTooltipOfThePagesAndPanelsFollowsBothWays)
     for (auto it = english.cbegin(); it != english.cend(); ++it)
         EXPECT_FALSE(it.value().contains(han)) << it.key().toStdString() << ": " << it.value().toStdString();
     EXPECT_EQ(english.value(QStringLiteral("图形按钮2")), QStringLiteral("Click to save the settings."));
+    // The captions, placeholders and lists too, down to the voice page's time panel and the lock hint.
+    // ("Lottery display：" keeps its full-width colon.)
+    const QRegularExpression ideographs(QStringLiteral("[\\x{4e00}-\\x{9fff}]"));
+    const QMap<QString, QString> englishWords = tooltips(true);
+    for (auto it = englishWords.cbegin(); it != englishWords.cend(); ++it)
+        EXPECT_FALSE(it.value().contains(ideographs)) << it.key().toStdString() << ": " << it.value().toStdString();
 
     doubleClickFlag();
     ASSERT_EQ(state->uiLanguage(), 1);
@@ -314,6 +338,7 @@ TEST_F(LanguageSwitch, EveryTooltipOfThePagesAndPanelsFollowsBothWays)
     for (auto it = chinese.cbegin(); it != chinese.cend(); ++it)
         EXPECT_EQ(back.value(it.key()), it.value()) << it.key().toStdString();
     EXPECT_EQ(back.keys(), chinese.keys());
+    EXPECT_EQ(tooltips(true), chineseWords);
 }
 
 TEST_F(LanguageSwitch, EveryStartBeginsInChinese)
