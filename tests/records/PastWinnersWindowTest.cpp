@@ -104,11 +104,17 @@ TEST_F(PastWinners, LoadsEveryRecordAndSortsNumbersAsText)
     EXPECT_EQ(window->findChild<QLabel *>("透明标签4")->text(), "Phone number");
     EXPECT_EQ(progress->text(), "4 wins in all");
     EXPECT_TRUE(looksLike(exportAll->normalPicture(), ":/pictures/redemption/export_all_en.png"));
+    auto *exportFound = window->findChild<PictureButton *>("导出查询按钮");
+    ASSERT_TRUE(exportFound);
+    EXPECT_EQ(exportAll->toolTip(), "Export every past winner to an Excel workbook (.xlsx) or a CSV file");
+    EXPECT_EQ(exportFound->toolTip(), "Export only the wins of the number found (the selected row's number)");
     EXPECT_EQ(window->rowCells(0)[1], "一等奖");
     window->setLanguage(1);
     EXPECT_EQ(view->model()->headerData(0, Qt::Horizontal).toString(), "    手机号");
     EXPECT_EQ(progress->text(), "共 4 条中奖记录");
     EXPECT_TRUE(looksLike(exportAll->normalPicture(), ":/pictures/redemption/export_all.png"));
+    EXPECT_TRUE(exportAll->toolTip().startsWith("把全部以往中奖记录导出为 Excel 表格（.xlsx）或 CSV 文件\n"));
+    EXPECT_TRUE(exportFound->toolTip().startsWith("只导出查到的号码（当前选中行的号码）的全部中奖记录\n"));
 }
 
 TEST_F(PastWinners, DateTextShowsTheTimeOnlyAsFarAsItIsNotZero)
