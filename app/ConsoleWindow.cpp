@@ -74,7 +74,10 @@ QString source(const QString &key)
 
 QPixmap picture(const QString &key)
 {
-    return QPixmap(source(key));
+    // Decoded by libpng, as every PNG of ours: Qt's own reader would load its image format plugins first, a
+    // good part of the console's start before its first paint.
+    QFile file(source(key));
+    return QPixmap::fromImage(Picture::decode(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray()));
 }
 
 // Every panel's confirm button, in the order of the mode tiles.

@@ -1,5 +1,8 @@
 #include "components/PictureButton.h"
 
+#include "formats/Picture.h"
+
+#include <QFile>
 #include <QPainter>
 
 PictureButton::PictureButton(QWidget *parent) : QAbstractButton(parent)
@@ -24,7 +27,8 @@ void PictureButton::Picture::set(const QString &resource)
 const QPixmap &PictureButton::Picture::get() const
 {
     if (!m_resource.isEmpty()) {
-        m_pixmap = QPixmap(m_resource);
+        QFile file(m_resource);
+        m_pixmap = QPixmap::fromImage(::Picture::decode(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray()));
         m_resource.clear();
     }
     return m_pixmap;
