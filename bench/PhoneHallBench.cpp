@@ -159,16 +159,7 @@ void BM_ThreeThousandGuestsFromThreeHundredAddresses(benchmark::State &state)
         }
         constexpr int kGuests = 3000, kAddresses = 300, kClients = 30;
         std::atomic<int> next{0}, failed{0}, tooFast{0}, running{kClients};
-        QElapsedTimer sinceTick;
-        qint64 longestGapNs = 0;
-        QTimer probe;
-        probe.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&probe, &QTimer::timeout, [&] {
-            longestGapNs = std::max(longestGapNs, sinceTick.nsecsElapsed());
-            sinceTick.restart();
-        });
-        probe.start(2);
-        sinceTick.start();
+        GapProbe gaps;
         QElapsedTimer wall;
         wall.start();
         std::vector<std::thread> clients;
@@ -201,14 +192,14 @@ void BM_ThreeThousandGuestsFromThreeHundredAddresses(benchmark::State &state)
         }
         runUntil([&] { return running == 0; });
         const double seconds = wall.nsecsElapsed() / 1e9;
-        probe.stop();
+        gaps.stop();
         for (std::thread &t : clients)
             t.join();
         state.counters["seconds"] = seconds;
         state.counters["stored"] = hall.hall->count();
         state.counters["failed"] = int(failed);
         state.counters["answered_429"] = int(tooFast);
-        state.counters["longest_gui_stall_ms"] = std::max(0.0, longestGapNs / 1e6 - 2.0);
+        state.counters["longest_gui_stall_ms"] = gaps.stallMs();
         state.counters["longest_idle_stall_ms"] = idleGapMs;
     }
 }

@@ -4,6 +4,7 @@
 // turning its event loop (a 2 ms probe timer; the same probe over the idle screen first says what the machine
 // makes by itself), and sign-ins per second. Then the memory of the program with the sign-in screen open and its
 // page served and idle, against the same screen without the page.
+#include "FrameWatch.h"
 #include "RawHttpClient.h"
 #include "TestPictures.h"
 
@@ -228,16 +229,7 @@ void BM_HundredSignInsFromTenClients(benchmark::State &state)
         std::atomic<int> next{0}, stored{0}, refused{0}, running{kClients};
 
         // The GUI thread's longest time away from its event loop while the phones send.
-        QElapsedTimer sinceTick;
-        qint64 longestGapNs = 0;
-        QTimer probe;
-        probe.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&probe, &QTimer::timeout, [&] {
-            longestGapNs = std::max(longestGapNs, sinceTick.nsecsElapsed());
-            sinceTick.restart();
-        });
-        probe.start(2);
-        sinceTick.start();
+        GapProbe gaps;
 
         QElapsedTimer wall;
         wall.start();
@@ -268,7 +260,7 @@ void BM_HundredSignInsFromTenClients(benchmark::State &state)
         done.start(1);
         loop.exec();
         const double seconds = wall.nsecsElapsed() / 1e9;
-        probe.stop();
+        gaps.stop();
         for (std::thread &t : clients)
             t.join();
         if (stored != kSignIns || screen->database().count() != kSignIns) {
@@ -283,7 +275,7 @@ void BM_HundredSignInsFromTenClients(benchmark::State &state)
         state.counters["seconds_for_100"] = seconds;
         state.counters["sign_ins_per_second"] = kSignIns / seconds;
         // The probe's own 2 ms period is not a stall.
-        state.counters["longest_gui_stall_ms"] = std::max(0.0, longestGapNs / 1e6 - 2.0);
+        state.counters["longest_gui_stall_ms"] = gaps.stallMs();
         state.counters["longest_idle_stall_ms"] = idleGapMs;
         state.counters["stored"] = screen->database().count();
     }
@@ -470,16 +462,7 @@ void BM_ThousandGuestsFromHundredAddresses(benchmark::State &state)
         resetPeakResident();
         constexpr int kGuests = 1000, kClients = 10;
         std::atomic<int> next{0}, stored{0}, refused{0}, running{kClients};
-        QElapsedTimer sinceTick;
-        qint64 longestGapNs = 0;
-        QTimer probe;
-        probe.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&probe, &QTimer::timeout, [&] {
-            longestGapNs = std::max(longestGapNs, sinceTick.nsecsElapsed());
-            sinceTick.restart();
-        });
-        probe.start(2);
-        sinceTick.start();
+        GapProbe gaps;
         QElapsedTimer wall;
         wall.start();
         std::vector<std::thread> clients;
@@ -515,13 +498,13 @@ void BM_ThousandGuestsFromHundredAddresses(benchmark::State &state)
         done.start(1);
         loop.exec();
         const double seconds = wall.nsecsElapsed() / 1e9;
-        probe.stop();
+        gaps.stop();
         for (std::thread &t : clients)
             t.join();
         state.counters["seconds"] = seconds;
         state.counters["stored"] = screen->database().count();
         state.counters["failures"] = int(refused);
-        state.counters["longest_gui_stall_ms"] = std::max(0.0, longestGapNs / 1e6 - 2.0);
+        state.counters["longest_gui_stall_ms"] = gaps.stallMs();
         state.counters["peak_rss_MB"] = peakResidentKilobytes() / 1024.0;
     }
 }

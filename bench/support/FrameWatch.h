@@ -3,8 +3,10 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <functional>
 
 // Processor time of the calling thread in ms: what the GUI thread spent, whatever else the machine runs.
@@ -57,4 +59,28 @@ private:
     double m_wakeCpu = 0;
     qint64 m_paintNs = 0;
     qint64 m_lastPaintNs = -1;
+};
+
+// The GUI thread's longest time away from its event loop from its making until stop(): a precise 2 ms timer notes
+// the longest interval between two of its ticks; stallMs() is that less the 2 ms it waits by design.
+class GapProbe
+{
+public:
+    GapProbe()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            m_longestNs = std::max(m_longestNs, m_since.nsecsElapsed());
+            m_since.restart();
+        });
+        m_timer.start(2);
+        m_since.start();
+    }
+    void stop() { m_timer.stop(); }
+    double stallMs() const { return std::max(0.0, m_longestNs / 1e6 - 2.0); }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_since;
+    qint64 m_longestNs = 0;
 };
