@@ -35,6 +35,7 @@
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "formats/IniFile.h"
+#include "formats/BuiltInPicture.h"
 #include "formats/Picture.h"
 #include "platform/Memory.h"
 #include "platform/TimeScale.h"
@@ -74,14 +75,14 @@ QString source(const QString &key)
 
 QPixmap picture(const QString &key)
 {
-    // Decoded by libpng, as every PNG of ours: Qt's own reader would load its image format plugins first, a
-    // good part of the console's start before its first paint.
-    QFile file(source(key));
-    return QPixmap::fromImage(Picture::decode(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray()));
+    // Never through Qt's own reader, which would load its image format plugins first, a good part of the
+    // console's start before its first paint.
+    return QPixmap::fromImage(BuiltInPicture::load(source(key)));
 }
 
 // Every panel's confirm button, in the order of the mode tiles.
-const char *const kConfirmButtons[] = {"号码抽奖设置正确", "图形按钮2", "启动照片抽奖", "图形按钮3", "图形按钮4", "图形按钮5"};
+const char *const kConfirmButtons[] = {"号码抽奖设置正确", "图形按钮2", "启动照片抽奖",
+                                       "图形按钮3",        "图形按钮4", "图形按钮5"};
 
 // The console's own tooltips, by control, in both languages.
 const UiText kEventTips[] = {
@@ -93,9 +94,8 @@ const UiText kEventTips[] = {
      "Read an event file exported on another computer in place of this one's draw settings"},
     {"显示设置按钮", "显示设置：选择开奖界面和广告播放所在的显示器",
      "Display settings: the monitor the draw screens and the adverts show on"}};
-const UiText kModeTips[] = {
-    {"启动活动", "运行设定好的抽奖程序", "Run the draw as set up"},
-    {"停止活动", "停止抽奖活动", "Stop the draw"}};
+const UiText kModeTips[] = {{"启动活动", "运行设定好的抽奖程序", "Run the draw as set up"},
+                            {"停止活动", "停止抽奖活动", "Stop the draw"}};
 const UiText kTileTips[] = {
     {"", "用数字号码抽奖,适用于电话号码.*双击运行*", "Draw by numbers, for phone numbers too. *Double-click to run*"},
     {"", "用转盘方式抽奖,内置四种转盘及奖项.*双击运行*",
@@ -128,10 +128,7 @@ ConsoleWindow::ConsoleWindow(AppState &state, QWidget *parent, Build build)
     setObjectName(QStringLiteral("ConsoleWindow"));
     setWindowTitle(QStringLiteral("抽奖控制台"));
     setFixedSize(800, 400);
-    // A JPEG through libjpeg: a fifth of the time a PNG of the same picture takes, before the first paint.
-    QFile background(QStringLiteral(":/pictures/console/background.jpg"));
-    if (background.open(QIODevice::ReadOnly))
-        m_background = QPixmap::fromImage(Picture::decode(background.readAll()));
+    m_background = QPixmap::fromImage(BuiltInPicture::load(QStringLiteral(":/pictures/console/background.jpg")));
 
     QPainterPath rounded;
     rounded.addRoundedRect(QRectF(0, 0, 800, 400), 10, 10);
@@ -153,8 +150,7 @@ ConsoleWindow::ConsoleWindow(AppState &state, QWidget *parent, Build build)
 
     m_flagPicture = new AlphaPicture(this);
     m_flagPicture->attachWindow(m_flagBox);
-    QFile flag(QStringLiteral(":/pictures/flags/china.png"));
-    m_flagPicture->setImageBytes(flag.open(QIODevice::ReadOnly) ? flag.readAll() : QByteArray());
+    m_flagPicture->setImage(BuiltInPicture::load(QStringLiteral(":/pictures/flags/china.png")));
     m_flagBox->installEventFilter(this);
 
     if (build == Build::AllAtOnce)
@@ -245,9 +241,8 @@ void ConsoleWindow::toggleLanguage()
 {
     ensureBuilt();
     const bool toEnglish = m_state.uiLanguage() == 1;
-    QFile flag(toEnglish ? QStringLiteral(":/pictures/flags/britain.png")
-                         : QStringLiteral(":/pictures/flags/china.png"));
-    m_flagPicture->setImageBytes(flag.open(QIODevice::ReadOnly) ? flag.readAll() : QByteArray());
+    m_flagPicture->setImage(BuiltInPicture::load(toEnglish ? QStringLiteral(":/pictures/flags/britain.png")
+                                                           : QStringLiteral(":/pictures/flags/china.png")));
     m_state.setUiLanguage(toEnglish ? 2 : 1);
 }
 
@@ -968,10 +963,20 @@ void ConsoleWindow::paintEvent(QPaintEvent *)
     // For the start-up benchmark: the wall time of the console's first paint.
     if (!m_painted) {
         m_painted = true;
-        if (qEnvironmentVariable("PRIZEDRAW_TRACE_STARTUP") == QLatin1String("1"))
+        if (qEnvironmentVariable("PRIZEDRAW_TRACE_STARTUP") == QLatin1String("1")) {
             fprintf(stderr, "first-paint-epoch-ms %lld cpu-ms %lld\n",
                     static_cast<long long>(QDateTime::currentMSecsSinceEpoch()),
                     static_cast<long long>(std::clock() * 1000LL / CLOCKS_PER_SEC));
+            // And when the whole first frame (the controls' own painting, their fonts) has been handed over.
+            QMetaObject::invokeMethod(
+                this,
+                [] {
+                    fprintf(stderr, "first-frame-epoch-ms %lld cpu-ms %lld\n",
+                            static_cast<long long>(QDateTime::currentMSecsSinceEpoch()),
+                            static_cast<long long>(std::clock() * 1000LL / CLOCKS_PER_SEC));
+                },
+                Qt::QueuedConnection);
+        }
     }
     if (m_buildAfterPaint) {
         m_buildAfterPaint = false;

@@ -1,6 +1,6 @@
 #include "components/PictureButton.h"
 
-#include "formats/Picture.h"
+#include "formats/BuiltInPicture.h"
 
 #include <QFile>
 #include <QPainter>
@@ -27,8 +27,7 @@ void PictureButton::Picture::set(const QString &resource)
 const QPixmap &PictureButton::Picture::get() const
 {
     if (!m_resource.isEmpty()) {
-        QFile file(m_resource);
-        m_pixmap = QPixmap::fromImage(::Picture::decode(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray()));
+        m_pixmap = QPixmap::fromImage(BuiltInPicture::load(m_resource));
         m_resource.clear();
     }
     return m_pixmap;

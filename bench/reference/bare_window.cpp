@@ -1,5 +1,6 @@
 // The reference for the console's start-up: a bare Qt 800×400 window that paints once, started the same way.
-// Prints the wall time of its first paint as the console does under PRIZEDRAW_TRACE_STARTUP=1.
+// Prints the wall times of its first paint and of its first whole frame as the console does under
+// PRIZEDRAW_TRACE_STARTUP=1.
 #include <QApplication>
 #include <QDateTime>
 #include <QPainter>
@@ -18,6 +19,14 @@ protected:
             fprintf(stderr, "first-paint-epoch-ms %lld cpu-ms %lld\n",
                     static_cast<long long>(QDateTime::currentMSecsSinceEpoch()),
                     static_cast<long long>(std::clock() * 1000LL / CLOCKS_PER_SEC));
+            QMetaObject::invokeMethod(
+                this,
+                [] {
+                    fprintf(stderr, "first-frame-epoch-ms %lld cpu-ms %lld\n",
+                            static_cast<long long>(QDateTime::currentMSecsSinceEpoch()),
+                            static_cast<long long>(std::clock() * 1000LL / CLOCKS_PER_SEC));
+                },
+                Qt::QueuedConnection);
         }
         QPainter(this).fillRect(rect(), QColor(120, 10, 20));
     }
