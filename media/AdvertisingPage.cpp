@@ -295,12 +295,13 @@ void AdvertisingPage::play()
     auto *show = new SlideshowWindow(settings, place.size);
     m_slideshow = show;
     connect(show, &SlideshowWindow::finished, this, &AdvertisingPage::onSlideshowFinished);
-    show->start();
-    if (m_slideshow && m_slideshow->phase() != SlideshowWindow::Phase::Ended) {
+    // Shown once its first picture has been read (on a worker); a list with nothing to show never opens it.
+    connect(show, &SlideshowWindow::opened, this, [show, place] {
         DrawDisplay::present(show, place);
         show->raise();
         show->activateWindow();
-    }
+    });
+    show->start();
 }
 
 void AdvertisingPage::stop()
@@ -382,6 +383,7 @@ void AdvertisingPage::setLanguage(int language)
     // The two directions change their texts in place.
     m_directionBox->setItemText(0, english ? QStringLiteral("plumb") : QStringLiteral("垂直"));
     m_directionBox->setItemText(1, english ? QStringLiteral("level") : QStringLiteral("水平"));
-    m_lockHint->setText(english ? QStringLiteral("Stop the adverts first") : QStringLiteral("请停止广告播放再进行操作"));
+    m_lockHint->setText(english ? QStringLiteral("Stop the adverts first")
+                                : QStringLiteral("请停止广告播放再进行操作"));
     setButtonPictures(language);
 }

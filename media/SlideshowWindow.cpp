@@ -131,26 +131,46 @@ bool SlideshowWindow::nextReady() const
 
 void SlideshowWindow::onPrefetched(const Prefetch *prefetch)
 {
-    if (prefetch != m_prefetch.get() || m_phase != Phase::Still || m_phaseMs < m_settings.pictureMs)
+    if (prefetch != m_prefetch.get())
+        return;
+    if (m_phase == Phase::Opening) {
+        int first = -1;
+        {
+            const std::lock_guard<std::mutex> lock(m_prefetch->mutex);
+            first = m_prefetch->index;
+            m_canvas = std::move(m_prefetch->frame);
+        }
+        if (first < 0) {
+            m_canvas = m_backdrop;
+            end(true);
+            return;
+        }
+        m_current = first;
+        m_phase = Phase::Still;
+        m_phaseMs = 0;
+        prefetchNext();
+        update();
+        m_sinceTick.start();
+        scheduleClock();
+        emit opened();
+        return;
+    }
+    if (m_phase != Phase::Still || m_phaseMs < m_settings.pictureMs)
         return;
     step(0);
 }
 
 void SlideshowWindow::start()
 {
-    QImage first;
-    m_current = m_settings.pictures.isEmpty() ? -1 : loadNext(m_settings, m_area, m_backdrop, -1, first);
-    if (m_current < 0) {
+    if (m_settings.pictures.isEmpty()) {
         end(true);
         return;
     }
-    m_canvas = first;
-    m_phase = Phase::Still;
-    m_phaseMs = 0;
+    // The first picture is read on a worker as every other: a large one, or one on a drive that does not
+    // answer, never holds up the console.
+    m_phase = Phase::Opening;
+    m_current = -1;
     prefetchNext();
-    update();
-    m_sinceTick.start();
-    scheduleClock();
 }
 
 void SlideshowWindow::setClockRunning(bool running)
@@ -179,7 +199,8 @@ void SlideshowWindow::onClock()
 
 void SlideshowWindow::step(int ms)
 {
-    if (m_phase == Phase::Ended)
+    // The time of the slideshow starts with its first picture on view.
+    if (m_phase == Phase::Ended || m_phase == Phase::Opening)
         return;
     m_totalMs += ms;
     if (m_totalMs >= m_settings.durationMs) {

@@ -34,12 +34,14 @@ class SlideshowWindow : public QWidget
 {
     Q_OBJECT
 public:
-    enum class Phase { Still, Transition, Ended };
+    // Opening: the first picture is being read (on a worker); the window is not shown yet.
+    enum class Phase { Opening, Still, Transition, Ended };
 
     SlideshowWindow(const SlideshowSettings &settings, const QSize &area);
     ~SlideshowWindow() override;
 
-    // Shows the first picture that decodes and starts the clock; ends at once when none does.
+    // Reads the first picture that decodes on a worker, then puts it on view, starts the clock and says opened();
+    // ends (nothing shown) when none does, at once for an empty list.
     void start();
     void step(int ms);
     // Tests step by hand.
@@ -55,6 +57,8 @@ public:
     bool nextReady() const;
 
 signals:
+    // The first picture is on view: the window can be shown.
+    void opened();
     // Emitted once, however the slideshow ends. nothingShown: no picture of the list could be decoded.
     void finished(bool nothingShown);
 
@@ -80,7 +84,7 @@ private:
     QSize m_area;
     SlideshowTransition m_transition;
     QImage m_backdrop, m_canvas, m_incoming;
-    Phase m_phase = Phase::Still;
+    Phase m_phase = Phase::Opening;
     int m_current = -1, m_next = -1;
     int m_phaseMs = 0, m_revealed = 0;
     qint64 m_totalMs = 0;

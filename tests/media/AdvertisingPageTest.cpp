@@ -8,6 +8,8 @@
 #include "formats/Picture.h"
 #include "formats/TextFile.h"
 
+#include <QPointer>
+#include <QThreadPool>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -209,6 +211,17 @@ protected:
     template <class T> T *child(const QString &name) { return console->findChild<T *>(name); }
     QString text(const QString &name) { return child<QLineEdit>(name)->text(); }
     void click(const QString &name) { QTest::mouseClick(child<QWidget>(name), Qt::LeftButton); }
+    // The slideshow once its first picture (read on a worker) is on view, with its clock held for stepping by hand.
+    SlideshowWindow *openedSlideshow()
+    {
+        SlideshowWindow *show = page->slideshow();
+        if (!show)
+            return nullptr;
+        show->setClockRunning(false);
+        if (!QTest::qWaitFor([&] { return show->phase() != SlideshowWindow::Phase::Opening; }, 20000))
+            return nullptr;
+        return show;
+    }
 
     QStringList sizeBoxes()
     {
@@ -337,9 +350,8 @@ TEST_F(AdvertisingPageTest, WhilePlayingTheListIsLockedAndStopEndsTheSlideshow)
     click(QStringLiteral("导航头4"));
     click(QStringLiteral("广告播放"));
     ASSERT_TRUE(page->isPlaying());
-    SlideshowWindow *show = page->slideshow();
+    SlideshowWindow *show = openedSlideshow();
     ASSERT_NE(show, nullptr);
-    show->setClockRunning(false);
     EXPECT_TRUE(show->isVisible());
 
     dialogs.queueFiles({a});
@@ -375,9 +387,8 @@ TEST_F(AdvertisingPageTest, SlideshowSkipsBadPicturesAndEndsByItselfAfterTheAdve
     child<QLineEdit>(QStringLiteral("编辑框图片分块数"))->setText(QStringLiteral("0"));
     child<QLineEdit>(QStringLiteral("编辑框图片分块数2"))->setText(QStringLiteral("2"));
     click(QStringLiteral("广告播放"));
-    SlideshowWindow *show = page->slideshow();
+    SlideshowWindow *show = openedSlideshow();
     ASSERT_NE(show, nullptr);
-    show->setClockRunning(false);
     EXPECT_EQ(show->currentIndex(), 0);
     const QPoint middle(show->canvas().width() / 2, show->canvas().height() / 2);
     EXPECT_EQ(show->canvas().pixelColor(middle).red(), 254);
@@ -408,15 +419,21 @@ TEST_F(AdvertisingPageTest, AListWhosePicturesAllFailEndsWithAMessageAndEscEndsA
     page->setEntries({junk(QStringLiteral("x.jpg")), path(QStringLiteral("gone.jpg"))});
     click(QStringLiteral("导航头4"));
     click(QStringLiteral("广告播放"));
-    EXPECT_FALSE(page->isPlaying());
+    // Told once the worker has tried them all; the window never opened.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page->isPlaying(); }, 20000));
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("广告播放生成器"));
+    EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("列表中没有可以显示的图片,广告播放已停止。"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(page->slideshow(), nullptr);
 
     page->setEntries({picture(QStringLiteral("ok.jpg"), QSize(64, 48))});
     click(QStringLiteral("广告播放"));
     ASSERT_TRUE(page->isPlaying());
-    page->slideshow()->setClockRunning(false);
-    QTest::keyClick(page->slideshow(), Qt::Key_Escape);
+    SlideshowWindow *show = openedSlideshow();
+    ASSERT_NE(show, nullptr);
+    EXPECT_TRUE(show->isVisible());
+    QTest::keyClick(show, Qt::Key_Escape);
     EXPECT_FALSE(page->isPlaying());
 }
 
@@ -479,8 +496,8 @@ TEST_F(AdvertisingPageTest, PicturesAreToldByTheirHeadersAndCmykInterlacedAndHug
     EXPECT_EQ(sizeBoxes(), (QStringList{"0", "0", "0", "0"}));
     click(QStringLiteral("广告播放"));
     ASSERT_TRUE(page->isPlaying());
-    SlideshowWindow *show = page->slideshow();
-    show->setClockRunning(false);
+    SlideshowWindow *show = openedSlideshow();
+    ASSERT_NE(show, nullptr);
     EXPECT_EQ(show->currentIndex(), 2);
     ASSERT_TRUE(QTest::qWaitFor([&] { return show->nextReady(); }));
     show->step(3000);
@@ -517,6 +534,60 @@ TEST(PictureScaled, AHugePngIsReducedRowByRowAndAJpegAtAReducedScale)
 
 } // namespace
 
+// The first picture too is read on a worker: a large one (or one on a drive that does not answer) leaves the
+// console as it was, and the slideshow opens when the picture is ready.
+TEST_F(AdvertisingPageTest, TheFirstPictureIsReadOnAWorkerAndTheSlideshowOpensWithIt)
+{
+    const QString huge = path(QStringLiteral("huge.png"));
+    writeHugePng(huge, 20000, 2500);
+    start();
+    page->setEntries({huge, picture(QStringLiteral("red.jpg"), QSize(160, 90), Qt::red)});
+    click(QStringLiteral("导航头4"));
+    QElapsedTimer took;
+    took.start();
+    click(QStringLiteral("广告播放"));
+    EXPECT_LT(took.elapsed(), 100);
+    SlideshowWindow *show = page->slideshow();
+    ASSERT_NE(show, nullptr);
+    EXPECT_TRUE(page->isPlaying());
+    EXPECT_EQ(show->phase(), SlideshowWindow::Phase::Opening);
+    EXPECT_FALSE(show->isVisible());
+    // Its time has not begun.
+    show->step(10 * 60 * 1000);
+    EXPECT_EQ(show->phase(), SlideshowWindow::Phase::Opening);
+
+    ASSERT_EQ(openedSlideshow(), show);
+    EXPECT_TRUE(show->isVisible());
+    EXPECT_EQ(show->currentIndex(), 0);
+    EXPECT_EQ(show->phase(), SlideshowWindow::Phase::Still);
+    click(QStringLiteral("广告停止"));
+    EXPECT_FALSE(page->isPlaying());
+}
+
+// A stop while the first picture is still being read ends the slideshow before it opens.
+TEST_F(AdvertisingPageTest, AStopBeforeTheFirstPictureIsReadEndsItUnopened)
+{
+    const QString huge = path(QStringLiteral("huge.png"));
+    writeHugePng(huge, 20000, 2500);
+    start();
+    page->setEntries({huge});
+    click(QStringLiteral("导航头4"));
+    click(QStringLiteral("广告播放"));
+    QPointer<SlideshowWindow> show = page->slideshow();
+    ASSERT_TRUE(show);
+    ASSERT_EQ(show->phase(), SlideshowWindow::Phase::Opening);
+    click(QStringLiteral("广告停止"));
+    EXPECT_FALSE(page->isPlaying());
+    EXPECT_EQ(show->phase(), SlideshowWindow::Phase::Ended);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(show);
+    // The worker's late report finds nothing to open.
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_FALSE(page->isPlaying());
+}
+
 // The next picture is read on a worker: when its time comes before it is read, the picture on view stays and the
 // GUI does not wait; the change comes as soon as the worker has it.
 TEST_F(AdvertisingPageTest, APictureStillBeingReadIsNotWaitedForTheOneOnViewStays)
@@ -529,9 +600,8 @@ TEST_F(AdvertisingPageTest, APictureStillBeingReadIsNotWaitedForTheOneOnViewStay
     click(QStringLiteral("导航头4"));
     child<QLineEdit>(QStringLiteral("编辑框图片持续时间"))->setText(QStringLiteral("1"));
     click(QStringLiteral("广告播放"));
-    SlideshowWindow *show = page->slideshow();
+    SlideshowWindow *show = openedSlideshow();
     ASSERT_NE(show, nullptr);
-    show->setClockRunning(false);
     ASSERT_FALSE(show->nextReady()) << "a picture this large takes the worker a while";
     QElapsedTimer took;
     took.start();

@@ -250,6 +250,8 @@ TEST(DisplayTwoScreens, OnTwoVirtualScreens)
     ads->play();
     ASSERT_NE(ads->slideshow(), nullptr);
     ads->slideshow()->setClockRunning(false);
+    // Shown once its first picture has been read.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ads->slideshow()->isVisible(); }, 20000));
     EXPECT_EQ(ads->slideshow()->screen(), second);
     EXPECT_EQ(ads->slideshow()->geometry(), second->geometry());
     ads->stop();
