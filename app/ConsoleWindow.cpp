@@ -872,13 +872,16 @@ bool ConsoleWindow::shutdown()
         m_database->saveWinnersAtExit(this, [this](bool saved) {
             const bool answeredLater = m_inShutdown == 0;
             m_exitSave = saved ? ExitSave::Saved : ExitSave::Failed;
+            showExitNotice(false);
             if (answeredLater)
                 close();
         });
         --m_inShutdown;
-        // A shared server answers later; the console stays as it is meanwhile.
-        if (m_exitSave == ExitSave::Running)
+        // A shared server answers later (within its deadline); the console says so meanwhile.
+        if (m_exitSave == ExitSave::Running) {
+            showExitNotice(true);
             return false;
+        }
     }
     const bool saved = m_exitSave == ExitSave::Saved;
     // The next close asks the database again.
@@ -913,6 +916,31 @@ bool ConsoleWindow::shutdown()
     Dialogs::closeOver(this);
     emit shutdownCompleted();
     return true;
+}
+
+void ConsoleWindow::showExitNotice(bool shown)
+{
+    if (!shown) {
+        if (m_exitNotice)
+            m_exitNotice->hide();
+        unsetCursor();
+        return;
+    }
+    if (!m_exitNotice) {
+        m_exitNotice = new QLabel(this);
+        m_exitNotice->setObjectName(QStringLiteral("退出保存提示"));
+        m_exitNotice->setProperty(ConsoleStyle::cardProperty(), true);
+        m_exitNotice->setAlignment(Qt::AlignCenter);
+        m_exitNotice->setWordWrap(true);
+        m_exitNotice->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: bold; color: #ffe9a8;"));
+        m_exitNotice->setGeometry(180, 160, 440, 76);
+    }
+    m_exitNotice->setText(m_state.uiLanguage() == 2
+                              ? QStringLiteral("Saving the winners to the shared database, please wait…")
+                              : QStringLiteral("正在把中奖记录存到共享数据库，请稍候…"));
+    m_exitNotice->show();
+    m_exitNotice->raise();
+    setCursor(Qt::BusyCursor);
 }
 
 void ConsoleWindow::useWinnersDatabase(const QString &uri)

@@ -31,6 +31,7 @@ class AppState;
 class ClockDisplay;
 class ModeTile;
 class PictureButton;
+class QLabel;
 class QPushButton;
 class QTimer;
 class RedemptionPage;
@@ -130,6 +131,7 @@ private:
     void showWinnersDatabaseState();
     // After a failed save of the winners: whether the operator leaves anyway (the journal keeps them).
     QCoro::Task<bool> askToLeaveWithoutSave();
+    void showExitNotice(bool shown);
 
     AppState &m_state;
     WinnersList *m_winners = nullptr;
@@ -172,6 +174,8 @@ private:
     int m_leaveAnsweredInCall = -1;
     bool m_leaveUnsaved = false;
     SharedDatabaseMark *m_databaseMark = nullptr;
+    // Stands over the console while the save at close waits for a shared server.
+    QLabel *m_exitNotice = nullptr;
     bool m_painted = false;
     bool m_built = false;
     bool m_buildAfterPaint = false;

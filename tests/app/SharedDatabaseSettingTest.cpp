@@ -110,9 +110,14 @@ TEST_F(SharedDatabaseSetting, TheUriIsKeptWithoutItsPasswordAndTheWinnersGoThere
         console->winnersList()->appendWinnerRow("13800000001", "转盘奖", "电饭煲");
         ASSERT_TRUE(idle(*console));
         EXPECT_EQ(db->value("select count(*) from winrecord"), "1");
-        // The save goes to the worker; its answer closes the console.
+        // The save goes to the worker; the console says it waits for the server, and the answer closes it.
         EXPECT_FALSE(console->shutdown());
+        auto *notice = console->findChild<QLabel *>("退出保存提示");
+        ASSERT_TRUE(notice);
+        EXPECT_TRUE(notice->isVisible());
+        EXPECT_EQ(notice->text(), "正在把中奖记录存到共享数据库，请稍候…");
         ASSERT_TRUE(turnUntil([&] { return !console->isVisible(); }, 20000));
+        EXPECT_FALSE(notice->isVisible());
     }
     EXPECT_EQ(db->value("select count(*) from winrecord_runs"), "1");
     EXPECT_FALSE(QFile::exists(path("Winrecord.edb")));
@@ -146,4 +151,27 @@ TEST_F(SharedDatabaseSetting, TheUriIsKeptWithoutItsPasswordAndTheWinnersGoThere
     EXPECT_FALSE(local->winnersDatabase()->isShared());
     EXPECT_FALSE(local->findChild<SharedDatabaseMark *>("共享数据库标记")->isVisible());
     EXPECT_TRUE(saved().isEmpty());
+}
+
+// A server that cannot be reached: the notice stands while the save tries, and goes when the save has failed and
+// the question whether to leave stands; staying keeps the console as it was.
+TEST_F(SharedDatabaseSetting, TheCloseSaysItWaitsForTheServerAndTheNoticeGoesWhenTheSaveFails)
+{
+    qputenv("PRIZEDRAW_WINNERS_DB", "postgresql://prizedraw@127.0.0.1:1/none?connect_timeout=1&sslmode=disable");
+    auto console = start();
+    ASSERT_TRUE(console->winnersDatabase()->isShared());
+    console->winnersList()->appendWinnerRow("13800000002", "转盘奖", "雨伞");
+    dialogs.queueAnswer(MessageAnswer::Ok);
+    dialogs.queueAnswer(MessageAnswer::No);
+    EXPECT_FALSE(console->close());
+    auto *notice = console->findChild<QLabel *>("退出保存提示");
+    ASSERT_TRUE(notice);
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(console->cursor().shape(), Qt::BusyCursor);
+    ASSERT_TRUE(turnUntil([&] { return dialogs.messages.size() == 2; }, 20000));
+    EXPECT_EQ(dialogs.messages[1].buttons, MessageButtons::YesNo);
+    EXPECT_FALSE(notice->isVisible());
+    EXPECT_NE(console->cursor().shape(), Qt::BusyCursor);
+    EXPECT_TRUE(console->isVisible());
+    EXPECT_EQ(console->winnersList()->count(), 1);
 }
