@@ -124,8 +124,8 @@ void HallSignInCard::paintEvent(QPaintEvent *)
         p.drawRoundedRect(r.adjusted(-i * s, -i * s + 3 * s, i * s, i * s + 3 * s), radius + i, radius + i);
     }
     QLinearGradient fill(r.topLeft(), r.bottomLeft());
-    fill.setColorAt(0, QColor(0x6e, 0x0a, 0x1a, 252));
-    fill.setColorAt(1, QColor(0x38, 0x04, 0x0e, 252));
+    fill.setColorAt(0, QColor(0x6e, 0x0a, 0x1a));
+    fill.setColorAt(1, QColor(0x38, 0x04, 0x0e));
     p.setBrush(fill);
     QLinearGradient rim(r.topLeft(), r.bottomRight());
     rim.setColorAt(0, QColor(0xff, 0xe9, 0xa8));
