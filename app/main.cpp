@@ -92,6 +92,10 @@ int main(int argc, char *argv[])
         // A logout or a system shutdown ends the program like the close head: the winners are saved first.
         TerminationWatcher termination;
         QObject::connect(&termination, &TerminationWatcher::terminationRequested, &console, &QWidget::close);
+        // Centred on the screen: without a window manager (a kiosk, a projector computer) it would stand in the
+        // corner, and the dialogs centred over it with it; a window manager may still place it as it likes.
+        if (screen)
+            console.move(screen->availableGeometry().center() - console.rect().center());
         console.show();
         code = app.exec();
         // Screens closed by the shutdown delete themselves; let them, so their temporary files go too.
