@@ -40,6 +40,7 @@
 #include "platform/Memory.h"
 #include "platform/TimeScale.h"
 #include "platform/UserRegistry.h"
+#include "platform/StartupTrace.h"
 #include "records/DailyDrawLog.h"
 #include "records/RedemptionPage.h"
 #include "records/WinnersDatabase.h"
@@ -988,23 +989,11 @@ void ConsoleWindow::closeEvent(QCloseEvent *event)
 
 void ConsoleWindow::paintEvent(QPaintEvent *)
 {
-    // For the start-up benchmark: the wall time of the console's first paint.
+    // For the start-up benchmark: the wall times of the console's first paint and first whole frame.
     if (!m_painted) {
         m_painted = true;
-        if (qEnvironmentVariable("PRIZEDRAW_TRACE_STARTUP") == QLatin1String("1")) {
-            fprintf(stderr, "first-paint-epoch-ms %lld cpu-ms %lld\n",
-                    static_cast<long long>(QDateTime::currentMSecsSinceEpoch()),
-                    static_cast<long long>(std::clock() * 1000LL / CLOCKS_PER_SEC));
-            // And when the whole first frame (the controls' own painting, their fonts) has been handed over.
-            QMetaObject::invokeMethod(
-                this,
-                [] {
-                    fprintf(stderr, "first-frame-epoch-ms %lld cpu-ms %lld\n",
-                            static_cast<long long>(QDateTime::currentMSecsSinceEpoch()),
-                            static_cast<long long>(std::clock() * 1000LL / CLOCKS_PER_SEC));
-                },
-                Qt::QueuedConnection);
-        }
+        if (qEnvironmentVariable("PRIZEDRAW_TRACE_STARTUP") == QLatin1String("1"))
+            StartupTrace::firstPaint(this);
     }
     if (m_buildAfterPaint) {
         m_buildAfterPaint = false;

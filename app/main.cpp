@@ -6,6 +6,7 @@
 #include "draws/number/DrawListPreparation.h"
 #include "draws/photo/ThumbnailRebuild.h"
 #include "platform/DataFolder.h"
+#include "platform/StartupTrace.h"
 #include "platform/TerminationWatcher.h"
 
 #include <QApplication>
@@ -35,8 +36,7 @@ int main(int argc, char *argv[])
         qputenv("TZ", ":/etc/localtime");
     auto trace = [](const char *what) {
         if (qEnvironmentVariable("PRIZEDRAW_TRACE_STARTUP") == QLatin1String("1"))
-            fprintf(stderr, "%s %lld cpu-ms %lld\n", what, static_cast<long long>(QDateTime::currentMSecsSinceEpoch()),
-                    static_cast<long long>(std::clock() * 1000LL / CLOCKS_PER_SEC));
+            StartupTrace::line(what);
     };
     trace("main");
     // The command line is read before any application object exists: --help, --version and a wrong option answer
