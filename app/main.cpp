@@ -14,7 +14,6 @@
 #include <QScreen>
 #include <QThreadPool>
 #include <QDateTime>
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 
