@@ -432,7 +432,7 @@ void PhoneSignInNetwork::takeForm(Connection &c)
     if (!m_options.selfie) {
         // Nothing to decode: the desk has the sign-in on its next turn.
         c.phase = Phase::Working;
-        PhoneSignIn signIn{c.name, c.phone, QByteArray(), QImage(), c.address};
+        PhoneSignIn signIn{c.name, c.phone, QByteArray(), QImage(), c.address, QSize()};
         const quint64 generation = m_generation;
         const quint64 id = c.id;
         QMutexLocker lock(&m_serverLock);

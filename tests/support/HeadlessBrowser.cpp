@@ -68,7 +68,8 @@ bool HeadlessBrowser::start(QString *why, int timeoutMs)
     // Chromium writes the port it took, and the browser's own path, into the profile.
     const QString portFile = QDir(m_profile.path()).filePath(QStringLiteral("DevToolsActivePort"));
     QStringList lines;
-    QTest::qWaitFor(
+    // What it waited for is told by the lines read.
+    (void)QTest::qWaitFor(
         [&] {
             QFile f(portFile);
             if (f.open(QIODevice::ReadOnly))
