@@ -16,8 +16,9 @@ public:
     virtual ~PhoneSignInListener() = default;
     // The object that lives on the sign-in thread: moved there after it is made, let go with deleteLater().
     virtual QObject *object() = 0;
-    // Binds the address and port; the port bound, or 0 with the reason in *error. On the sign-in thread.
-    virtual quint16 listen(QString *error) = 0;
+    // Takes the connections of a socket that listens already (opened on the GUI thread, which never waits for
+    // this one); the descriptor is the listener's from now on. On the sign-in thread.
+    virtual void serve(int listeningDescriptor) = 0;
     // The desk's answer to the sign-in of that connection. On the sign-in thread.
     virtual void answer(quint64 connection, const PhoneSignInAnswer &answer) = 0;
     // From the GUI thread, before the server lets it go: nothing the listener does afterwards reaches the server.

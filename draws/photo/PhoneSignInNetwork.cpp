@@ -10,7 +10,6 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QStringDecoder>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QThreadPool>
 #include <QSocketNotifier>
@@ -143,43 +142,30 @@ void PhoneSignInNetwork::forgetServer()
 
 PhoneSignInNetwork::~PhoneSignInNetwork()
 {
-    QMutexLocker lock(&m_relay->mutex);
-    m_relay->target = nullptr;
+    {
+        QMutexLocker lock(&m_relay->mutex);
+        m_relay->target = nullptr;
+    }
+    delete m_acceptor;
+    if (m_listener >= 0)
+        ::close(m_listener);
 }
 
-quint16 PhoneSignInNetwork::listen(QString *error)
+void PhoneSignInNetwork::serve(int listeningDescriptor)
 {
     // Phones are served in the time the screen leaves over.
     BackgroundThread::yieldToTheScreen();
-    m_listener = new QTcpServer(this);
-    // Phones that are turned away and come straight back keep the system's queue of new connections full; with
-    // Qt's default of 50 a real phone's connection is then dropped and retried by its system after 1, 3, 7 s.
-    m_listener->setListenBacklogSize(kListenBacklog);
-    const QHostAddress address(m_options.address);
-    if (address.isNull()) {
-        *error = QStringLiteral("not an address to listen on: %1").arg(m_options.address);
-        delete m_listener;
-        m_listener = nullptr;
-        return 0;
-    }
-    if (!m_listener->listen(address, m_options.port)) {
-        *error = m_listener->errorString();
-        delete m_listener;
-        m_listener = nullptr;
-        return 0;
-    }
-    // The connections are taken here rather than by Qt, which takes every one waiting before it returns to the
-    // event loop (a stream of phones coming straight back would keep it there, and the answers for the others
-    // waiting), and makes a socket object of each before it can be refused.
-    m_listener->pauseAccepting();
-    m_acceptor = new QSocketNotifier(m_listener->socketDescriptor(), QSocketNotifier::Read, this);
+    m_listener = listeningDescriptor;
+    // The connections are taken here rather than by a Qt server, which takes every one waiting before it returns
+    // to the event loop (a stream of phones coming straight back would keep it there, and the answers for the
+    // others waiting), and makes a socket object of each before it can be refused.
+    m_acceptor = new QSocketNotifier(m_listener, QSocketNotifier::Read, this);
     connect(m_acceptor, &QSocketNotifier::activated, this, &PhoneSignInNetwork::acceptConnections);
     m_sweep = new QTimer(this);
     // Often enough that no deadline is overrun by much.
     m_sweep->setInterval(int(std::clamp<qint64>(m_options.headMs / 10, 10, 1000)));
     connect(m_sweep, &QTimer::timeout, this, &PhoneSignInNetwork::sweep);
     m_sweep->start();
-    return m_listener->serverPort();
 }
 
 PhoneSignInNetwork::Connection *PhoneSignInNetwork::find(quint64 id)
@@ -194,10 +180,15 @@ void PhoneSignInNetwork::acceptConnections()
     for (int taken = 0; taken < kAcceptsPerTurn; ++taken) {
         sockaddr_storage peer{};
         socklen_t length = sizeof peer;
-        const int fd = ::accept4(int(m_listener->socketDescriptor()), reinterpret_cast<sockaddr *>(&peer), &length,
-                                 SOCK_NONBLOCK | SOCK_CLOEXEC);
-        if (fd < 0)
+        const int fd =
+            ::accept4(m_listener, reinterpret_cast<sockaddr *>(&peer), &length, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0) {
+            // A listener the server has stopped (its port is free for the next) is done: it would only report
+            // its end again and again until this object goes.
+            if (errno == EINVAL || errno == EBADF)
+                m_acceptor->setEnabled(false);
             return;
+        }
         QHostAddress peerAddress;
         peerAddress.setAddress(reinterpret_cast<const sockaddr *>(&peer));
         const QString address = addressText(peerAddress);

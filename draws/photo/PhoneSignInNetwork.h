@@ -12,7 +12,6 @@
 #include <unordered_map>
 
 class QSocketNotifier;
-class QTcpServer;
 class QTimer;
 struct PhoneSignInRelay;
 
@@ -29,8 +28,8 @@ public:
     // few addresses never keeps a new one out.
     static constexpr int kMaxConnections = 64;
     static constexpr int kMaxConnectionsPerAddress = 8;
-    // New connections the system keeps waiting to be accepted, and how many are taken at one turn of the loop.
-    static constexpr int kListenBacklog = 1024;
+    // How many new connections are taken at one turn of the loop (the system keeps up to
+    // PhoneSignInServer::kListenBacklog waiting).
     static constexpr int kAcceptsPerTurn = 32;
     // Upload bytes held in memory at once, counted as they arrive (never from a declared length); the upload
     // that would go beyond is asked to come again.
@@ -47,8 +46,8 @@ public:
     // the server (which may be gone by then).
     void forgetServer() override;
 
-    // Binds the address and port; the port bound, or 0 with the reason in *error.
-    quint16 listen(QString *error) override;
+    // Takes the connections of the listening socket handed over, and closes it when it goes.
+    void serve(int listeningDescriptor) override;
     // The desk's answer to the sign-in of that connection.
     void answer(quint64 connection, const PhoneSignInAnswer &answer) override;
     QObject *object() override { return this; }
@@ -90,7 +89,7 @@ private:
     quint64 m_generation;
     PhoneSignInPage m_page;
     RateLimiter m_rate;
-    QTcpServer *m_listener = nullptr; // binds and listens; the connections are taken by m_acceptor
+    int m_listener = -1; // the listening socket; its connections are taken by m_acceptor
     QSocketNotifier *m_acceptor = nullptr;
     QTimer *m_sweep = nullptr;
     QElapsedTimer m_clock;

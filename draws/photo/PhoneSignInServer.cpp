@@ -1,18 +1,21 @@
 #include "draws/photo/PhoneSignInServer.h"
 
 #include "draws/photo/PhoneSignInListener.h"
+#include "platform/ListeningSocket.h"
 #include "platform/ModuleTrust.h"
 #include "platform/SecureToken.h"
 
 #include <QCoreApplication>
 #include <QThread>
 #include <QTimer>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 
 namespace {
 
 // One thread for every sign-in server of the process, started at the first and never waited for: a network
-// object let go by stop() dies there before the next one (of this server or a new one) listens, so a restart on
-// the same port finds it free. It ends when the application quits.
+// object let go by stop() dies there on its next turn. It ends when the application quits.
 QThread *signInThread()
 {
     static QThread *const thread = [] {
@@ -47,6 +50,11 @@ void PhoneSignInServer::useNetwork(NetworkMaker maker)
     g_networkMaker = maker;
 }
 
+QThread *PhoneSignInServer::networkThread()
+{
+    return signInThread();
+}
+
 PhoneSignInServer::PhoneSignInServer(QObject *parent) : QObject(parent) {}
 
 PhoneSignInServer::~PhoneSignInServer()
@@ -70,22 +78,32 @@ bool PhoneSignInServer::start(const Options &options)
         m_error = tr("the network module prizedraw-network.so cannot be opened");
         return false;
     }
+    // Bound and listening here, at once: the sign-in thread may be busy with phones (or an earlier server's end),
+    // and the screen never waits for it. Connections that come meanwhile wait in the system's queue.
+    const ListeningSocket::Opened socket = ListeningSocket::open(options.address, options.port, kListenBacklog);
+    if (socket.descriptor < 0) {
+        m_token.clear();
+        m_error = socket.error;
+        return false;
+    }
+    // The thread gets a descriptor of its own; this one stays here, so that stop() can end the listening at
+    // once (and free the port for the next start) however long the thread takes to let its object go.
+    const int served = ::fcntl(socket.descriptor, F_DUPFD_CLOEXEC, 0);
+    if (served < 0) {
+        m_error = QString::fromLocal8Bit(std::strerror(errno));
+        ListeningSocket::stopAndClose(socket.descriptor);
+        m_token.clear();
+        return false;
+    }
+    m_listener = socket.descriptor;
+    m_port = socket.port;
     m_thread = signInThread();
     ++m_generation;
     PhoneSignInListener *network = make(options, m_token, this, m_generation);
     network->object()->moveToThread(m_thread);
-    quint16 port = 0;
-    QString error;
-    // Binding takes no time; the thread has at most an earlier network object to delete first.
     QMetaObject::invokeMethod(
-        network->object(), [&] { port = network->listen(&error); }, Qt::BlockingQueuedConnection);
+        network->object(), [network, served] { network->serve(served); }, Qt::QueuedConnection);
     m_network = network;
-    if (port == 0) {
-        stop();
-        m_error = error;
-        return false;
-    }
-    m_port = port;
     return true;
 }
 
@@ -93,12 +111,14 @@ void PhoneSignInServer::stop()
 {
     if (!m_network)
         return;
-    // The GUI does not wait for the thread. The network object forgets this server (nothing it does from now on
-    // reaches it), and dies on its own thread on that thread's next turn, taking its listener and connections
-    // with it.
+    // The GUI does not wait for the thread. The listening ends here at once, so the port is free for the next
+    // start; the network object forgets this server (nothing it does from now on reaches it), and dies on its
+    // own thread on that thread's next turn, taking its connections with it.
     m_network->forgetServer();
     m_network->object()->deleteLater();
     m_network = nullptr;
+    ListeningSocket::stopAndClose(m_listener);
+    m_listener = -1;
     m_waiting.clear();
     m_port = 0;
     m_token.clear();

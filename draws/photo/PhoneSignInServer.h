@@ -27,6 +27,10 @@ class PhoneSignInServer : public QObject
     Q_OBJECT
 public:
     static constexpr quint16 kDefaultPort = 8765;
+    // New connections the system keeps waiting to be accepted. Phones that are turned away and come straight
+    // back keep that queue full; with the usual 50 a real phone's connection is then dropped and retried by its
+    // system after 1, 3, 7 s.
+    static constexpr int kListenBacklog = 1024;
     // Uploads above this are refused from their declared length, before they are read.
     static constexpr qint64 kMaxUploadBytes = 8LL * 1024 * 1024;
     // Sign-ins one phone address may send per second.
@@ -61,6 +65,8 @@ public:
     // The network side every server of the process makes from now on, in place of the network module's (the
     // tests and benchmarks link its code); nullptr returns to the module.
     static void useNetwork(NetworkMaker maker);
+    // The thread the network side of every server runs on (started at the first server).
+    static QThread *networkThread();
 
     explicit PhoneSignInServer(QObject *parent = nullptr);
     ~PhoneSignInServer() override;
@@ -100,6 +106,8 @@ private:
     // The process's sign-in thread (not owned).
     QThread *m_thread = nullptr;
     PhoneSignInListener *m_network = nullptr;
+    // This side's descriptor of the listening socket (the sign-in thread has its own).
+    int m_listener = -1;
     QString m_token;
     quint16 m_port = 0;
     quint64 m_generation = 0;

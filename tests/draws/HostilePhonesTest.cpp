@@ -317,3 +317,59 @@ TEST_F(HostilePhones, PictureBombsAreRefusedOrDecodedWithinTheBudget)
 }
 
 } // namespace
+
+// The screen opens its server while the sign-in thread is busy (phones, or an earlier server's end): it listens
+// at once, without waiting for the thread, and a phone that comes meanwhile is served when the thread is free.
+// A server stopped and started again on its port while the thread is still busy gets the port.
+TEST_F(HostilePhones, AServerStartsAtOnceWhileTheSignInThreadIsBusyAndGetsItsPortBack)
+{
+    start();
+    // Each hold lets the thread go after 3 s at the latest, so that a start that waited for it fails rather
+    // than hangs.
+    auto busy = std::make_shared<std::atomic<bool>>(true);
+    auto hold = [busy] {
+        busy->store(true);
+        auto *holder = new QObject;
+        holder->moveToThread(PhoneSignInServer::networkThread());
+        QMetaObject::invokeMethod(holder, [holder, busy] {
+            QElapsedTimer held;
+            held.start();
+            while (busy->load() && held.elapsed() < 3000)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            holder->deleteLater();
+        });
+    };
+    hold();
+    PhoneSignInServer::Options options;
+    options.port = server->port();
+    server->stop();
+    QElapsedTimer took;
+    took.start();
+    ASSERT_TRUE(server->start(options)) << server->errorString().toStdString();
+    EXPECT_LT(took.elapsed(), 100);
+    EXPECT_EQ(server->port(), options.port) << "the stopped listener let its port go at once";
+    std::future<RawHttpResponse> answer =
+        RawHttpClient::start({RawHttpClient::get("/s/" + server->token().toLatin1()), "127.0.0.1", server->port()});
+    EXPECT_FALSE(runUntil([&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 200))
+        << "the thread is held: the phone waits in the system's queue";
+    busy->store(false);
+    ASSERT_TRUE(runUntil([&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+    const RawHttpResponse page = answer.get();
+    EXPECT_EQ(page.status, 200);
+    EXPECT_TRUE(page.text().contains(QStringLiteral("name=\"name\""))) << page.body.constData();
+
+    // A port another program holds is told at once too.
+    hold();
+    PhoneSignInServer other;
+    QElapsedTimer refused;
+    refused.start();
+    EXPECT_FALSE(other.start(options));
+    EXPECT_LT(refused.elapsed(), 100);
+    EXPECT_EQ(other.errorString(), QStringLiteral("The bound address is already in use"));
+    EXPECT_FALSE(other.isListening());
+    PhoneSignInServer::Options nowhere;
+    nowhere.address = QStringLiteral("not-an-address");
+    EXPECT_FALSE(other.start(nowhere));
+    EXPECT_EQ(other.errorString(), QStringLiteral("not an address to listen on: not-an-address"));
+    busy->store(false);
+}

@@ -46,6 +46,7 @@ if [ "$which" = nested ]; then
   run thread-wait-ms fail draws/A.cpp <<< 'void f(QThread &t) { t.wait(500); }'
   run future-wait fail draws/A.cpp <<< 'void f(QFuture<int> &future) { future.waitForFinished(); }'
   run future-result fail draws/A.cpp <<< 'int f(QFuture<int> future) { return future.result(); }'
+  run blocking-queued-call fail draws/A.cpp <<< 'void f(QObject *o) { QMetaObject::invokeMethod(o, [] {}, Qt::BlockingQueuedConnection); }'
   run sleep fail draws/A.cpp <<< 'void f() { sleep(1); }'
   run msleep fail draws/A.cpp <<< 'void f() { QThread::msleep(10); }'
   run usleep fail draws/A.cpp <<< 'void f() { usleep(10); }'

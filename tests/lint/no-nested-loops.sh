@@ -2,7 +2,8 @@
 # The GUI thread waits for nothing but its own event loop. Refused in the program's code:
 #   - a nested event loop: processEvents, QEventLoop, a dialog's, menu's or loop's exec() (outside app/main.cpp,
 #     whose exec() is the one event loop);
-#   - waiting for a thread or a future: QThread::wait, QFuture::waitForFinished, a future's result();
+#   - waiting for a thread or a future: QThread::wait, QFuture::waitForFinished, a future's result(), a call
+#     made with Qt::BlockingQueuedConnection (it waits for the other thread's loop to run it);
 #   - sleeping: sleep, msleep, usleep, this_thread::sleep_for / sleep_until;
 #   - libpq called directly (PQ...) outside the shared database's worker, which owns the connection.
 # A condition variable's wait(lock, ...) is for workers and is not refused here.
@@ -51,7 +52,7 @@ while IFS= read -r file; do
       < <(code '(\.|->|::)\s*exec\s*\(' "$file")
   fi
   while IFS= read -r hit; do [ -n "$hit" ] && report "$rel:$hit" "waits for a thread or a future"; done \
-    < <(code 'QThread::wait|(\.|->)\s*wait\s*\(\s*(\)|[0-9]|QDeadlineTimer)|waitForFinished\s*\(|[Ff]uture\w*\s*(\.|->)\s*result\s*\(' "$file")
+    < <(code 'QThread::wait|(\.|->)\s*wait\s*\(\s*(\)|[0-9]|QDeadlineTimer)|waitForFinished\s*\(|[Ff]uture\w*\s*(\.|->)\s*result\s*\(|BlockingQueuedConnection' "$file")
   while IFS= read -r hit; do [ -n "$hit" ] && report "$rel:$hit" "sleeps"; done \
     < <(code '(^|[^A-Za-z_])(sleep|msleep|usleep|sleep_for|sleep_until)\s*\(' "$file")
   if ! allowed "$file" "${libpq_allowed[@]}"; then
