@@ -33,8 +33,6 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <thread>
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -95,18 +93,8 @@ private:
         BackgroundThread::yieldToTheScreen();
         const QByteArray bytes = head + body;
         while (!m_stop) {
-            const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-            sockaddr_in local{};
-            local.sin_family = AF_INET;
-            inet_pton(AF_INET, source.constData(), &local.sin_addr);
-            sockaddr_in peer{};
-            peer.sin_family = AF_INET;
-            peer.sin_port = htons(port);
-            inet_pton(AF_INET, "127.0.0.1", &peer.sin_addr);
-            if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr *>(&local), sizeof local) != 0 ||
-                ::connect(fd, reinterpret_cast<sockaddr *>(&peer), sizeof peer) != 0) {
-                if (fd >= 0)
-                    ::close(fd);
+            const int fd = RawHttpClient::connectFrom(source, "127.0.0.1", port);
+            if (fd < 0) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
                 continue;
             }

@@ -12,11 +12,9 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTimer>
-#include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
 #include <memory>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <thread>
@@ -49,18 +47,8 @@ private:
     {
         QElapsedTimer clock;
         clock.start();
-        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in local{};
-        local.sin_family = AF_INET;
-        inet_pton(AF_INET, source.constData(), &local.sin_addr);
-        sockaddr_in peer{};
-        peer.sin_family = AF_INET;
-        peer.sin_port = htons(port);
-        inet_pton(AF_INET, "127.0.0.1", &peer.sin_addr);
-        if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr *>(&local), sizeof local) != 0 ||
-            ::connect(fd, reinterpret_cast<sockaddr *>(&peer), sizeof peer) != 0) {
-            if (fd >= 0)
-                ::close(fd);
+        const int fd = RawHttpClient::connectFrom(source, "127.0.0.1", port);
+        if (fd < 0) {
             m_over = true;
             return;
         }

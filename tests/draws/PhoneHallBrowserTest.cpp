@@ -2,7 +2,7 @@
 // the page, follows its link to the results, watches the draw and has the page check it; a tampered list
 // or seed shows as a difference. And the page's JavaScript winner rule against the program's own.
 #include "HeadlessBrowser.h"
-#include "NumberTestSupport.h"
+#include "PhoneHallTestSupport.h"
 #include "RawHttpClient.h"
 
 #include "draws/number/ParticipantPool.h"
@@ -17,24 +17,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTcpServer>
 #include <QUrl>
 #include <chrono>
 #include <future>
 
 namespace {
-
-template <typename Done> bool runUntil(Done done, int timeoutMs = 20000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QTest::qWait(5);
-    }
-    return true;
-}
 
 void keepScreenshot(HeadlessBrowser &browser, const QString &name)
 {
@@ -46,25 +33,14 @@ void keepScreenshot(HeadlessBrowser &browser, const QString &name)
         shot.write(browser.screenshot());
 }
 
-class PhoneHallBrowser : public NumberDrawFixture
+class PhoneHallBrowser : public PhoneHallTestBase
 {
 protected:
-    void SetUp() override
-    {
-        NumberDrawFixture::SetUp();
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost, 0);
-        port = probe.serverPort();
-        probe.close();
-        PhoneSignInSettings::saveInterface(state->settingsFile(), QStringLiteral("lo"));
-        PhoneSignInSettings::savePort(state->settingsFile(), port);
-    }
     QString text(HeadlessBrowser &browser, const char *id)
     {
         return browser.evaluate(QStringLiteral("(document.getElementById('%1')||{}).textContent||''").arg(id))
             .toString();
     }
-    quint16 port = 0;
 };
 
 } // namespace

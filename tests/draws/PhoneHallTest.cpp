@@ -1,6 +1,6 @@
 // The number draw with guests signing in from their phones: the sign-in rules, commitment before list,
 // the draw from the list, its record and `--verify`, the results the phones poll.
-#include "NumberTestSupport.h"
+#include "PhoneHallTestSupport.h"
 #include "RawHttpClient.h"
 
 #include "app/ActivityLauncher.h"
@@ -19,7 +19,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTcpServer>
 #include <QTimer>
 #include <QUrl>
 #include <chrono>
@@ -27,32 +26,9 @@
 
 namespace {
 
-template <typename Done> bool runUntil(Done done, int timeoutMs = 20000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QTest::qWait(2);
-    }
-    return true;
-}
-
-class PhoneHallFixture : public NumberDrawFixture
+class PhoneHallFixture : public PhoneHallTestBase
 {
 protected:
-    void SetUp() override
-    {
-        NumberDrawFixture::SetUp();
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost, 0);
-        port = probe.serverPort();
-        probe.close();
-        PhoneSignInSettings::saveInterface(state->settingsFile(), QStringLiteral("lo"));
-        PhoneSignInSettings::savePort(state->settingsFile(), port);
-    }
-
     // Phone sign-in chosen, the draw at 10:30, the screen opened at 10:29.
     void openSignIn(const QStringList &quantities = {"1", "1", "2", "2"})
     {
@@ -94,7 +70,6 @@ protected:
         return QJsonDocument::fromJson(r.body).object();
     }
 
-    quint16 port = 0;
     QPointer<PhoneHall> hall;
     QByteArray signInPath;
     QByteArray resultsPath;
@@ -117,8 +92,8 @@ TEST_F(PhoneHallFixture, GuestsSignInFromPhonesAndAreDrawnFromTheListWithTheSeed
     // One small answer per change: a phone that has it gets 304 and no body.
     const RawHttpResponse first = exchange(RawHttpClient::get(resultsPath + "/state"));
     ASSERT_FALSE(first.header("etag").isEmpty());
-    const RawHttpResponse again = exchange("GET " + resultsPath + "/state HTTP/1.1\r\nHost: x\r\nIf-None-Match: " +
-                                           first.header("etag") + "\r\n\r\n");
+    const RawHttpResponse again = exchange(
+        "GET " + resultsPath + "/state HTTP/1.1\r\nHost: x\r\nIf-None-Match: " + first.header("etag") + "\r\n\r\n");
     EXPECT_EQ(again.status, 304);
     EXPECT_TRUE(again.body.isEmpty());
 

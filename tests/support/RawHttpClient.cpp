@@ -18,29 +18,37 @@ QByteArray RawHttpResponse::header(const QByteArray &name) const
     return {};
 }
 
-RawHttpResponse RawHttpClient::exchange(const Request &request)
+int RawHttpClient::connectFrom(const QByteArray &source, const QByteArray &host, quint16 port)
 {
-    RawHttpResponse out;
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
-        return out;
-    if (!request.source.isEmpty()) {
+        return -1;
+    if (!source.isEmpty()) {
         sockaddr_in local{};
         local.sin_family = AF_INET;
-        inet_pton(AF_INET, request.source.constData(), &local.sin_addr);
+        inet_pton(AF_INET, source.constData(), &local.sin_addr);
         if (::bind(fd, reinterpret_cast<sockaddr *>(&local), sizeof local) != 0) {
             ::close(fd);
-            return out;
+            return -1;
         }
     }
     sockaddr_in peer{};
     peer.sin_family = AF_INET;
-    peer.sin_port = htons(request.port);
-    inet_pton(AF_INET, request.host.constData(), &peer.sin_addr);
+    peer.sin_port = htons(port);
+    inet_pton(AF_INET, host.constData(), &peer.sin_addr);
     if (::connect(fd, reinterpret_cast<sockaddr *>(&peer), sizeof peer) != 0) {
         ::close(fd);
-        return out;
+        return -1;
     }
+    return fd;
+}
+
+RawHttpResponse RawHttpClient::exchange(const Request &request)
+{
+    RawHttpResponse out;
+    const int fd = connectFrom(request.source, request.host, request.port);
+    if (fd < 0)
+        return out;
     out.connected = true;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(request.timeoutMs);
     QByteArray received;

@@ -35,6 +35,8 @@ public:
         bool stopOnAnswer = true;
     };
 
+    // A blocking TCP socket connected to host:port from `source` (empty: the system's choice), or -1.
+    static int connectFrom(const QByteArray &source, const QByteArray &host, quint16 port);
     static RawHttpResponse exchange(const Request &request);
     static std::future<RawHttpResponse> start(const Request &request);
 
