@@ -3,6 +3,7 @@
 // settle. The processor time is the whole process's (every thread: the GUI thread, the mixer's thread once a voice
 // has opened it), over the wall time. Wakes per second count how often the GUI thread's event loop woke up. Run it
 // on a display (QT_QPA_PLATFORM=xcb under Xvfb) as bench/console_idle.sh does, or offscreen.
+#include "BenchLoop.h"
 #include "app/ConsoleWindow.h"
 #include "media/VoicePage.h"
 #include "platform/Clock.h"
@@ -30,22 +31,6 @@ double processCpuSeconds()
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
-void runFor(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-bool runUntil(const std::function<bool()> &done, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms)
-        runFor(10);
-    return done();
 }
 
 int idleSeconds()

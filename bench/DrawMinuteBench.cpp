@@ -2,6 +2,7 @@
 // from the draw-time sound (the tick that finds the draw minute) to the first roll frame, less the screen's
 // own 1800 ms pause after that sound, and the longest stall of the event loop in between. The screen is
 // opened either some seconds ahead of the draw minute, as the operator does, or at the draw minute itself.
+#include "BenchLoop.h"
 #include "state/AppState.h"
 #include "draws/number/NumberDrawScreen.h"
 #include "draws/number/NumberPanel.h"
@@ -65,14 +66,6 @@ QString poolFile(const QTemporaryDir &dir, qint64 count)
     return path;
 }
 
-void runFor(qint64 ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
 // range(0): codes in the pool; range(1): 1 when the screen opens ahead of the draw minute.
 void BM_DrawMinuteToFirstFrame(benchmark::State &state)
 {
@@ -107,7 +100,7 @@ void BM_DrawMinuteToFirstFrame(benchmark::State &state)
         QPointer<NumberDrawScreen> screen = new NumberDrawScreen(app, panel, &winners, &console);
         screen->show();
         if (ahead) {
-            runFor(1500 + state.range(0) / 1000);
+            processFor(1500 + state.range(0) / 1000);
             Clock::setNow(QDateTime(QDate(2024, 5, 6), QTime(10, 30, 0)));
         }
         qint64 firstFrame = -1;

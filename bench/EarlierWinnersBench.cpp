@@ -6,6 +6,7 @@
 // - BM_DrawMinuteWithExclusion: the whole draw minute through the screen at time scale 1, opened ahead as the
 //   operator does, from the draw-time sound to the first roll frame, with the rule off and on; the difference is
 //   the time the rule adds at the draw minute.
+#include "BenchLoop.h"
 #include "state/AppState.h"
 #include "draws/number/EarlierWinners.h"
 #include "draws/number/NumberDrawScreen.h"
@@ -142,14 +143,6 @@ private:
     int m_nextId = 1;
 };
 
-void runFor(qint64 ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
 // range(0): 1 with the rule on.
 void BM_DrawMinuteWithExclusion(benchmark::State &state)
 {
@@ -179,7 +172,7 @@ void BM_DrawMinuteWithExclusion(benchmark::State &state)
         sound.clock.start();
         QPointer<NumberDrawScreen> screen = new NumberDrawScreen(app, panel, &winners, &console);
         screen->show();
-        runFor(3000); // the screen opened ahead: list and look-up prepared on their workers
+        processFor(3000); // the screen opened ahead: list and look-up prepared on their workers
         Clock::setNow(QDateTime(kToday, QTime(10, 30, 0)));
         qint64 firstFrame = -1;
         QObject::connect(screen.data(), &NumberDrawScreen::frameShown, [&] {

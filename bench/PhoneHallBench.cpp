@@ -7,6 +7,7 @@
 //    share of a core (the clients' own threads' processor time taken out) and its memory;
 //  - the page's own check of that 3,000-guest draw in headless Chromium with 4x processor throttling: the time from
 //    the start of the page's load until it shows ✓ (window.hallCheckedAt).
+#include "BenchLoop.h"
 #include "FrameWatch.h"
 #include "HeadlessBrowser.h"
 #include "RawHttpClient.h"
@@ -66,25 +67,6 @@ double ownThreadCpuMs()
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
-void spin(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-template <typename Done> void runUntil(Done done)
-{
-    QEventLoop loop;
-    QTimer check;
-    QObject::connect(&check, &QTimer::timeout, [&] {
-        if (done())
-            loop.quit();
-    });
-    check.start(2);
-    loop.exec();
 }
 
 double percentile(std::vector<double> v, double p)
@@ -154,47 +136,39 @@ void BM_ThreeThousandGuestsFromThreeHundredAddresses(benchmark::State &state)
             });
             idle.start(2);
             since.start();
-            spin(3000);
+            runFor(3000);
             idleGapMs = std::max(0.0, longest / 1e6 - 2.0);
         }
         constexpr int kGuests = 3000, kAddresses = 300, kClients = 30;
-        std::atomic<int> next{0}, failed{0}, tooFast{0}, running{kClients};
+        std::atomic<int> next{0}, failed{0}, tooFast{0};
         GapProbe gaps;
         QElapsedTimer wall;
         wall.start();
-        std::vector<std::thread> clients;
-        for (int c = 0; c < kClients; ++c) {
-            clients.emplace_back([&] {
-                BackgroundThread::yieldToTheScreen();
-                for (int i = next++; i < kGuests; i = next++) {
-                    const int a = i % kAddresses;
-                    const QByteArray source =
-                        "127.0." + QByteArray::number(2 + a / 250) + '.' + QByteArray::number(1 + a % 250);
-                    const QByteArray body =
-                        RawHttpClient::formPost(path,
-                                                {{"name", "来宾" + QByteArray::number(i + 1)},
-                                                 {"phone", "139" + QByteArray::number(10000000 + i)}},
-                                                {}, {}, {}, {});
-                    int status = 0;
-                    // A bounded number of tries: a phone's user taps again after the wait the page names.
-                    for (int attempt = 0; attempt < 20; ++attempt) {
-                        status = RawHttpClient::exchange({body, "127.0.0.1", hall.port, source, 30000}).status;
-                        if (status != 429)
-                            break;
-                        ++tooFast;
-                        std::this_thread::sleep_for(std::chrono::milliseconds(350));
-                    }
-                    if (status != 200)
-                        ++failed;
+        runClients(kClients, [&](int) {
+            BackgroundThread::yieldToTheScreen();
+            for (int i = next++; i < kGuests; i = next++) {
+                const int a = i % kAddresses;
+                const QByteArray source =
+                    "127.0." + QByteArray::number(2 + a / 250) + '.' + QByteArray::number(1 + a % 250);
+                const QByteArray body = RawHttpClient::formPost(
+                    path,
+                    {{"name", "来宾" + QByteArray::number(i + 1)}, {"phone", "139" + QByteArray::number(10000000 + i)}},
+                    {}, {}, {}, {});
+                int status = 0;
+                // A bounded number of tries: a phone's user taps again after the wait the page names.
+                for (int attempt = 0; attempt < 20; ++attempt) {
+                    status = RawHttpClient::exchange({body, "127.0.0.1", hall.port, source, 30000}).status;
+                    if (status != 429)
+                        break;
+                    ++tooFast;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(350));
                 }
-                running--;
-            });
-        }
-        runUntil([&] { return running == 0; });
+                if (status != 200)
+                    ++failed;
+            }
+        });
         const double seconds = wall.nsecsElapsed() / 1e9;
         gaps.stop();
-        for (std::thread &t : clients)
-            t.join();
         state.counters["seconds"] = seconds;
         state.counters["stored"] = hall.hall->count();
         state.counters["failed"] = int(failed);
@@ -271,7 +245,7 @@ void BM_ThreeThousandPhonesWatchingADrawAt1920x1080(benchmark::State &state)
             });
         }
         // Pollers running, the draw minute comes; voice off, so the draw is its frames and short pauses.
-        spin(1000);
+        runFor(1000);
         FrameWatch frames(hall.screen);
         frames.start();
         Clock::setNow(QDateTime(QDate(2024, 5, 6), QTime(10, 30, 0)));

@@ -4,6 +4,7 @@
 // turning its event loop (a 2 ms probe timer; the same probe over the idle screen first says what the machine
 // makes by itself), and sign-ins per second. Then the memory of the program with the sign-in screen open and its
 // page served and idle, against the same screen without the page.
+#include "BenchLoop.h"
 #include "FrameWatch.h"
 #include "RawHttpClient.h"
 #include "TestPictures.h"
@@ -130,13 +131,6 @@ private:
     std::thread m_thread;
 };
 
-void spin(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 // The console's photo panel set to the sign-in system, serving on the loopback.
 struct Desk
 {
@@ -208,49 +202,35 @@ void BM_HundredSignInsFromTenClients(benchmark::State &state)
             });
             idleProbe.start(2);
             since.start();
-            spin(3000);
+            runFor(3000);
             idleGapMs = std::max(0.0, longest / 1e6 - 2.0);
         }
         const QByteArray path = "/s/" + server->token().toLatin1();
         const quint16 port = server->port();
         constexpr int kSignIns = 100, kClients = 10;
-        std::atomic<int> next{0}, stored{0}, refused{0}, running{kClients};
+        std::atomic<int> next{0}, stored{0}, refused{0};
 
         // The GUI thread's longest time away from its event loop while the phones send.
         GapProbe gaps;
 
         QElapsedTimer wall;
         wall.start();
-        std::vector<std::thread> clients;
-        for (int c = 0; c < kClients; ++c) {
-            clients.emplace_back([&] {
-                // The phones are other machines: here their threads give way to the program's.
-                BackgroundThread::yieldToTheScreen();
-                for (int i = next++; i < kSignIns; i = next++) {
-                    const QByteArray source = "127.0.1." + QByteArray::number(i + 1);
-                    const RawHttpResponse r = RawHttpClient::exchange(
-                        {RawHttpClient::formPost(path,
-                                                 {{"name", "来宾" + QByteArray::number(i + 1)},
-                                                  {"phone", "139" + QByteArray::number(10000000 + i)}},
-                                                 "selfie", "selfie.jpg", "image/jpeg", selfie),
-                         "127.0.0.1", port, source, 60000});
-                    (r.status == 200 ? stored : refused)++;
-                }
-                running--;
-            });
-        }
-        QEventLoop loop;
-        QTimer done;
-        QObject::connect(&done, &QTimer::timeout, [&] {
-            if (running == 0)
-                loop.quit();
+        runClients(kClients, [&](int) {
+            // The phones are other machines: here their threads give way to the program's.
+            BackgroundThread::yieldToTheScreen();
+            for (int i = next++; i < kSignIns; i = next++) {
+                const QByteArray source = "127.0.1." + QByteArray::number(i + 1);
+                const RawHttpResponse r = RawHttpClient::exchange(
+                    {RawHttpClient::formPost(path,
+                                             {{"name", "来宾" + QByteArray::number(i + 1)},
+                                              {"phone", "139" + QByteArray::number(10000000 + i)}},
+                                             "selfie", "selfie.jpg", "image/jpeg", selfie),
+                     "127.0.0.1", port, source, 60000});
+                (r.status == 200 ? stored : refused)++;
+            }
         });
-        done.start(1);
-        loop.exec();
         const double seconds = wall.nsecsElapsed() / 1e9;
         gaps.stop();
-        for (std::thread &t : clients)
-            t.join();
         if (stored != kSignIns || screen->database().count() != kSignIns) {
             state.SkipWithError(QStringLiteral("%1 answered 200, %2 refused, %3 stored")
                                     .arg(int(stored))
@@ -283,7 +263,7 @@ void BM_IdleMemory(benchmark::State &state)
             state.SkipWithError("the page is not served");
             return;
         }
-        spin(3000);
+        runFor(3000);
         state.counters["rss_MB"] = residentKilobytes() / 1024.0;
         state.counters["screen_adds_MB"] = (residentKilobytes() - before) / 1024.0;
     }
@@ -319,7 +299,7 @@ void BM_SignInsThroughSlowFloods(benchmark::State &state)
         for (int i = 0; i < 100; ++i)
             hostile.push_back(std::make_unique<Trickler>(port, "127.0.21." + QByteArray::number(i % 13 + 1),
                                                          QByteArray(), slowHead, 5000));
-        spin(3000); // the flood takes its places
+        runFor(3000); // the flood takes its places
         const int kSignIns = qEnvironmentVariableIntValue("PRIZEDRAW_BENCH_SIGN_INS") > 0
                                  ? qEnvironmentVariableIntValue("PRIZEDRAW_BENCH_SIGN_INS")
                                  : 30;
@@ -348,7 +328,7 @@ void BM_SignInsThroughSlowFloods(benchmark::State &state)
                              int(answer.connected), answer.bytesSent);
             answered += answer.status == 200 && ms <= 2000 ? 1 : 0;
             slowestMs = std::max(slowestMs, ms);
-            spin(std::max(0, 1000 - int(ms)));
+            runFor(std::max(0, 1000 - int(ms)));
         }
         int floodConnections = 0;
         for (const auto &h : hostile)
@@ -382,7 +362,7 @@ void BM_PictureBombs(benchmark::State &state)
         }
         const QByteArray path = "/s/" + server->token().toLatin1();
         const quint16 port = server->port();
-        spin(1000);
+        runFor(1000);
         const double before = residentKilobytes();
         resetPeakResident();
         Picture::resetDecodePeak();
@@ -446,49 +426,35 @@ void BM_ThousandGuestsFromHundredAddresses(benchmark::State &state)
         }
         const QByteArray path = "/s/" + server->token().toLatin1();
         const quint16 port = server->port();
-        spin(1000);
+        runFor(1000);
         resetPeakResident();
         constexpr int kGuests = 1000, kClients = 10;
-        std::atomic<int> next{0}, stored{0}, refused{0}, running{kClients};
+        std::atomic<int> next{0}, stored{0}, refused{0};
         GapProbe gaps;
         QElapsedTimer wall;
         wall.start();
-        std::vector<std::thread> clients;
-        for (int c = 0; c < kClients; ++c) {
-            clients.emplace_back([&] {
-                BackgroundThread::yieldToTheScreen();
-                for (int i = next++; i < kGuests; i = next++) {
-                    const QByteArray source = "127.0.40." + QByteArray::number(i % 100 + 1);
-                    RawHttpResponse r;
-                    // A phone told to wait a moment (429, 503) tries again, as its guest would.
-                    for (int attempt = 0; attempt < 20; ++attempt) {
-                        r = RawHttpClient::exchange(
-                            {RawHttpClient::formPost(path,
-                                                     {{"name", "宾" + QByteArray::number(i + 1)},
-                                                      {"phone", "139" + QByteArray::number(10000000 + i)}},
-                                                     "selfie", "selfie.jpg", "image/jpeg", selfie),
-                             "127.0.0.1", port, source, 60000});
-                        if (r.status != 429 && r.status != 503)
-                            break;
-                        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-                    }
-                    (r.status == 200 ? stored : refused)++;
+        runClients(kClients, [&](int) {
+            BackgroundThread::yieldToTheScreen();
+            for (int i = next++; i < kGuests; i = next++) {
+                const QByteArray source = "127.0.40." + QByteArray::number(i % 100 + 1);
+                RawHttpResponse r;
+                // A phone told to wait a moment (429, 503) tries again, as its guest would.
+                for (int attempt = 0; attempt < 20; ++attempt) {
+                    r = RawHttpClient::exchange(
+                        {RawHttpClient::formPost(path,
+                                                 {{"name", "宾" + QByteArray::number(i + 1)},
+                                                  {"phone", "139" + QByteArray::number(10000000 + i)}},
+                                                 "selfie", "selfie.jpg", "image/jpeg", selfie),
+                         "127.0.0.1", port, source, 60000});
+                    if (r.status != 429 && r.status != 503)
+                        break;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(300));
                 }
-                running--;
-            });
-        }
-        QEventLoop loop;
-        QTimer done;
-        QObject::connect(&done, &QTimer::timeout, [&] {
-            if (running == 0)
-                loop.quit();
+                (r.status == 200 ? stored : refused)++;
+            }
         });
-        done.start(1);
-        loop.exec();
         const double seconds = wall.nsecsElapsed() / 1e9;
         gaps.stop();
-        for (std::thread &t : clients)
-            t.join();
         state.counters["seconds"] = seconds;
         state.counters["stored"] = screen->database().count();
         state.counters["failures"] = int(refused);

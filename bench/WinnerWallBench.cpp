@@ -4,6 +4,7 @@
 //   the GUI thread and the interval between painted frames, over the whole reveal.
 // - BM_WallRevealSteps: the wall alone, stepped 60 times a second through the reveal: the time of each step
 //   with its repaint.
+#include "BenchLoop.h"
 #include "state/AppState.h"
 #include "draws/number/NumberDrawScreen.h"
 #include "draws/number/NumberPanel.h"
@@ -40,14 +41,6 @@ public:
 private:
     int m_next = 1;
 };
-
-void runFor(qint64 ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-}
 
 QStringList masked(int count)
 {
@@ -92,7 +85,7 @@ void BM_WallRevealOnTheScreen(benchmark::State &st)
         Clock::setNow(QDateTime(QDate(2024, 5, 6), QTime(10, 30, 0)));
         QPointer<NumberDrawScreen> screen = new NumberDrawScreen(app, panel, &winners, &console);
         screen->show();
-        runFor(2500); // the draw-time sound, then the roll
+        processFor(2500); // the draw-time sound, then the roll
         auto *wall = screen->findChild<WinnerWall *>();
         FrameWatch watch(wall);
         watch.start();
@@ -114,7 +107,7 @@ void BM_WallRevealOnTheScreen(benchmark::State &st)
         cpuMs += watch.frameCpuMs;
         intervalMs += watch.intervalMs.mid(1);
         screen->close();
-        runFor(100);
+        processFor(100);
     }
     Sound::setBackend(nullptr);
     Dialogs::setResponder(nullptr);
@@ -135,13 +128,13 @@ void BM_WallRevealSteps(benchmark::State &st)
     auto *wall = new WinnerWall(&screen);
     wall->setGeometry(1920 * 10 / 1024, 1080 * 6 / 768, 1920 * 1004 / 1024, 1080 * 510 / 768);
     screen.show();
-    runFor(300);               // exposed: a repaint paints now
+    processFor(300);           // exposed: a repaint paints now
     TimeScale::setFactor(0.0); // the wall's own timer stays off: the steps are ours
     QList<double> stepMs;
     for (auto _ : st) {
         wall->showWinners(QStringLiteral("四等奖 · 扑克 · 100 人中奖"), masked(100), 1080);
         wall->rewindReveal();
-        runFor(50);
+        processFor(50);
         QElapsedTimer t;
         for (int elapsed = 0; elapsed <= WinnerWall::revealMs(); elapsed += 16) {
             t.start();
