@@ -22,6 +22,20 @@
 
 namespace {
 
+// The sign-in server's options for an opening: its address, port, language, event, results board and token.
+PhoneSignInServer::Options serverOptionsFor(const PhoneHall::Options &hall, const std::shared_ptr<ResultsBoard> &board,
+                                            const QString &token)
+{
+    PhoneSignInServer::Options options;
+    options.address = hall.address;
+    options.port = hall.port;
+    options.language = hall.language == 2 ? 2 : 1;
+    options.meeting = hall.event;
+    options.results = board;
+    options.token = token;
+    return options;
+}
+
 QString resource(const QString &path)
 {
     QFile file(path);
@@ -210,14 +224,8 @@ bool PhoneHall::open(const Options &options)
 
     if (!makeBoard(options))
         return false;
-    PhoneSignInServer::Options serverOptions;
-    serverOptions.address = options.address;
-    serverOptions.port = options.port;
-    serverOptions.language = options.language == 2 ? 2 : 1;
-    serverOptions.meeting = options.event;
+    PhoneSignInServer::Options serverOptions = serverOptionsFor(m_options, m_board, m_token);
     serverOptions.selfie = false;
-    serverOptions.results = m_board;
-    serverOptions.token = m_token;
     m_server = new PhoneSignInServer(this);
     m_server->setHandler([this](const PhoneSignIn &signIn) { return take(signIn); });
     m_phase = Phase::SigningIn;
@@ -251,17 +259,10 @@ void PhoneHall::servePhoto()
     if (m_phase == Phase::SigningIn)
         m_phase = Phase::Closed;
     publish();
-    PhoneSignInServer::Options serverOptions;
-    serverOptions.address = m_options.address;
-    serverOptions.port = m_options.port;
-    serverOptions.language = m_options.language == 2 ? 2 : 1;
-    serverOptions.meeting = m_options.event;
-    serverOptions.results = m_board;
-    serverOptions.token = m_token;
     m_server = new PhoneSignInServer(this);
     // Nobody signs in here any more: the sign-in screen has closed.
     m_server->setHandler([](const PhoneSignIn &) { return PhoneSignInAnswer{}; });
-    if (!m_server->start(serverOptions)) {
+    if (!m_server->start(serverOptionsFor(m_options, m_board, m_token))) {
         m_error = m_server->errorString();
         delete m_server;
         m_server = nullptr;
